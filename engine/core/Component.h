@@ -1,0 +1,71 @@
+// The base of everything attached to a scene object. The scene calls the lifecycle hooks below at
+// fixed moments of the frame (see Scene.h for the order); an inactive object's components get none.
+#pragma once
+#include <memory>
+#include <string_view>
+
+#include "engine/core/Ref.h"
+#include "engine/core/TypeInfo.h"
+
+namespace tl {
+
+class SceneObject;
+class Transform;
+class Scene;
+class Collider;
+struct Collision;
+
+class Component : public Trackable {
+ public:
+  Component() = default;
+  Component(const Component& o) : Trackable(o), enabled_(o.enabled_) {}
+  Component& operator=(const Component&) = delete;
+  ~Component() override = default;
+
+  SceneObject& object() const { return *owner_; }
+  Transform& transform() const;
+  Scene& scene() const;
+  const TypeInfo& Type() const { return *type_; }
+
+  bool enabled() const { return enabled_; }
+  void SetEnabled(bool on);
+  // Enabled, on an object active in the hierarchy, and not being destroyed.
+  bool isActiveAndEnabled() const;
+  bool IsBeingDestroyed() const { return destroying_; }
+
+  template <class T> T* GetComponent() const;
+  template <class T> T* GetComponentInParent() const;
+  template <class T> T* GetComponentInChildren(bool includeInactive = false) const;
+
+  // Lifecycle, in the order the scene calls it.
+  virtual void Awake() {}
+  virtual void OnEnable() {}
+  virtual void Start() {}
+  virtual void FixedUpdate() {}
+  virtual void Update() {}
+  virtual void LateUpdate() {}
+  virtual void OnGUI() {}
+  virtual void OnDisable() {}
+  virtual void OnDestroy() {}
+  // Contact reports from the physics step.
+  virtual void OnTriggerEnter(Collider& other) {}
+  virtual void OnTriggerStay(Collider& other) {}
+  virtual void OnTriggerExit(Collider& other) {}
+  virtual void OnCollisionEnter(const Collision& collision) {}
+
+ private:
+  friend class SceneObject;
+  friend class Scene;
+  using CloneFn = std::unique_ptr<Component> (*)(const Component&);
+  SceneObject* owner_ = nullptr;
+  const TypeInfo* type_ = nullptr;
+  CloneFn clone_ = nullptr;
+  bool enabled_ = true;
+  bool awoken_ = false;
+  bool started_ = false;
+  bool enableDelivered_ = false;  // OnEnable was called and OnDisable is owed
+  bool destroying_ = false;
+  bool inWalkList_ = false;
+};
+
+}  // namespace tl

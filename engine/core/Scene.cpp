@@ -1,0 +1,475 @@
+#include "engine/core/Scene.h"
+
+#include <algorithm>
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/Log.h"
+
+namespace tl {
+
+Scene::Scene(Engine engine, uint64_t seed) : random(seed), engine_(engine) {
+  if (!engine_.log) {
+    ownLog_ = std::make_unique<Log>();
+    engine_.log = ownLog_.get();
+  }
+  calls_.reserve(64);
+  routines_.reserve(64);
+  running_.reserve(16);
+  walk_.reserve(256);
+}
+
+Scene::~Scene() {
+  // Routines first: their frames may hold references into components.
+  for (auto& r : routines_)
+    if (!r.dead && r.handle) r.handle.destroy();
+  routines_.clear();
+  calls_.clear();
+  walk_.clear();
+  // Children before parents, newest first, so that nothing is left pointing at a freed parent.
+  for (auto& o : objects_) {
+    o->transform_->parent_ = nullptr;
+    o->transform_->children_.clear();
+  }
+  while (!objects_.empty()) objects_.pop_back();
+  services_.clear();
+}
+
+Log& Scene::log() { return *engine_.log; }
+
+// ---------------------------------------------------------------- objects
+
+SceneObject& Scene::CreateObject(std::string n, Transform* parent) {
+  objects_.push_back(std::make_unique<SceneObject>(*this, std::move(n)));
+  SceneObject& obj = *objects_.back();
+  if (parent) {
+    obj.transform_->parent_ = parent;
+    parent->children_.push_back(obj.transform_);
+  }
+  obj.RefreshActive(parent ? parent->object().activeInHierarchy() : true);
+  return obj;
+}
+
+SceneObject& Scene::CopyTree(const SceneObject& src, Transform* parent, RemapTable& remap,
+                             std::vector<std::pair<Component*, const Component*>>& pairs) {
+  SceneObject& dst = CreateObject(src.name, parent);
+  dst.tag = src.tag;
+  dst.layer = src.layer;
+  dst.activeSelf_ = src.activeSelf_;
+  dst.RefreshActive(parent ? parent->object().activeInHierarchy() : true);
+  Transform& t = *dst.transform_;
+  t.localPosition_ = src.transform_->localPosition_;
+  t.localRotation_ = src.transform_->localRotation_;
+  t.localScale_ = src.transform_->localScale_;
+  remap.map[&src] = &dst;
+  remap.map[src.transform_] = dst.transform_;
+  for (auto& c : src.components_) {
+    if (c.get() == src.transform_ || c->destroying_) continue;
+    std::unique_ptr<Component> copy = c->clone_ ? c->clone_(*c) : nullptr;
+    if (!copy) {
+      log().Error("Spawn: component " + c->type_->name + " of " + src.Path() + " cannot be copied");
+      continue;
+    }
+    Component& added = dst.Attach(std::move(copy), c->type_, c->clone_);
+    remap.map[c.get()] = &added;
+    pairs.emplace_back(&added, c.get());
+  }
+  for (Transform* child : src.transform_->children_)
+    if (!child->object().destroying_) CopyTree(child->object(), &t, remap, pairs);
+  return dst;
+}
+
+SceneObject& Scene::Spawn(const SceneObject& original, Transform* parent) {
+  bool wasHolding = holdLifecycle_;
+  holdLifecycle_ = true;
+  RemapTable remap;
+  std::vector<std::pair<Component*, const Component*>> pairs;
+  SceneObject& root = CopyTree(original, parent, remap, pairs);
+  for (auto& [copy, _] : pairs)
+    for (auto& f : copy->type_->fields)
+      if (f.remap) f.remap(f.address(copy), remap);
+  holdLifecycle_ = wasHolding;
+  if (!holdLifecycle_) {
+    // Awake of the whole copy first, then OnEnable, so that each sees the others woken.
+    for (auto& [copy, _] : pairs)
+      if (copy->owner_->activeInHierarchy_ && !copy->awoken_) { copy->awoken_ = true; copy->Awake(); }
+    for (auto& [copy, _] : pairs)
+      if (copy->isActiveAndEnabled() && !copy->enableDelivered_) SetDelivered(*copy, true);
+  }
+  return root;
+}
+
+SceneObject& Scene::Spawn(const SceneObject& original, const Vec3& position, const Quat& rotation,
+                          Transform* parent) {
+  // Place the copy before anything of it wakes, so that Awake and OnEnable see the final pose.
+  bool wasHolding = holdLifecycle_;
+  holdLifecycle_ = true;
+  SceneObject& root = Spawn(original, parent);
+  root.transform_->SetPosition(position);
+  root.transform_->SetRotation(rotation);
+  holdLifecycle_ = wasHolding;
+  if (!holdLifecycle_) {
+    std::vector<Component*> comps;
+    root.GetComponentsInChildren(comps, true);
+    for (Component* c : comps)
+      if (c->owner_->activeInHierarchy_ && !c->awoken_ && c->inWalkList_) { c->awoken_ = true; c->Awake(); }
+    for (Component* c : comps)
+      if (c->inWalkList_ && c->isActiveAndEnabled() && !c->enableDelivered_) SetDelivered(*c, true);
+  }
+  return root;
+}
+
+void Scene::MarkDestroyed(SceneObject& obj) {
+  if (obj.destroying_) return;
+  obj.destroying_ = true;
+  for (auto& c : obj.components_) c->destroying_ = true;
+  for (Transform* child : obj.transform_->children_) MarkDestroyed(child->object());
+  needsSweep_ = true;
+}
+
+void Scene::Destroy(SceneObject& obj, float delay) {
+  if (delay > 0) {
+    delayedDestroys_.push_back({Ref<SceneObject>(&obj), time.time + delay});
+    return;
+  }
+  // Components still get their OnDisable/OnDestroy at the end of the frame; until then the
+  // object is skipped by every walk and search.
+  if (obj.destroying_) return;
+  MarkDestroyed(obj);
+}
+
+void Scene::Destroy(Component& c) {
+  if (&c == c.owner_->transform_) return Destroy(*c.owner_);
+  c.destroying_ = true;
+  needsSweep_ = true;
+}
+
+SceneObject* Scene::Find(std::string_view path) const {
+  size_t slash = path.find('/');
+  std::string_view head = path.substr(0, slash);
+  for (auto& o : objects_) {
+    if (o->transform_->parent_ || o->destroying_ || o->name != head) continue;
+    if (slash == std::string_view::npos) return o.get();
+    if (Transform* t = o->transform_->Find(path.substr(slash + 1))) return &t->object();
+  }
+  return nullptr;
+}
+
+SceneObject* Scene::FindWithTag(std::string_view tag) const {
+  for (auto& o : objects_)
+    if (!o->destroying_ && o->activeInHierarchy_ && o->tag == tag) return o.get();
+  return nullptr;
+}
+
+void Scene::FindAllWithTag(std::string_view tag, std::vector<SceneObject*>& out) const {
+  for (auto& o : objects_)
+    if (!o->destroying_ && o->activeInHierarchy_ && o->tag == tag) out.push_back(o.get());
+}
+
+// ---------------------------------------------------------------- lifecycle
+
+void Scene::OnComponentAttached(Component& c) {
+  if (&c == c.owner_->transform_) return;
+  c.inWalkList_ = true;
+  walk_.push_back(&c);
+  if (!holdLifecycle_ && c.owner_->activeInHierarchy_) Wake(c);
+}
+
+void Scene::Wake(Component& c) {
+  if (!c.awoken_) {
+    c.awoken_ = true;
+    c.Awake();
+  }
+  if (c.isActiveAndEnabled() && !c.enableDelivered_) SetDelivered(c, true);
+}
+
+void Scene::SetDelivered(Component& c, bool on) {
+  c.enableDelivered_ = on;
+  if (on) c.OnEnable();
+  else c.OnDisable();
+}
+
+void Scene::WakeAll() {
+  holdLifecycle_ = false;
+  for (auto& o : objects_)
+    if (!o->transform_->parent_) o->RefreshActive(true);
+  size_t n = walk_.size();
+  for (size_t i = 0; i < n; ++i) {
+    Component* c = walk_[i];
+    if (c->owner_->activeInHierarchy_ && !c->awoken_ && !c->destroying_) { c->awoken_ = true; c->Awake(); }
+  }
+  for (size_t i = 0; i < n; ++i) {
+    Component* c = walk_[i];
+    if (c->isActiveAndEnabled() && !c->enableDelivered_) SetDelivered(*c, true);
+  }
+}
+
+void Scene::OnActiveChanged(SceneObject& obj) {
+  if (holdLifecycle_) return;
+  // Parents before children, as the object tree reads.
+  bool active = obj.activeInHierarchy_;
+  for (size_t i = 0; i < obj.components_.size(); ++i) {
+    Component* c = obj.components_[i].get();
+    if (c == obj.transform_ || c->destroying_) continue;
+    if (active) Wake(*c);
+    else {
+      if (c->enableDelivered_) SetDelivered(*c, false);
+      StopRoutines(*c);
+    }
+  }
+  for (size_t i = 0; i < obj.transform_->children_.size(); ++i)
+    OnActiveChanged(obj.transform_->children_[i]->object());
+}
+
+void Scene::OnEnabledChanged(Component& c) {
+  if (holdLifecycle_ || !c.inWalkList_) return;
+  if (c.enabled_) {
+    if (c.owner_->activeInHierarchy_) Wake(c);
+  } else if (c.enableDelivered_) {
+    SetDelivered(c, false);
+  }
+}
+
+// ---------------------------------------------------------------- the frame
+
+void Scene::SortServices() {
+  std::stable_sort(services_.begin(), services_.end(),
+                   [](const ServiceSlot& a, const ServiceSlot& b) { return a.service->Order() < b.service->Order(); });
+}
+
+void Scene::Frame(float rawDeltaTime) {
+  inFrame_ = true;
+  time.BeginFrame(rawDeltaTime);
+  for (auto& s : services_) s.service->BeginFrame(*this);
+  Probe("input");
+
+  accumulator_ += time.frameDelta();
+  int steps = 0;
+  const double fixed = time.fixedDeltaTime;
+  while (accumulator_ + 1e-7 >= fixed && steps < time.maxStepsPerFrame) {
+    time.inFixedStep = true;
+    WalkFixedUpdate();
+    for (auto& s : services_) s.service->PhysicsStep(*this, time.fixedDeltaTime);
+    time.fixedTime += fixed;
+    time.inFixedStep = false;
+    accumulator_ -= fixed;
+    ++steps;
+    Probe("physics");
+  }
+  if (steps == time.maxStepsPerFrame && accumulator_ > fixed) accumulator_ = 0;  // give up catching up
+
+  WalkUpdate();
+  Probe("update");
+  RunCalls();
+  Probe("calls");
+  RunRoutines();
+  Probe("routines");
+  WalkLateUpdate();
+  Probe("late");
+  for (auto& s : services_) s.service->Render(*this);
+  Probe("render");
+  for (auto& s : services_) s.service->Gui(*this);
+  WalkGui();
+  Probe("gui");
+  for (auto& s : services_) s.service->EndFrame(*this);
+
+  if (!delayedDestroys_.empty()) {
+    for (auto& d : delayedDestroys_)
+      if (d.obj && time.time >= d.due) { Destroy(*d.obj); d.obj.Reset(); }
+    std::erase_if(delayedDestroys_, [](const DelayedDestroy& d) { return !d.obj; });
+  }
+  Sweep();
+  ++time.frameCount;
+  inFrame_ = false;
+}
+
+void Scene::WalkFixedUpdate() {
+  size_t n = walk_.size();
+  for (size_t i = 0; i < n; ++i)
+    if (Component* c = walk_[i]; c->started_ && c->isActiveAndEnabled()) c->FixedUpdate();
+}
+
+void Scene::WalkUpdate() {
+  size_t n = walk_.size();
+  for (size_t i = 0; i < n; ++i)
+    if (Component* c = walk_[i]; !c->started_ && c->isActiveAndEnabled()) {
+      c->started_ = true;
+      c->Start();
+    }
+  for (size_t i = 0; i < n; ++i)
+    if (Component* c = walk_[i]; c->started_ && c->isActiveAndEnabled()) c->Update();
+}
+
+void Scene::WalkLateUpdate() {
+  size_t n = walk_.size();
+  for (size_t i = 0; i < n; ++i)
+    if (Component* c = walk_[i]; c->started_ && c->isActiveAndEnabled()) c->LateUpdate();
+}
+
+void Scene::WalkGui() {
+  size_t n = walk_.size();
+  for (size_t i = 0; i < n; ++i)
+    if (Component* c = walk_[i]; c->started_ && c->isActiveAndEnabled()) c->OnGUI();
+}
+
+// ---------------------------------------------------------------- deferred calls
+
+void Scene::AddCall(Behaviour& b, std::string_view op, float delay, int arg, float repeat) {
+  const OpInfo* info = b.Type().Op(op);
+  if (!info) {
+    log().Error("Invoke: " + b.Type().name + " has no operation \"" + std::string(op) + "\"");
+    return;
+  }
+  calls_.push_back({Ref<Behaviour>(&b), info, arg, time.time + std::max(0.f, delay), repeat, time.frameCount, false});
+}
+
+void Scene::CancelCalls(const Behaviour& b, std::string_view op) {
+  for (auto& c : calls_)
+    if (c.target.Get() == &b && (op.empty() || c.op->name == op)) c.cancelled = true;
+}
+
+bool Scene::HasCall(const Behaviour& b, std::string_view op) const {
+  for (auto& c : calls_)
+    if (!c.cancelled && c.target.Get() == &b && (op.empty() || c.op->name == op)) return true;
+  return false;
+}
+
+void Scene::RunCalls() {
+  size_t n = calls_.size();  // calls added while running wait for the next pass
+  for (size_t i = 0; i < n; ++i) {
+    PendingCall& pc = calls_[i];
+    if (pc.cancelled) continue;
+    Behaviour* target = pc.target.Get();
+    if (!target || target->destroying_) { pc.cancelled = true; continue; }
+    if (time.time + 1e-9 < pc.due) continue;
+    const OpInfo* op = pc.op;
+    int arg = pc.arg;
+    if (pc.repeat > 0) pc.due += pc.repeat;
+    else pc.cancelled = true;
+    op->call(*target, arg);  // may add calls: pc is not used after this
+  }
+  std::erase_if(calls_, [](const PendingCall& c) { return c.cancelled; });
+}
+
+// ---------------------------------------------------------------- routines
+
+RoutineHandle Scene::StartRoutine(Component& owner, Routine routine) {
+  Routine::Handle h = routine.Release();
+  if (!h) return {};
+  if (!owner.owner_->activeInHierarchy_ || owner.destroying_) {
+    h.destroy();  // an inactive object runs no routines
+    return {};
+  }
+  h.promise().scene = this;
+  uint64_t id = nextRoutineId_++;
+  routines_.push_back({id, &owner, h, false});
+  ResumeRoutine(routines_.size() - 1);
+  return {id};
+}
+
+void Scene::ResumeRoutine(size_t index) {
+  Routine::Handle h = routines_[index].handle;
+  h.promise().wait = Routine::promise_type::Wait::None;
+  running_.push_back(routines_[index].id);
+  h.resume();
+  running_.pop_back();
+  RoutineEntry& e = routines_[index];  // the vector may have grown during resume
+  if (h.promise().error) {
+    try { std::rethrow_exception(h.promise().error); }
+    catch (const std::exception& ex) { log().Error(std::string("routine failed: ") + ex.what()); }
+    catch (...) { log().Error("routine failed"); }
+    h.promise().error = nullptr;
+    e.dead = true;
+  }
+  if (h.done() || e.dead) {
+    e.dead = true;
+    if (e.handle) e.handle.destroy();
+    e.handle = {};
+  }
+}
+
+void Scene::StopRoutine(RoutineHandle rh) {
+  for (auto& e : routines_) {
+    if (e.id != rh.id || e.dead) continue;
+    e.dead = true;
+    // A routine that is running right now (it stopped itself, or its owner from inside it) is
+    // destroyed by ResumeRoutine once it suspends; any other is destroyed at once.
+    bool running = false;
+    for (uint64_t r : running_) running |= r == e.id;
+    if (!running && e.handle) {
+      e.handle.destroy();
+      e.handle = {};
+    }
+  }
+}
+
+void Scene::StopRoutines(const Component& owner) {
+  for (auto& e : routines_)
+    if (e.owner == &owner && !e.dead) StopRoutine({e.id});
+}
+
+bool Scene::IsRoutineRunning(RoutineHandle rh) const {
+  for (auto& e : routines_)
+    if (e.id == rh.id) return !e.dead;
+  return false;
+}
+
+int Scene::RoutineCount() const {
+  int n = 0;
+  for (auto& e : routines_) n += e.dead ? 0 : 1;
+  return n;
+}
+
+void Scene::RunRoutines() {
+  using Wait = Routine::promise_type::Wait;
+  size_t n = routines_.size();
+  for (size_t i = 0; i < n; ++i) {
+    RoutineEntry& e = routines_[i];
+    if (e.dead || !e.handle) continue;
+    auto& pr = e.handle.promise();
+    if (time.frameCount < pr.resumeFrame) continue;
+    bool due = pr.wait == Wait::NextFrame || (pr.wait == Wait::Seconds && time.time + 1e-9 >= pr.wakeTime) ||
+               (pr.wait == Wait::Routine && !IsRoutineRunning(pr.waitFor));
+    if (due) ResumeRoutine(i);
+  }
+  std::erase_if(routines_, [](const RoutineEntry& e) { return e.dead && !e.handle; });
+}
+
+// ---------------------------------------------------------------- removal
+
+void Scene::Sweep() {
+  if (!needsSweep_) return;
+  // Callbacks may destroy more; repeat until nothing new is marked.
+  for (int guard = 0; needsSweep_ && guard < 16; ++guard) {
+    needsSweep_ = false;
+    size_t n = walk_.size();
+    for (size_t i = 0; i < n; ++i) {
+      Component* c = walk_[i];
+      if (!c->destroying_) continue;
+      if (c->enableDelivered_) SetDelivered(*c, false);
+      StopRoutines(*c);
+      if (c->awoken_) { c->awoken_ = false; c->OnDestroy(); }
+    }
+  }
+  for (auto& e : routines_)
+    if (e.dead && e.handle) { e.handle.destroy(); e.handle = {}; }
+  std::erase_if(routines_, [](const RoutineEntry& e) { return e.dead && !e.handle; });
+  std::erase_if(walk_, [](Component* c) { return c->destroying_; });
+
+  for (auto& o : objects_) {
+    if (o->destroying_) {
+      Transform* t = o->transform_;
+      if (t->parent_ && !t->parent_->object().destroying_) {
+        auto& sib = t->parent_->children_;
+        sib.erase(std::remove(sib.begin(), sib.end(), t), sib.end());
+      }
+      t->parent_ = nullptr;
+      t->children_.clear();
+    } else {
+      auto& comps = o->components_;
+      std::erase_if(comps, [](const std::unique_ptr<Component>& c) { return c->destroying_; });
+    }
+  }
+  std::erase_if(objects_, [](const std::unique_ptr<SceneObject>& o) { return o->destroying_; });
+}
+
+}  // namespace tl

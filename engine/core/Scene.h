@@ -1,0 +1,168 @@
+// A scene owns its objects and runs the frame. One frame, in this order:
+//   1. services' BeginFrame (input is sampled)
+//   2. physics steps from the fixed-step accumulator, at most Time::maxStepsPerFrame; each step:
+//      FixedUpdate of every behaviour, then the services' PhysicsStep (simulate, contact reports)
+//   3. Start of every component that has not started yet, then Update of every component
+//   4. due deferred calls, then due waiting routines
+//   5. LateUpdate
+//   6. services' Render, then services' Gui and every component's OnGUI
+//   7. services' EndFrame, then objects and components destroyed during the frame are removed
+// Components added during a walk are first called in the next walk; destroyed ones get nothing
+// more once destroyed, and references to them read as null from the end of that frame.
+#pragma once
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Random.h"
+#include "engine/core/Routine.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/SceneService.h"
+#include "engine/core/Time.h"
+
+namespace tl {
+
+class Behaviour;
+
+class Scene {
+ public:
+  explicit Scene(Engine engine = {}, uint64_t seed = 1);
+  ~Scene();
+  Scene(const Scene&) = delete;
+
+  std::string name;
+  int buildIndex = -1;
+  Time time;
+  Random random;
+  Engine& engine() { return engine_; }
+  Log& log();  // the engine's log, or the scene's own when there is none
+
+  // --- objects ---
+  SceneObject& CreateObject(std::string name, Transform* parent = nullptr);
+  // Copies a whole tree. References inside the copied tree point at the copies; references
+  // outside it keep pointing at the originals. Active copies get Awake and OnEnable at once.
+  SceneObject& Spawn(const SceneObject& original, const Vec3& position, const Quat& rotation,
+                     Transform* parent = nullptr);
+  SceneObject& Spawn(const SceneObject& original, Transform* parent = nullptr);
+  void Destroy(SceneObject& obj, float delay = 0.f);
+  void Destroy(Component& c);
+  const std::vector<std::unique_ptr<SceneObject>>& objects() const { return objects_; }
+  SceneObject* Find(std::string_view path) const;  // "root/child/grandchild", active or not
+  SceneObject* FindWithTag(std::string_view tag) const;  // first active
+  void FindAllWithTag(std::string_view tag, std::vector<SceneObject*>& out) const;
+
+  template <class T>
+  T* FindFirst(bool includeInactive = false) const {
+    for (auto& o : objects_) {
+      if (o->destroying_ || (!includeInactive && !o->activeInHierarchy_)) continue;
+      if (auto* c = o->GetComponent<T>()) return c;
+    }
+    return nullptr;
+  }
+  template <class T>
+  void FindAll(std::vector<T*>& out, bool includeInactive = false) const {
+    for (auto& o : objects_)
+      if (!o->destroying_ && (includeInactive || o->activeInHierarchy_)) o->GetComponents<T>(out);
+  }
+
+  // --- services ---
+  template <class T>
+  T& AddService(std::unique_ptr<T> s) {
+    T& ref = *s;
+    services_.push_back({typeid(T), std::move(s)});
+    SortServices();
+    return ref;
+  }
+  template <class T>
+  T* Get() const {
+    for (auto& s : services_) if (s.type == typeid(T)) return static_cast<T*>(s.service.get());
+    return nullptr;
+  }
+
+  // --- the frame ---
+  void Frame(float rawDeltaTime);
+  // While held, new components are not woken; the loader builds a whole scene this way and then
+  // calls WakeAll so that every Awake sees every object.
+  void HoldLifecycle() { holdLifecycle_ = true; }
+  void WakeAll();
+  // Scene-level test hook: called right after each stage of the frame with its name.
+  void (*stageProbe)(Scene&, const char* stage) = nullptr;
+
+  // --- deferred calls and routines (used through Behaviour) ---
+  struct PendingCall {
+    Ref<Behaviour> target;
+    const OpInfo* op = nullptr;
+    int arg = 0;
+    double due = 0;
+    float repeat = -1;
+    long addedFrame = 0;
+    bool cancelled = false;
+  };
+  void AddCall(Behaviour& b, std::string_view op, float delay, int arg, float repeat);
+  void CancelCalls(const Behaviour& b, std::string_view op);  // empty op: all of b's
+  bool HasCall(const Behaviour& b, std::string_view op) const;
+  const std::vector<PendingCall>& pendingCalls() const { return calls_; }
+
+  RoutineHandle StartRoutine(Component& owner, Routine routine);
+  void StopRoutine(RoutineHandle h);
+  void StopRoutines(const Component& owner);
+  bool IsRoutineRunning(RoutineHandle h) const;
+  int RoutineCount() const;
+
+  // --- used by SceneObject and Component ---
+  void OnComponentAttached(Component& c);
+  void OnActiveChanged(SceneObject& obj);
+  void OnEnabledChanged(Component& c);
+
+ private:
+  struct ServiceSlot {
+    std::type_index type;
+    std::unique_ptr<SceneService> service;
+  };
+  struct RoutineEntry {
+    uint64_t id;
+    Component* owner;
+    Routine::Handle handle;
+    bool dead;
+  };
+  struct DelayedDestroy {
+    Ref<SceneObject> obj;
+    double due;
+  };
+  void SortServices();
+  void Wake(Component& c);
+  void SetDelivered(Component& c, bool on);
+  void WalkFixedUpdate();
+  void WalkUpdate();
+  void WalkLateUpdate();
+  void WalkGui();
+  void RunCalls();
+  void RunRoutines();
+  void ResumeRoutine(size_t index);
+  void Sweep();
+  void DestroyNow(SceneObject& obj);
+  void MarkDestroyed(SceneObject& obj);
+  SceneObject& CopyTree(const SceneObject& src, Transform* parent, RemapTable& remap,
+                        std::vector<std::pair<Component*, const Component*>>& pairs);
+  void Probe(const char* stage) { if (stageProbe) stageProbe(*this, stage); }
+
+  Engine engine_;
+  std::unique_ptr<Log> ownLog_;
+  std::vector<std::unique_ptr<SceneObject>> objects_;
+  std::vector<Component*> walk_;  // every component that gets lifecycle calls, in creation order
+  std::vector<ServiceSlot> services_;
+  std::vector<PendingCall> calls_;
+  std::vector<RoutineEntry> routines_;
+  std::vector<DelayedDestroy> delayedDestroys_;
+  std::vector<uint64_t> running_;  // routines being resumed, innermost last
+  uint64_t nextRoutineId_ = 1;
+  double accumulator_ = 0;
+  bool holdLifecycle_ = false;
+  bool needsSweep_ = false;
+  bool inFrame_ = false;
+};
+
+}  // namespace tl

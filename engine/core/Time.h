@@ -1,0 +1,35 @@
+// The scene's clock. Frame time reads as the physics step time inside a physics step; a long stall
+// is clamped to maximumDeltaTime so that it cannot explode the physics.
+#pragma once
+
+namespace tl {
+
+struct Time {
+  float fixedDeltaTime = 0.02f;      // physics step time
+  float maximumDeltaTime = 1.f / 3;  // clamp for one frame
+  int maxStepsPerFrame = 8;          // catch-up cap of the fixed-step accumulator
+  float timeScale = 1.f;
+  int targetFrameRate = -1;          // -1: as fast as the display allows
+
+  float unscaledDeltaTime = 0.f;
+  double time = 0.0;                 // scaled seconds since the scene started
+  double unscaledTime = 0.0;
+  double fixedTime = 0.0;
+  long frameCount = 0;
+  bool inFixedStep = false;
+
+  float deltaTime() const { return inFixedStep ? fixedDeltaTime : frameDelta_; }
+  float frameDelta() const { return frameDelta_; }
+
+  void BeginFrame(float rawDelta) {
+    unscaledDeltaTime = rawDelta < 0 ? 0 : (rawDelta > maximumDeltaTime ? maximumDeltaTime : rawDelta);
+    frameDelta_ = unscaledDeltaTime * timeScale;
+    time += frameDelta_;
+    unscaledTime += unscaledDeltaTime;
+  }
+
+ private:
+  float frameDelta_ = 0.f;
+};
+
+}  // namespace tl

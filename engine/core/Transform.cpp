@@ -1,0 +1,122 @@
+#include "engine/core/Transform.h"
+
+#include <algorithm>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/core/Scene.h"
+#include "engine/core/SceneObject.h"
+
+namespace tl {
+
+Vec3 Transform::position() const {
+  if (!parent_) return localPosition_;
+  return parent_->position() + parent_->rotation() * (parent_->lossyScale() * localPosition_);
+}
+
+Quat Transform::rotation() const {
+  return parent_ ? glm::normalize(parent_->rotation() * localRotation_) : localRotation_;
+}
+
+Vec3 Transform::lossyScale() const { return parent_ ? parent_->lossyScale() * localScale_ : localScale_; }
+
+void Transform::SetPosition(const Vec3& p) {
+  if (!parent_) return SetLocalPosition(p);
+  Vec3 s = parent_->lossyScale();
+  Vec3 local = glm::inverse(parent_->rotation()) * (p - parent_->position());
+  SetLocalPosition({s.x != 0 ? local.x / s.x : 0, s.y != 0 ? local.y / s.y : 0, s.z != 0 ? local.z / s.z : 0});
+}
+
+void Transform::SetRotation(const Quat& q) {
+  SetLocalRotation(parent_ ? glm::inverse(parent_->rotation()) * q : q);
+}
+
+Mat4 Transform::localToWorldMatrix() const {
+  Mat4 local = glm::translate(Mat4(1.f), localPosition_) * glm::mat4_cast(localRotation_) *
+               glm::scale(Mat4(1.f), localScale_);
+  return parent_ ? parent_->localToWorldMatrix() * local : local;
+}
+
+Vec3 Transform::TransformPoint(const Vec3& p) const { return Vec3(localToWorldMatrix() * Vec4(p, 1.f)); }
+Vec3 Transform::InverseTransformPoint(const Vec3& p) const {
+  return Vec3(glm::inverse(localToWorldMatrix()) * Vec4(p, 1.f));
+}
+
+void Transform::LookAt(const Vec3& target, const Vec3& worldUp) {
+  Vec3 dir = target - position();
+  if (glm::length(dir) < 1e-6f) return;
+  SetRotation(math::LookRotation(dir, worldUp));
+}
+
+void Transform::Rotate(const Vec3& e, Space space) {
+  Quat r = math::Euler(e);
+  if (space == Space::Self) SetLocalRotation(localRotation_ * r);
+  else SetRotation(r * rotation());
+}
+
+void Transform::Rotate(const Vec3& axis, float degrees, Space space) {
+  Quat r = math::AngleAxis(degrees, axis);
+  if (space == Space::Self) SetLocalRotation(localRotation_ * r);
+  else SetRotation(r * rotation());
+}
+
+void Transform::Translate(const Vec3& d, Space space) {
+  SetPosition(position() + (space == Space::Self ? rotation() * d : d));
+}
+
+void Transform::SetParent(Transform* newParent, bool keepWorld) {
+  if (newParent == parent_ || newParent == this) return;
+  if (newParent && newParent->IsChildOf(*this)) return;  // would make a loop
+  Vec3 p = position();
+  Quat r = rotation();
+  Vec3 s = lossyScale();
+  if (parent_) {
+    auto& sib = parent_->children_;
+    sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
+  }
+  parent_ = newParent;
+  if (parent_) parent_->children_.push_back(this);
+  if (keepWorld) {
+    SetPosition(p);
+    SetRotation(r);
+    Vec3 ps = parent_ ? parent_->lossyScale() : Vec3(1.f);
+    SetLocalScale({ps.x != 0 ? s.x / ps.x : s.x, ps.y != 0 ? s.y / ps.y : s.y, ps.z != 0 ? s.z / ps.z : s.z});
+  }
+  ++version_;
+  SceneObject& obj = object();
+  obj.RefreshActive(parent_ ? parent_->object().activeInHierarchy() : true);
+  obj.scene().OnActiveChanged(obj);
+}
+
+Transform* Transform::Find(std::string_view path) const {
+  const Transform* cur = this;
+  while (!path.empty() && cur) {
+    size_t slash = path.find('/');
+    std::string_view head = path.substr(0, slash);
+    const Transform* next = nullptr;
+    for (Transform* c : cur->children_)
+      if (c->object().name == head) { next = c; break; }
+    cur = next;
+    path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+  }
+  return const_cast<Transform*>(cur);
+}
+
+bool Transform::IsChildOf(const Transform& other) const {
+  for (const Transform* t = this; t; t = t->parent_)
+    if (t == &other) return true;
+  return false;
+}
+
+Transform* Transform::root() {
+  Transform* t = this;
+  while (t->parent_) t = t->parent_;
+  return t;
+}
+
+int Transform::GetSiblingIndex() const {
+  if (!parent_) return 0;
+  auto& sib = parent_->children_;
+  return int(std::find(sib.begin(), sib.end(), this) - sib.begin());
+}
+
+}  // namespace tl

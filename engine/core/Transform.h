@@ -1,0 +1,78 @@
+// Position, rotation and scale of a scene object, relative to its parent, and the object tree.
+// World values are computed from the chain of parents when asked for.
+#pragma once
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/math/Math.h"
+
+namespace tl {
+
+class Transform final : public Component {
+ public:
+  Transform() = default;
+  Transform(const Transform& o)
+      : Component(o), localPosition_(o.localPosition_), localRotation_(o.localRotation_), localScale_(o.localScale_) {}
+
+  Vec3 localPosition() const { return localPosition_; }
+  Quat localRotation() const { return localRotation_; }
+  Vec3 localScale() const { return localScale_; }
+  void SetLocalPosition(const Vec3& p) { localPosition_ = p; ++version_; }
+  void SetLocalRotation(const Quat& q) { localRotation_ = glm::normalize(q); ++version_; }
+  void SetLocalScale(const Vec3& s) { localScale_ = s; ++version_; }
+  Vec3 localEulerAngles() const { return math::EulerAngles(localRotation_); }
+  void SetLocalEulerAngles(const Vec3& e) { SetLocalRotation(math::Euler(e)); }
+
+  Vec3 position() const;
+  Quat rotation() const;
+  Vec3 lossyScale() const;
+  void SetPosition(const Vec3& p);
+  void SetRotation(const Quat& q);
+  Vec3 eulerAngles() const { return math::EulerAngles(rotation()); }
+  void SetEulerAngles(const Vec3& e) { SetRotation(math::Euler(e)); }
+  void SetPositionAndRotation(const Vec3& p, const Quat& q) { SetPosition(p); SetRotation(q); }
+
+  Vec3 forward() const { return rotation() * math::Forward; }
+  Vec3 right() const { return rotation() * math::Right; }
+  Vec3 up() const { return rotation() * math::Up; }
+
+  Mat4 localToWorldMatrix() const;
+  Vec3 TransformPoint(const Vec3& local) const;
+  Vec3 InverseTransformPoint(const Vec3& world) const;
+  Vec3 TransformDirection(const Vec3& localDir) const { return rotation() * localDir; }
+  Vec3 InverseTransformDirection(const Vec3& worldDir) const { return glm::inverse(rotation()) * worldDir; }
+
+  // Turns so that forward points at the target, with up as close to worldUp as possible.
+  void LookAt(const Vec3& target, const Vec3& worldUp = math::Up);
+  void LookAt(const Transform& target, const Vec3& worldUp = math::Up) { LookAt(target.position(), worldUp); }
+  enum class Space { Self, World };
+  void Rotate(const Vec3& eulerDegrees, Space space = Space::Self);
+  void Rotate(const Vec3& axis, float degrees, Space space = Space::Self);
+  void Translate(const Vec3& delta, Space space = Space::Self);
+
+  Transform* parent() const { return parent_; }
+  // Re-parents; with keepWorld the world pose stays where it is, otherwise the local pose does.
+  void SetParent(Transform* newParent, bool keepWorld = true);
+  int childCount() const { return int(children_.size()); }
+  Transform* GetChild(int i) const { return children_[size_t(i)]; }
+  const std::vector<Transform*>& children() const { return children_; }
+  Transform* Find(std::string_view path) const;  // "child/grandchild"
+  bool IsChildOf(const Transform& other) const;
+  Transform* root();
+  int GetSiblingIndex() const;
+
+  // Grows every time this transform's local pose changes; the physics sync reads it.
+  unsigned version() const { return version_; }
+
+ private:
+  friend class SceneObject;
+  friend class Scene;
+  Vec3 localPosition_{0.f};
+  Quat localRotation_{1, 0, 0, 0};
+  Vec3 localScale_{1.f};
+  Transform* parent_ = nullptr;
+  std::vector<Transform*> children_;
+  unsigned version_ = 0;
+};
+
+}  // namespace tl

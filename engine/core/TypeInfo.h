@@ -1,0 +1,93 @@
+// What the engine knows of a component type: its name, its authored fields and the operations
+// that scene bindings and deferred calls may call by name. Loading, validation, spawning copies,
+// the harness's watch expressions, the record copy and the debug overlay all read this one table.
+#pragma once
+#include <functional>
+#include <nlohmann/json_fwd.hpp>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+namespace tl {
+
+class Component;
+class SceneObject;
+class Trackable;
+class LoadContext;
+
+// Old target -> copy, filled while a tree is copied so that references inside it follow the copy.
+struct RemapTable {
+  std::unordered_map<const Trackable*, Trackable*> map;
+  Trackable* Find(const Trackable* old) const {
+    auto it = map.find(old);
+    return it == map.end() ? nullptr : it->second;
+  }
+};
+
+struct FieldInfo {
+  std::string name;
+  std::string kind;  // "bool", "int", "float", "string", "vec3", "ref<Transform>", "list<float>", ...
+  std::function<void*(void* owner)> address;
+  std::function<void(void* member, const nlohmann::json&, LoadContext&)> read;  // throws on bad data
+  std::function<nlohmann::json(const void* member)> write;
+  std::function<void(void* member, const RemapTable&)> remap;  // empty when the field holds no references
+};
+
+struct OpInfo {
+  std::string name;
+  bool takesInt = false;
+  std::function<void(Component&, int)> call;
+};
+
+struct TypeInfo {
+  std::string name;
+  std::type_index type = typeid(void);
+  bool registered = false;  // false for types only ever added from code (test fixtures)
+  std::vector<FieldInfo> fields;
+  std::vector<OpInfo> ops;
+  std::function<Component*(SceneObject&)> addTo;  // adds a default-constructed instance
+
+  const FieldInfo* Field(std::string_view n) const {
+    for (auto& f : fields) if (f.name == n) return &f;
+    return nullptr;
+  }
+  const OpInfo* Op(std::string_view n) const {
+    for (auto& o : ops) if (o.name == n) return &o;
+    return nullptr;
+  }
+  bool HasReferences() const {
+    for (auto& f : fields) if (f.remap) return true;
+    return false;
+  }
+};
+
+// The one table of every component type, filled once at start-up and read-only afterwards.
+class TypeRegistry {
+ public:
+  static TypeRegistry& Global();
+  const TypeInfo* Find(std::string_view name) const;
+  std::vector<const TypeInfo*> All() const;
+  void Add(TypeInfo* info);
+
+ private:
+  std::unordered_map<std::string, TypeInfo*> byName_;
+};
+
+// typeid's name, demangled and without namespaces: "tl::BoxCollider" reads "BoxCollider".
+std::string ReadableTypeName(const std::type_info& t);
+
+// The type record of T; created on first use, named and described when T is registered.
+template <class T>
+TypeInfo& TypeOf() {
+  static TypeInfo* info = [] {
+    auto* i = new TypeInfo();  // lives for the program, like a vtable
+    i->name = ReadableTypeName(typeid(T));
+    i->type = typeid(T);
+    return i;
+  }();
+  return *info;
+}
+
+}  // namespace tl
