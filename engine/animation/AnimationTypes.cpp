@@ -1,0 +1,7 @@
+#include "engine/animation/AnimationTypes.h"
+
+namespace tl {
+
+void RegisterAnimationTypes() {}
+
+}  // namespace tl
