@@ -1,7 +1,10 @@
 #include "engine/animation/AnimationTypes.h"
 
+#include "engine/animation/Animator.h"
+#include "engine/io/TypeBuilder.h"
+
 namespace tl {
 
-void RegisterAnimationTypes() {}
+void RegisterAnimationTypes() { RegisterType<Animator>("Animator"); }
 
 }  // namespace tl

@@ -1,7 +1,7 @@
-// Registers the animation module's component types and adds its per-scene service.
+// Registers the animation module's component types. The Animator needs no per-scene service: it
+// poses its own bones in its LateUpdate.
 #pragma once
 
 namespace tl {
-class Scene;
 void RegisterAnimationTypes();
 }  // namespace tl

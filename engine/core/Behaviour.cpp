@@ -12,6 +12,7 @@ void Behaviour::InvokeRepeating(std::string_view op, float delay, float interval
 void Behaviour::CancelInvoke(std::string_view op) { scene().CancelCalls(*this, op); }
 void Behaviour::CancelInvoke() { scene().CancelCalls(*this, {}); }
 bool Behaviour::IsInvoking(std::string_view op) const { return scene().HasCall(*this, op); }
+bool Behaviour::IsInvoking() const { return scene().HasCall(*this, {}); }
 
 RoutineHandle Behaviour::StartRoutine(Routine routine) { return scene().StartRoutine(*this, std::move(routine)); }
 void Behaviour::StopRoutine(RoutineHandle h) { scene().StopRoutine(h); }

@@ -1,5 +1,6 @@
 // The base of the game's behaviours: a component that can defer calls of its own registered
-// operations by name and run waiting routines. Both are dropped when the behaviour is destroyed.
+// operations by name and run waiting routines. Both are dropped when the behaviour is destroyed;
+// deactivating its object stops its routines but not its calls, which fire regardless.
 #pragma once
 #include <string_view>
 
@@ -19,6 +20,7 @@ class Behaviour : public Component {
   void CancelInvoke(std::string_view op);
   void CancelInvoke();
   bool IsInvoking(std::string_view op) const;
+  bool IsInvoking() const;  // any call of this behaviour pending
 
   RoutineHandle StartRoutine(Routine routine);
   void StopRoutine(RoutineHandle h);

@@ -1,7 +1,9 @@
 // The base of everything attached to a scene object. The scene calls the lifecycle hooks below at
-// fixed moments of the frame (see Scene.h for the order); an inactive object's components get none.
+// fixed moments of the frame (see docs/ENGINE.md for when and in what order); an inactive object's
+// components get none.
 #pragma once
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "engine/core/Ref.h"
@@ -36,6 +38,9 @@ class Component : public Trackable {
   template <class T> T* GetComponent() const;
   template <class T> T* GetComponentInParent() const;
   template <class T> T* GetComponentInChildren(bool includeInactive = false) const;
+
+  // Checks authored data once a scene file is loaded; a non-empty message rejects the file.
+  virtual std::string ValidateAuthoring() const { return {}; }
 
   // Lifecycle, in the order the scene calls it.
   virtual void Awake() {}

@@ -1,5 +1,6 @@
 // Safe non-owning references. Every scene object and component carries a life token; a Ref holds
-// the pointer together with the token, and reads as null as soon as its target has been destroyed.
+// the pointer together with the token, and reads as null as soon as its target has been freed
+// (the scene frees what was destroyed at the end of the frame; see docs/ENGINE.md).
 #pragma once
 #include <memory>
 

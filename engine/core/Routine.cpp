@@ -47,21 +47,23 @@ void Routine::promise_type::operator delete(void* p, std::size_t size) {
 void NextFrame::await_suspend(Routine::Handle h) const noexcept {
   auto& pr = h.promise();
   pr.wait = Routine::promise_type::Wait::NextFrame;
-  pr.resumeFrame = pr.scene->time.frameCount + 1;
+  pr.resumeFrame = pr.scene->NextFrameIndex();
 }
 
 void WaitSeconds::await_suspend(Routine::Handle h) const noexcept {
   auto& pr = h.promise();
   pr.wait = Routine::promise_type::Wait::Seconds;
-  pr.resumeFrame = pr.scene->time.frameCount + 1;
+  pr.resumeFrame = pr.scene->NextFrameIndex();
   pr.wakeTime = pr.scene->time.time + double(seconds);
 }
 
-void WaitRoutine::await_suspend(Routine::Handle h) const noexcept {
+bool WaitRoutine::await_suspend(Routine::Handle h) const noexcept {
   auto& pr = h.promise();
+  if (!pr.scene->IsRoutineRunning(routine)) return false;  // already over: carry on at once
   pr.wait = Routine::promise_type::Wait::Routine;
-  pr.resumeFrame = pr.scene->time.frameCount + 1;
+  pr.resumeFrame = pr.scene->NextFrameIndex();
   pr.waitFor = routine;
+  return true;
 }
 
 }  // namespace tl

@@ -1,9 +1,11 @@
 // Waiting routines: C++20 coroutines owned by a behaviour. A routine runs at once up to its first
 // wait, then resumes in the scene's routine pass of a later frame:
-//   co_await NextFrame{};          the next frame
+//   co_await NextFrame{};          the next frame (also when started between frames)
 //   co_await WaitSeconds{2.f};     the first frame at least 2 scaled seconds later
-//   co_await handle;               until another routine has ended
-// A routine stops when its behaviour is destroyed, when its object is deactivated, or on request.
+//   co_await handle;               until another routine has ended (at once if it has)
+// A routine stops, never to resume, when its behaviour is destroyed, when its object is
+// deactivated, when the scene closes, or on request; its frame is destroyed then (or as soon as it
+// suspends, if it stopped itself). Disabling the behaviour does not stop it.
 // Coroutine frames come from a recycling pool, so starting one in steady play allocates nothing.
 #pragma once
 #include <coroutine>
@@ -74,7 +76,7 @@ struct WaitSeconds {
 struct WaitRoutine {
   RoutineHandle routine;
   bool await_ready() const noexcept { return false; }
-  void await_suspend(Routine::Handle h) const noexcept;
+  bool await_suspend(Routine::Handle h) const noexcept;
   void await_resume() const noexcept {}
 };
 inline WaitRoutine operator co_await(RoutineHandle h) { return WaitRoutine{h}; }

@@ -19,11 +19,26 @@ Scene::Scene(Engine engine, uint64_t seed) : random(seed), engine_(engine) {
 }
 
 Scene::~Scene() {
-  // Routines first: their frames may hold references into components.
-  for (auto& r : routines_)
-    if (!r.dead && r.handle) r.handle.destroy();
+  // Closing the scene is the last deactivation of everything in it: routines stop, deferred calls
+  // are dropped, then every enabled component gets OnDisable and every woken one OnDestroy while
+  // the services still exist, so that components unregister from them as they always do.
+  // As with any Destroy, everything is marked first, so that no report or search reaches a
+  // component that is going (a collider's OnDisable reports contact exits to the others).
+  tearingDown_ = true;
+  holdLifecycle_ = true;  // nothing wakes any more
+  for (auto& o : objects_) {
+    o->destroying_ = true;
+    for (auto& c : o->components_) c->destroying_ = true;
+  }
+  for (size_t i = 0; i < routines_.size(); ++i) StopEntry(routines_[i]);
+  size_t n = walk_.size();
+  for (size_t i = 0; i < n; ++i)
+    if (Component* c = walk_[i]; c->enableDelivered_) SetDelivered(*c, false);
+  for (size_t i = 0; i < n; ++i)
+    if (Component* c = walk_[i]; c->awoken_) { c->awoken_ = false; c->OnDestroy(); }
   routines_.clear();
   calls_.clear();
+  delayedDestroys_.clear();
   walk_.clear();
   // Children before parents, newest first, so that nothing is left pointing at a freed parent.
   for (auto& o : objects_) {
@@ -89,11 +104,10 @@ SceneObject& Scene::Spawn(const SceneObject& original, Transform* parent) {
       if (f.remap) f.remap(f.address(copy), remap);
   holdLifecycle_ = wasHolding;
   if (!holdLifecycle_) {
-    // Awake of the whole copy first, then OnEnable, so that each sees the others woken.
-    for (auto& [copy, _] : pairs)
-      if (copy->owner_->activeInHierarchy_ && !copy->awoken_) { copy->awoken_ = true; copy->Awake(); }
-    for (auto& [copy, _] : pairs)
-      if (copy->isActiveAndEnabled() && !copy->enableDelivered_) SetDelivered(*copy, true);
+    std::vector<Component*> copies;
+    copies.reserve(pairs.size());
+    for (auto& [copy, _] : pairs) copies.push_back(copy);
+    WakeGroup(copies);
   }
   return root;
 }
@@ -110,20 +124,33 @@ SceneObject& Scene::Spawn(const SceneObject& original, const Vec3& position, con
   if (!holdLifecycle_) {
     std::vector<Component*> comps;
     root.GetComponentsInChildren(comps, true);
-    for (Component* c : comps)
-      if (c->owner_->activeInHierarchy_ && !c->awoken_ && c->inWalkList_) { c->awoken_ = true; c->Awake(); }
-    for (Component* c : comps)
-      if (c->inWalkList_ && c->isActiveAndEnabled() && !c->enableDelivered_) SetDelivered(*c, true);
+    std::erase_if(comps, [](Component* c) { return !c->inWalkList_; });  // the transforms
+    WakeGroup(comps);
   }
   return root;
 }
 
+void Scene::WakeGroup(const std::vector<Component*>& group) {
+  // Awake of the whole group first, then OnEnable, so that each sees the others woken.
+  for (Component* c : group)
+    if (c->owner_->activeInHierarchy_ && !c->awoken_ && !c->destroying_) { c->awoken_ = true; c->Awake(); }
+  for (Component* c : group)
+    if (c->isActiveAndEnabled() && !c->enableDelivered_) SetDelivered(*c, true);
+}
+
 void Scene::MarkDestroyed(SceneObject& obj) {
-  if (obj.destroying_) return;
-  obj.destroying_ = true;
-  for (auto& c : obj.components_) c->destroying_ = true;
+  // Always walks the whole subtree: a child parented under obj after it was marked goes with it.
+  if (!obj.destroying_) {
+    obj.destroying_ = true;
+    for (auto& c : obj.components_) c->destroying_ = true;
+    needsSweep_ = true;
+  }
   for (Transform* child : obj.transform_->children_) MarkDestroyed(child->object());
-  needsSweep_ = true;
+}
+
+void Scene::StopRoutinesOfDestroyed() {
+  for (size_t i = 0; i < routines_.size(); ++i)
+    if (!routines_[i].dead && routines_[i].owner->destroying_) StopEntry(routines_[i]);
 }
 
 void Scene::Destroy(SceneObject& obj, float delay) {
@@ -135,12 +162,15 @@ void Scene::Destroy(SceneObject& obj, float delay) {
   // object is skipped by every walk and search.
   if (obj.destroying_) return;
   MarkDestroyed(obj);
+  StopRoutinesOfDestroyed();  // a destroyed component's routines never resume again
 }
 
 void Scene::Destroy(Component& c) {
   if (&c == c.owner_->transform_) return Destroy(*c.owner_);
+  if (c.destroying_) return;
   c.destroying_ = true;
   needsSweep_ = true;
+  StopRoutines(c);
 }
 
 SceneObject* Scene::Find(std::string_view path) const {
@@ -175,6 +205,7 @@ void Scene::OnComponentAttached(Component& c) {
 }
 
 void Scene::Wake(Component& c) {
+  if (c.destroying_) return;
   if (!c.awoken_) {
     c.awoken_ = true;
     c.Awake();
@@ -274,7 +305,7 @@ void Scene::Frame(float rawDeltaTime) {
 
   if (!delayedDestroys_.empty()) {
     for (auto& d : delayedDestroys_)
-      if (d.obj && time.time >= d.due) { Destroy(*d.obj); d.obj.Reset(); }
+      if (d.obj && time.Reached(d.due)) { Destroy(*d.obj); d.obj.Reset(); }
     std::erase_if(delayedDestroys_, [](const DelayedDestroy& d) { return !d.obj; });
   }
   Sweep();
@@ -340,7 +371,7 @@ void Scene::RunCalls() {
     if (pc.cancelled) continue;
     Behaviour* target = pc.target.Get();
     if (!target || target->destroying_) { pc.cancelled = true; continue; }
-    if (time.time + 1e-9 < pc.due) continue;
+    if (!time.Reached(pc.due)) continue;
     const OpInfo* op = pc.op;
     int arg = pc.arg;
     if (pc.repeat > 0) pc.due += pc.repeat;
@@ -355,8 +386,8 @@ void Scene::RunCalls() {
 RoutineHandle Scene::StartRoutine(Component& owner, Routine routine) {
   Routine::Handle h = routine.Release();
   if (!h) return {};
-  if (!owner.owner_->activeInHierarchy_ || owner.destroying_) {
-    h.destroy();  // an inactive object runs no routines
+  if (!owner.owner_->activeInHierarchy_ || owner.destroying_ || tearingDown_) {
+    h.destroy();  // an inactive, destroyed or closing object runs no routines
     return {};
   }
   h.promise().scene = this;
@@ -382,29 +413,31 @@ void Scene::ResumeRoutine(size_t index) {
   }
   if (h.done() || e.dead) {
     e.dead = true;
-    if (e.handle) e.handle.destroy();
     e.handle = {};
+    h.destroy();  // may run destructors that touch routines_: e is not used after this
   }
+}
+
+void Scene::StopEntry(RoutineEntry& e) {
+  if (e.dead) return;
+  e.dead = true;
+  // A routine that is running right now (it stopped itself, or its owner from inside it) is
+  // destroyed by ResumeRoutine once it suspends; any other is destroyed at once.
+  for (uint64_t r : running_)
+    if (r == e.id) return;
+  Routine::Handle h = e.handle;
+  e.handle = {};
+  if (h) h.destroy();  // may run destructors that touch routines_: e is not used after this
 }
 
 void Scene::StopRoutine(RoutineHandle rh) {
-  for (auto& e : routines_) {
-    if (e.id != rh.id || e.dead) continue;
-    e.dead = true;
-    // A routine that is running right now (it stopped itself, or its owner from inside it) is
-    // destroyed by ResumeRoutine once it suspends; any other is destroyed at once.
-    bool running = false;
-    for (uint64_t r : running_) running |= r == e.id;
-    if (!running && e.handle) {
-      e.handle.destroy();
-      e.handle = {};
-    }
-  }
+  for (size_t i = 0; i < routines_.size(); ++i)
+    if (routines_[i].id == rh.id) return StopEntry(routines_[i]);
 }
 
 void Scene::StopRoutines(const Component& owner) {
-  for (auto& e : routines_)
-    if (e.owner == &owner && !e.dead) StopRoutine({e.id});
+  for (size_t i = 0; i < routines_.size(); ++i)
+    if (routines_[i].owner == &owner) StopEntry(routines_[i]);
 }
 
 bool Scene::IsRoutineRunning(RoutineHandle rh) const {
@@ -427,7 +460,7 @@ void Scene::RunRoutines() {
     if (e.dead || !e.handle) continue;
     auto& pr = e.handle.promise();
     if (time.frameCount < pr.resumeFrame) continue;
-    bool due = pr.wait == Wait::NextFrame || (pr.wait == Wait::Seconds && time.time + 1e-9 >= pr.wakeTime) ||
+    bool due = pr.wait == Wait::NextFrame || (pr.wait == Wait::Seconds && time.Reached(pr.wakeTime)) ||
                (pr.wait == Wait::Routine && !IsRoutineRunning(pr.waitFor));
     if (due) ResumeRoutine(i);
   }
@@ -441,17 +474,17 @@ void Scene::Sweep() {
   // Callbacks may destroy more; repeat until nothing new is marked.
   for (int guard = 0; needsSweep_ && guard < 16; ++guard) {
     needsSweep_ = false;
+    for (size_t i = 0; i < objects_.size(); ++i)
+      if (objects_[i]->destroying_) MarkDestroyed(*objects_[i]);  // children parented since
+    StopRoutinesOfDestroyed();
     size_t n = walk_.size();
     for (size_t i = 0; i < n; ++i) {
       Component* c = walk_[i];
       if (!c->destroying_) continue;
       if (c->enableDelivered_) SetDelivered(*c, false);
-      StopRoutines(*c);
       if (c->awoken_) { c->awoken_ = false; c->OnDestroy(); }
     }
   }
-  for (auto& e : routines_)
-    if (e.dead && e.handle) { e.handle.destroy(); e.handle = {}; }
   std::erase_if(routines_, [](const RoutineEntry& e) { return e.dead && !e.handle; });
   std::erase_if(walk_, [](Component* c) { return c->destroying_; });
 

@@ -6,9 +6,12 @@
 //   4. due deferred calls, then due waiting routines
 //   5. LateUpdate
 //   6. services' Render, then services' Gui and every component's OnGUI
-//   7. services' EndFrame, then objects and components destroyed during the frame are removed
+//   7. services' EndFrame, then due delayed destroys, then objects and components destroyed during
+//      the frame get OnDisable and OnDestroy and are removed
 // Components added during a walk are first called in the next walk; destroyed ones get nothing
-// more once destroyed, and references to them read as null from the end of that frame.
+// more once destroyed (no walk, call or routine), and references to them read as null from the
+// end of that frame. Destroying the scene disables and destroys every component while the
+// services still exist. The whole contract is written down in docs/ENGINE.md.
 #pragma once
 #include <memory>
 #include <string>
@@ -43,10 +46,13 @@ class Scene {
   // --- objects ---
   SceneObject& CreateObject(std::string name, Transform* parent = nullptr);
   // Copies a whole tree. References inside the copied tree point at the copies; references
-  // outside it keep pointing at the originals. Active copies get Awake and OnEnable at once.
+  // outside it keep pointing at the originals. Active copies get Awake and OnEnable at once, after
+  // being placed at position/rotation (world values).
   SceneObject& Spawn(const SceneObject& original, const Vec3& position, const Quat& rotation,
                      Transform* parent = nullptr);
   SceneObject& Spawn(const SceneObject& original, Transform* parent = nullptr);
+  // Marks obj and its subtree (or one component): skipped from now on, routines stopped, freed at
+  // the end of the frame. With a delay, at the end of the first frame at or after it.
   void Destroy(SceneObject& obj, float delay = 0.f);
   void Destroy(Component& c);
   const std::vector<std::unique_ptr<SceneObject>>& objects() const { return objects_; }
@@ -111,6 +117,9 @@ class Scene {
   void StopRoutines(const Component& owner);
   bool IsRoutineRunning(RoutineHandle h) const;
   int RoutineCount() const;
+  // The frameCount of the next frame to begin: the current one's + 1 while a frame runs, else the
+  // count itself (frameCount already counts the frame that just ended).
+  long NextFrameIndex() const { return inFrame_ ? time.frameCount + 1 : time.frameCount; }
 
   // --- used by SceneObject and Component ---
   void OnComponentAttached(Component& c);
@@ -134,6 +143,7 @@ class Scene {
   };
   void SortServices();
   void Wake(Component& c);
+  void WakeGroup(const std::vector<Component*>& group);
   void SetDelivered(Component& c, bool on);
   void WalkFixedUpdate();
   void WalkUpdate();
@@ -142,6 +152,8 @@ class Scene {
   void RunCalls();
   void RunRoutines();
   void ResumeRoutine(size_t index);
+  void StopEntry(RoutineEntry& e);
+  void StopRoutinesOfDestroyed();
   void Sweep();
   void DestroyNow(SceneObject& obj);
   void MarkDestroyed(SceneObject& obj);
@@ -163,6 +175,7 @@ class Scene {
   bool holdLifecycle_ = false;
   bool needsSweep_ = false;
   bool inFrame_ = false;
+  bool tearingDown_ = false;
 };
 
 }  // namespace tl

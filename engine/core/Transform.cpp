@@ -1,6 +1,7 @@
 #include "engine/core/Transform.h"
 
 #include <algorithm>
+#include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/Scene.h"
@@ -9,8 +10,10 @@
 namespace tl {
 
 Vec3 Transform::position() const {
+  // Through the parent's matrix, so that the position agrees with TransformPoint and the renderer
+  // even under a non-uniformly scaled, rotated chain of parents.
   if (!parent_) return localPosition_;
-  return parent_->position() + parent_->rotation() * (parent_->lossyScale() * localPosition_);
+  return Vec3(parent_->localToWorldMatrix() * Vec4(localPosition_, 1.f));
 }
 
 Quat Transform::rotation() const {
@@ -21,6 +24,9 @@ Vec3 Transform::lossyScale() const { return parent_ ? parent_->lossyScale() * lo
 
 void Transform::SetPosition(const Vec3& p) {
   if (!parent_) return SetLocalPosition(p);
+  Mat4 m = parent_->localToWorldMatrix();
+  if (std::fabs(glm::determinant(glm::mat3(m))) > 1e-12f) return SetLocalPosition(Vec3(glm::inverse(m) * Vec4(p, 1.f)));
+  // A parent squashed flat along some axis: place what can be placed, zero along that axis.
   Vec3 s = parent_->lossyScale();
   Vec3 local = glm::inverse(parent_->rotation()) * (p - parent_->position());
   SetLocalPosition({s.x != 0 ? local.x / s.x : 0, s.y != 0 ? local.y / s.y : 0, s.z != 0 ? local.z / s.z : 0});
@@ -94,7 +100,7 @@ Transform* Transform::Find(std::string_view path) const {
     std::string_view head = path.substr(0, slash);
     const Transform* next = nullptr;
     for (Transform* c : cur->children_)
-      if (c->object().name == head) { next = c; break; }
+      if (c->object().name == head && !c->object().IsBeingDestroyed()) { next = c; break; }
     cur = next;
     path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
   }

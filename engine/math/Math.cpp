@@ -103,7 +103,12 @@ Quat LookRotation(const Vec3& dir, const Vec3& up) {
   Vec3 f = Normalized(dir);
   if (glm::length(f) < 1e-6f) return Identity;
   Vec3 u = up;
-  if (glm::length(glm::cross(f, Normalized(u))) < 1e-5f) u = std::fabs(f.y) < 0.9f ? Up : Forward;
+  if (glm::length(glm::cross(f, Normalized(u))) < 1e-5f) {
+    // Looking along the up direction itself: any roll fits, so take the one reached by pitching
+    // alone (a gun raised straight up keeps its right side where it was).
+    if (std::fabs(f.y) < 0.9f) u = Up;
+    else u = f.y > 0 ? -Forward : Forward;
+  }
   return glm::normalize(glm::quatLookAtLH(f, Normalized(u)));
 }
 
@@ -122,8 +127,10 @@ Quat FromToRotation(const Vec3& from, const Vec3& to) {
 Quat Slerp(const Quat& a, const Quat& b, float t) { return glm::normalize(glm::slerp(a, b, Clamp01(t))); }
 
 float Angle(const Quat& a, const Quat& b) {
-  float d = std::fabs(glm::dot(glm::normalize(a), glm::normalize(b)));
-  return 2.f * std::acos(Clamp(d, 0.f, 1.f)) * Rad2Deg;
+  // atan2 of the difference rotation rather than acos of a dot product: acos near 1 loses all
+  // precision in float and read 0.04 degrees between a rotation and itself.
+  Quat d = glm::inverse(glm::normalize(a)) * glm::normalize(b);
+  return 2.f * std::atan2(glm::length(Vec3(d.x, d.y, d.z)), std::fabs(d.w)) * Rad2Deg;
 }
 
 Quat RotateTowards(const Quat& from, const Quat& to, float maxDegrees) {

@@ -1,0 +1,104 @@
+#include "app/AppServices.h"
+
+#include "app/AssetsDir.h"
+#include "app/Options.h"
+#include "engine/EngineScene.h"
+#include "engine/analytics/Analytics.h"
+#include "engine/audio/AudioDevice.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
+#include "engine/render/GraphicsDevice.h"
+#include "engine/store/SettingsStore.h"
+
+namespace tl {
+
+namespace fs = std::filesystem;
+
+AppServices::AppServices() = default;
+
+AppServices::~AppServices() {
+  // Scenes first: their components hold voices, GPU resources and input.
+  scenes.reset();
+  graphics.reset();
+  audio.reset();
+}
+
+bool AppServices::Start(const Options& o, std::string& error) {
+  width_ = o.width;
+  height_ = o.height;
+  dataDir_ = o.dataDir.empty() ? SettingsStore::DefaultDataDir() : fs::path(o.dataDir);
+  std::error_code ec;
+  dataDir_ = fs::absolute(dataDir_, ec);
+
+  std::string tried;
+  assetsDir_ = FindAssetsDir(o.assetsDir, &tried);
+  if (assetsDir_.empty()) {
+    // A scene file of one's own needs no assets unless it uses prefabs; those are then looked
+    // for beside it.
+    if (o.sceneFile.empty()) {
+      error = "cannot find the assets folder (looked in " + tried + "); name it with --assets DIR";
+      return false;
+    }
+    assetsDir_ = fs::absolute(fs::path(o.sceneFile), ec).parent_path();
+  }
+
+  settings = std::make_unique<SettingsStore>(dataDir_, &log);
+  analytics = std::make_unique<Analytics>(dataDir_, &log);
+  input.SetScreenSize(width_, height_);
+  scenes = std::make_unique<SceneManager>(assetsDir_, Engine{}, o.seed);
+  scenes->SetSceneFactory([](Engine engine, uint64_t seed) { return MakeScene(engine, seed); });
+  ShareEngine();
+  return true;
+}
+
+bool AppServices::OpenGraphics(const GraphicsOptions& options, std::string& error) {
+  graphics = GraphicsDevice::Create(options, error);
+  if (!graphics) return false;
+  SetScreenSize(graphics->width(), graphics->height());
+  return true;
+}
+
+void AppServices::UseNullGraphics(int width, int height) {
+  graphics = GraphicsDevice::CreateNull(width, height);
+  SetScreenSize(width, height);
+}
+
+void AppServices::OpenAudio(bool enabled) {
+  std::string error;
+  audio = AudioDevice::Create(enabled, error);
+  if (enabled && !error.empty()) log.Info("sound: " + error);
+  ShareEngine();
+}
+
+Engine AppServices::engine() {
+  Engine e;
+  e.log = &log;
+  e.settings = settings.get();
+  e.analytics = analytics.get();
+  e.input = &input;
+  e.audio = audio.get();
+  e.graphics = graphics.get();
+  e.scenes = scenes.get();
+  e.screenWidth = width_;
+  e.screenHeight = height_;
+  return e;
+}
+
+void AppServices::SetScreenSize(int width, int height) {
+  if (width > 0) width_ = width;
+  if (height > 0) height_ = height;
+  input.SetScreenSize(width_, height_);
+  ShareEngine();
+}
+
+void AppServices::ShareEngine() {
+  if (!scenes) return;
+  scenes->SetEngine(engine());
+  // A scene keeps its own copy of the services; the running one learns the new size at once.
+  if (Scene* s = scenes->Current()) {
+    s->engine().screenWidth = width_;
+    s->engine().screenHeight = height_;
+  }
+}
+
+}  // namespace tl

@@ -1,0 +1,62 @@
+// The services one run of the program keeps from start to end (the debug log, settings,
+// analytics, input, sound, graphics, the scene manager), made in that order and dropped in the
+// reverse one, so that every scene goes before the devices it draws and plays through.
+#pragma once
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/input/Input.h"
+
+namespace tl {
+
+struct Options;
+struct GraphicsOptions;
+class SettingsStore;
+class Analytics;
+class AudioDevice;
+class GraphicsDevice;
+class SceneManager;
+
+class AppServices {
+ public:
+  AppServices();
+  ~AppServices();
+  AppServices(const AppServices&) = delete;
+
+  // The data directory, settings, analytics, input and the scene manager (with MakeScene as its
+  // factory and the run's seed). False and the reason in `error` when the assets are not found.
+  bool Start(const Options& options, std::string& error);
+  // Opens the graphics device; false and why in `error` (the device stays unset).
+  bool OpenGraphics(const GraphicsOptions& options, std::string& error);
+  void UseNullGraphics(int width, int height);
+  // Sound through SDL (a window) or the null device (headless).
+  void OpenAudio(bool enabled);
+
+  // What scenes are given; call after the devices are open, and again after a resize.
+  Engine engine();
+  // The window's drawable changed size: later scenes, the running scene and input all follow.
+  void SetScreenSize(int width, int height);
+
+  const std::filesystem::path& dataDir() const { return dataDir_; }
+  const std::filesystem::path& assetsDir() const { return assetsDir_; }
+
+  Log log;
+  std::unique_ptr<SettingsStore> settings;
+  std::unique_ptr<Analytics> analytics;
+  Input input;
+  std::unique_ptr<AudioDevice> audio;
+  std::unique_ptr<GraphicsDevice> graphics;
+  std::unique_ptr<SceneManager> scenes;
+
+ private:
+  void ShareEngine();
+  std::filesystem::path dataDir_;
+  std::filesystem::path assetsDir_;
+  int width_ = 1280;
+  int height_ = 720;
+};
+
+}  // namespace tl

@@ -1,0 +1,43 @@
+// A run without a window: the scene is stepped at a fixed frame time as fast as the machine goes,
+// an input script is played, screenshots are rendered offscreen, and a report is written at the end.
+#pragma once
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/Options.h"
+#include "app/Report.h"
+
+namespace tl {
+
+class AppServices;
+class ScriptInput;
+
+class HeadlessRunner {
+ public:
+  HeadlessRunner(Options options, AppServices& services);
+  ~HeadlessRunner();
+
+  // Opens the devices the options need unless they are open already (offscreen GL for
+  // screenshots, else none; no sound), loads the scene, runs and reports. Returns the exit status:
+  // 0, or 1 after a load error, a failed call, click or screenshot, or an unwritable report.
+  int Run();
+  const Report& report() const { return report_; }
+
+ private:
+  bool OpenDevices();
+  bool LoadInput();
+  bool LoadFirstScene();
+  void Step(long frame);
+  void TakeScreenshots(long frame, bool last);
+  void Fail(const std::string& message);
+  void Finish();
+
+  Options options_;
+  AppServices& services_;
+  std::unique_ptr<ScriptInput> script_;
+  Report report_;
+  double nextShot_ = 0;
+};
+
+}  // namespace tl

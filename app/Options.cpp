@@ -1,0 +1,145 @@
+#include "app/Options.h"
+
+#include <CLI/CLI.hpp>
+#include <cmath>
+#include <sstream>
+
+namespace tl {
+
+namespace {
+
+// "1280x720" -> width, height; both 1..16384.
+bool ParseSize(const std::string& text, int& width, int& height) {
+  size_t x = text.find('x');
+  if (x == std::string::npos || x == 0 || x + 1 >= text.size()) return false;
+  std::string w = text.substr(0, x), h = text.substr(x + 1);
+  if (w.find_first_not_of("0123456789") != std::string::npos || h.find_first_not_of("0123456789") != std::string::npos)
+    return false;
+  if (w.size() > 5 || h.size() > 5) return false;
+  width = std::stoi(w);
+  height = std::stoi(h);
+  return width >= 1 && height >= 1 && width <= 16384 && height <= 16384;
+}
+
+// A validator that checks without adding its name to the help text's "PATH" or "DIR".
+CLI::Validator Quiet(CLI::Validator v) {
+  v.description("");
+  return v;
+}
+
+ParsedCommandLine Usage(std::string message) {
+  ParsedCommandLine r;
+  r.run = false;
+  r.exitCode = 2;
+  r.err = "treadline: " + message + "\nRun with --help for more information.\n";
+  return r;
+}
+
+}  // namespace
+
+long Options::FrameCount() const {
+  if (frames) return *frames;
+  double s = seconds ? *seconds : 10.0;
+  return long(std::llround(s * fps));
+}
+
+ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
+  std::vector<const char*> argv;
+  for (auto& a : args) argv.push_back(a.c_str());
+  return ParseCommandLine(int(argv.size()), argv.data());
+}
+
+ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
+  Options o;
+  CLI::App app{"Treadline: a 3D tank game. Without --headless it opens a window; with --headless it runs\n"
+               "as fast as it can at a fixed frame time and writes a JSON report (see docs/HARNESS.md).",
+               "treadline"};
+  app.footer(
+      "Exit status: 0 when the run ends normally, 1 on a load or run-time error, 2 on a bad argument.\n"
+      "Example: treadline --headless --scene 1 --seconds 20 --watch GameManager.currentLevel --report -");
+  app.set_version_flag("--version", std::string("treadline ") + TL_VERSION);
+
+  std::string size, sceneFile;
+  std::vector<std::string> watchTexts;
+  app.add_flag("--headless", o.headless, "Run without a window, at a fixed frame time, and write a report");
+  bool windowedFlag = false;
+  auto* windowed = app.add_flag("--windowed", windowedFlag, "Open a window (the default)");
+  auto* fullscreen = app.add_flag("--fullscreen", o.fullscreen, "Open a full-screen window");
+  windowed->excludes(fullscreen);
+  app.add_option("--size", size, "Window or offscreen size WIDTHxHEIGHT (default 1280x720)")->type_name("WxH");
+  auto* scene = app.add_option("--scene", o.sceneIndex, "Build index of the scene to load (default 0)")
+                    ->type_name("N")
+                    ->check(CLI::NonNegativeNumber);
+  app.add_option("--scene-file", sceneFile, "Load this scene file instead of a build index")
+      ->type_name("PATH")
+      ->check(Quiet(CLI::ExistingFile))
+      ->excludes(scene);
+  app.add_option("--assets", o.assetsDir, "The assets folder (default: found next to the program)")
+      ->type_name("DIR")
+      ->check(Quiet(CLI::ExistingDirectory));
+  app.add_option("--data-dir", o.dataDir, "Where settings, analytics and screenshots go")->type_name("DIR");
+  app.add_option("--seed", o.seed, "Seed of the scene's random generator (default 1)")->type_name("N");
+
+  // Headless only.
+  double seconds = 0;
+  long frames = 0;
+  auto* secondsOpt = app.add_option("--seconds", seconds, "Game seconds to run (default 10)")->type_name("S")->check(CLI::PositiveNumber);
+  auto* framesOpt = app.add_option("--frames", frames, "Frames to run")->type_name("N")->check(CLI::NonNegativeNumber);
+  framesOpt->excludes(secondsOpt);
+  auto* fps = app.add_option("--fps", o.fps, "Fixed frame rate of the run (default 60)")->type_name("N")->check(CLI::Range(1, 1000));
+  auto* input = app.add_option("--input", o.inputFile, "Input script to play (see docs/HARNESS.md)")
+                    ->type_name("FILE")
+                    ->check(Quiet(CLI::ExistingFile));
+  auto* watch = app.add_option("--watch", watchTexts, "Report the value of EXPR at the end; repeatable")
+                    ->type_name("EXPR");
+  auto* report = app.add_option("--report", o.reportFile, "Write the report to FILE, or - for standard output (the default)")
+                     ->type_name("FILE|-");
+  auto* shot = app.add_option("--screenshot", o.screenshot, "Save a PNG screenshot of the last frame")->type_name("FILE");
+  auto* every = app.add_option("--screenshot-every", o.screenshotEvery, "Save a screenshot every S game seconds")
+                    ->type_name("S")
+                    ->check(CLI::PositiveNumber);
+  auto* shotDir = app.add_option("--screenshot-dir", o.screenshotDir,
+                                 "Where --screenshot-every writes (default: <data dir>/screenshots)")
+                     ->type_name("DIR");
+  shotDir->needs(every);
+
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    std::ostringstream out, err;
+    int code = app.exit(e, out, err);
+    ParsedCommandLine r;
+    r.run = false;
+    r.exitCode = code == 0 ? 0 : 2;
+    r.out = out.str();
+    r.err = err.str();
+    if (r.exitCode != 0) r = Usage(e.what());
+    return r;
+  }
+
+  if (!size.empty() && !ParseSize(size, o.width, o.height))
+    return Usage("--size: expected WIDTHxHEIGHT such as 1280x720, got \"" + size + "\"");
+  o.sceneFile = sceneFile;
+  if (*secondsOpt) o.seconds = seconds;
+  if (*framesOpt) o.frames = frames;
+
+  if (o.headless) {
+    if (*windowed || *fullscreen) return Usage("--headless cannot be combined with --windowed or --fullscreen");
+  } else {
+    for (const CLI::Option* opt : {secondsOpt, framesOpt, fps, input, watch, report, shot, every})
+      if (*opt) return Usage(opt->get_name() + " needs --headless");
+  }
+  for (auto& text : watchTexts) {
+    std::string error;
+    auto w = WatchExpression::Parse(text, &error);
+    if (!w) return Usage("--watch \"" + text + "\": " + error);
+    o.watches.push_back(std::move(*w));
+  }
+  if (o.reportFile.empty()) return Usage("--report needs a file name or -");
+
+  ParsedCommandLine r;
+  r.options = std::move(o);
+  return r;
+}
+
+}  // namespace tl

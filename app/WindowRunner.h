@@ -1,0 +1,39 @@
+// Playing in a window: SDL's events go to the input, the scene runs on the real frame time at
+// the scene's target frame rate, focus loss pauses the game, F12 saves a screenshot, Esc quits.
+// Without a display it says so and plays a short headless demo instead.
+#pragma once
+#include <cstdint>
+
+#include "app/Options.h"
+
+union SDL_Event;
+
+namespace tl {
+
+class AppServices;
+
+class WindowRunner {
+ public:
+  WindowRunner(Options options, AppServices& services);
+  // The exit status: 0 when the player quits, 1 after a load or run-time error.
+  int Run();
+
+  static constexpr double kDemoSeconds = 12;
+  static constexpr double kDemoScreenshotEvery = 2;
+
+ private:
+  int RunDemo(const std::string& why);
+  bool LoadFirstScene();
+  void Handle(const SDL_Event& e);
+  void SaveScreenshotNow();
+  void Resized();
+
+  Options options_;
+  AppServices& services_;
+  bool quit_ = false;
+  bool paused_ = false;
+  bool screenshotAsked_ = false;
+  uint64_t lastFrame_ = 0;  // SDL performance counter at the start of the last frame
+};
+
+}  // namespace tl

@@ -1,0 +1,232 @@
+// Frames per second of the renderer at 1280 x 720, offscreen: a battlefield of 300 lit objects
+// (tanks, crates, rocks, trees) with shadows, fog and sky, and 500 live particles in smoke,
+// fire and dust. Also counts heap allocations per frame, which must be zero once warmed up.
+// Run: build-xxx/RenderBench [--benchmark_filter=...]; set TL_BENCH_SHOT=path.png for a picture.
+#include <benchmark/benchmark.h>
+#include <epoxy/gl.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include "engine/core/Scene.h"
+#include "engine/render/Camera.h"
+#include "engine/render/GraphicsDevice.h"
+#include "engine/render/Light.h"
+#include "engine/render/LineRenderer.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleEffect.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/render/RenderWorld.h"
+#include "engine/render/TrailRenderer.h"
+
+// Every allocation of this program counts, so that a frame that allocates shows up.
+static std::atomic<long> gAllocations{0};
+void* operator new(std::size_t n) {
+  gAllocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace tl {
+namespace {
+
+MeshRenderer& Part(Scene& s, Transform* parent, PrimitiveMesh mesh, const Vec3& pos, const Vec3& size,
+                   const char* material, const Vec3& euler = Vec3(0.f)) {
+  auto& obj = s.CreateObject("part", parent);
+  obj.transform().SetLocalPosition(pos);
+  obj.transform().SetLocalRotation(math::Euler(euler));
+  auto& r = obj.AddComponent<MeshRenderer>();
+  r.mesh = mesh;
+  r.size = size;
+  r.materialName = material;
+  return r;
+}
+
+// A tank of 8 parts: hull, glacis, two treads, turret, mantlet, barrel, hatch.
+int Tank(Scene& s, const Vec3& at, float yaw, const char* paint) {
+  auto& root = s.CreateObject("tank");
+  root.transform().SetPosition(at);
+  root.transform().SetRotation(math::Euler(0, yaw, 0));
+  Transform* t = &root.transform();
+  Part(s, t, PrimitiveMesh::Box, {0, 0.75f, 0}, {2.4f, 0.7f, 4.2f}, paint);
+  Part(s, t, PrimitiveMesh::Box, {0, 0.9f, 2.05f}, {2.2f, 0.5f, 0.6f}, paint, {-30, 0, 0});
+  for (float side : {-1.f, 1.f}) Part(s, t, PrimitiveMesh::Box, {side * 1.35f, 0.45f, 0}, {0.7f, 0.9f, 4.6f}, "Tread");
+  auto& turret = s.CreateObject("turret", t);
+  turret.transform().SetLocalPosition({0, 1.35f, -0.2f});
+  turret.transform().SetLocalRotation(math::Euler(0, yaw * 0.7f, 0));
+  Transform* tt = &turret.transform();
+  Part(s, tt, PrimitiveMesh::Cylinder, {0, 0, 0}, {1.9f, 0.55f, 1.9f}, paint);
+  Part(s, tt, PrimitiveMesh::Box, {0, 0.05f, 1.0f}, {0.7f, 0.45f, 0.5f}, "TankDark");
+  Part(s, tt, PrimitiveMesh::Cylinder, {0, 0.05f, 2.3f}, {0.18f, 2.6f, 0.18f}, "Metal", {90, 0, 0});
+  Part(s, tt, PrimitiveMesh::Cylinder, {0.4f, 0.32f, -0.3f}, {0.5f, 0.12f, 0.5f}, "TankDark");
+  return 8;
+}
+
+struct Battlefield {
+  int objects = 0;
+  std::vector<ParticleEffect*> effects;
+  Camera* camera = nullptr;
+};
+
+ParticleEffect& Effect(Scene& s, const Vec3& at, const char* material, float rate, float life, float speed, float size,
+                       float gravity, int capacity) {
+  auto& obj = s.CreateObject("fx");
+  obj.transform().SetPosition(at);
+  obj.transform().SetRotation(math::LookRotation(math::Up, math::Forward));
+  auto& e = obj.AddComponent<ParticleEffect>();
+  e.materialName = material;
+  e.emissionRate = rate;
+  e.startLifetime = life;
+  e.startSpeed = speed;
+  e.startSize = size;
+  e.gravity = gravity;
+  e.maxParticles = capacity;
+  e.endSize = 2.2f;
+  e.drag = 0.4f;
+  return e;
+}
+
+Battlefield Build(Scene& s) {
+  Battlefield b;
+  auto& env = s.CreateObject("Environment").AddComponent<RenderSettings>();
+  env.fogStart = 40;
+  env.fogEnd = 320;
+
+  auto& sun = s.CreateObject("Sun");
+  sun.transform().SetRotation(math::Euler(42, -35, 0));
+  sun.AddComponent<Light>();
+
+  auto& cam = s.CreateObject("Camera");
+  cam.tag = "MainCamera";
+  cam.transform().SetPosition({0, 9, -26});
+  cam.transform().LookAt({0, 0, 6});
+  b.camera = &cam.AddComponent<Camera>();
+  b.camera->farClipPlane = 600;
+
+  auto& ground = s.CreateObject("Ground").AddComponent<MeshRenderer>();
+  ground.mesh = PrimitiveMesh::Plane;
+  ground.size = {800, 1, 800};
+  ground.materialName = "Ground";
+  ground.castShadows = false;
+  ground.material()->mainTextureScale = {160, 160};
+
+  Random rnd(7);
+  // The player's tank up front, a column of enemies beyond.
+  b.objects += Tank(s, {0, 0, 0}, 10, "TankGreen");
+  for (int i = 0; i < 13; ++i)
+    b.objects += Tank(s, {rnd.Range(-40.f, 40.f), 0, rnd.Range(18.f, 110.f)}, rnd.Range(150.f, 210.f),
+                      i % 3 ? "EnemySand" : "TankDark");
+  // Crates in piles of one to three: two side by side, the third on top.
+  const Vec3 pile[] = {{0, 0.6f, 0}, {1.3f, 0.6f, 0.2f}, {0.65f, 1.8f, 0.1f}};
+  while (b.objects < 170) {
+    Vec3 p{rnd.Range(-50.f, 50.f), 0, rnd.Range(6.f, 120.f)};
+    int n = rnd.Range(1, 4);
+    for (int k = 0; k < n; ++k, ++b.objects)
+      Part(s, nullptr, PrimitiveMesh::Box, p + pile[k], Vec3(1.2f), "Crate", {0, rnd.Range(-10.f, 10.f), 0});
+  }
+  // Rocks and trees to the sides.
+  while (b.objects < 300) {
+    float side = rnd.Value() < 0.5f ? -1.f : 1.f;
+    Vec3 p{side * rnd.Range(12.f, 90.f), 0, rnd.Range(-10.f, 200.f)};
+    if (rnd.Value() < 0.4f) {
+      float r = rnd.Range(0.8f, 2.5f);
+      Part(s, nullptr, PrimitiveMesh::Sphere, p + Vec3(0, r * 0.3f, 0), Vec3(r * 1.6f, r, r * 1.3f), "Concrete",
+           {0, rnd.Range(0.f, 180.f), 0});
+      ++b.objects;
+    } else {
+      float h = rnd.Range(4.f, 8.f);
+      Part(s, nullptr, PrimitiveMesh::Cylinder, p + Vec3(0, h * 0.25f, 0), {0.5f, h * 0.5f, 0.5f}, "Burned");
+      Part(s, nullptr, PrimitiveMesh::Cone, p + Vec3(0, h * 0.65f, 0), {h * 0.5f, h * 0.8f, h * 0.5f}, "TankGreen");
+      b.objects += 2;
+    }
+  }
+
+  // 500 particles in steady state: rate x lifetime per effect.
+  b.effects.push_back(&Effect(s, {14, 0.5f, 40}, "Smoke", 40, 3.f, 2.5f, 1.6f, -0.05f, 160));
+  b.effects.push_back(&Effect(s, {14, 0.5f, 40}, "Fire", 50, 0.8f, 2.0f, 1.2f, -0.1f, 60));
+  b.effects.push_back(&Effect(s, {-18, 0.5f, 70}, "Smoke", 40, 3.f, 2.5f, 2.0f, -0.05f, 160));
+  b.effects.push_back(&Effect(s, {-18, 0.5f, 70}, "Fire", 50, 0.8f, 2.0f, 1.4f, -0.1f, 60));
+  auto& dust = Effect(s, {0, 0.2f, -2.4f}, "Dust", 25, 1.6f, 1.f, 1.2f, 0.02f, 60);
+  dust.shapeAngle = 60;
+  b.effects.push_back(&dust);
+
+  // Skid marks behind the tank and a laser from a far tower.
+  for (float x : {-1.35f, 1.35f}) {
+    auto& tr = s.CreateObject("skid");
+    tr.transform().SetPosition({x, 0.02f, -2.3f});
+    auto& trail = tr.AddComponent<TrailRenderer>();
+    trail.materialName = "SkidMark";
+    trail.alignment = TrailRenderer::Alignment::Flat;
+    trail.width = 0.7f;
+    trail.time = 5;
+  }
+  auto& laser = s.CreateObject("laser").AddComponent<LineRenderer>();
+  laser.materialName = "Laser";
+  laser.positions = {{-30, 6, 90}, {0, 1.4f, 2}};
+  laser.width = 0.08f;
+  return b;
+}
+
+int LiveParticles(const Battlefield& b) {
+  int n = 0;
+  for (auto* e : b.effects) n += e->particleCount();
+  return n;
+}
+
+void BM_RenderBattlefield(benchmark::State& state) {
+  GraphicsOptions o;
+  o.offscreen = true;
+  o.vsync = false;
+  std::string error;
+  auto device = GraphicsDevice::Create(o, error);
+  if (!device) {
+    state.SkipWithError(("no GL context: " + error).c_str());
+    return;
+  }
+  Engine e;
+  e.graphics = device.get();
+  Scene scene(e);
+  auto& world = scene.AddService(std::make_unique<RenderWorld>(device.get()));
+  if (!world.materials().LoadFile(RenderWorld::DefaultMaterialsPath(), error)) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  Battlefield b = Build(scene);
+  // The HUD goes here: the UI's canvas (health bar, joystick, buttons, minimap frame) drawn in
+  // the Gui stage on top of this frame, so that the figure is the game's whole frame.
+
+  // Warm up: particles reach their steady count, skid marks their length, textures upload.
+  for (int i = 0; i < 240; ++i) {
+    scene.Frame(1.f / 60);
+    device->Present();
+  }
+  if (const char* shot = std::getenv("TL_BENCH_SHOT")) {
+    scene.Frame(1.f / 60);
+    device->SaveScreenshot(shot);
+    device->Present();
+  }
+
+  long allocsBefore = gAllocations.load();
+  long particles = 0;
+  for (auto _ : state) {
+    scene.Frame(1.f / 60);
+    glFinish();  // count the GPU's work, not only its queueing
+    device->Present();
+    particles += LiveParticles(b);
+  }
+  long allocs = gAllocations.load() - allocsBefore;
+  state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["objects"] = double(b.objects);
+  state.counters["particles"] = double(particles) / double(std::max<int64_t>(1, state.iterations()));
+  state.counters["allocs/frame"] = double(allocs) / double(std::max<int64_t>(1, state.iterations()));
+  state.SetLabel(device->rendererName());
+}
+BENCHMARK(BM_RenderBattlefield)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+
+}  // namespace
+}  // namespace tl
+
+BENCHMARK_MAIN();

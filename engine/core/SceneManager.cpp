@@ -1,0 +1,204 @@
+#include "engine/core/SceneManager.h"
+
+#include "engine/core/Scene.h"
+#include "engine/io/LoadError.h"
+#include "engine/io/SceneLoader.h"
+
+namespace tl {
+
+// A background load: the scene being built and the loader building it.
+struct SceneManager::Job {
+  std::unique_ptr<Scene> scene;
+  std::unique_ptr<SceneLoader> loader;
+  AsyncLoad* handle = nullptr;
+  int buildIndex = -1;
+};
+
+SceneManager::SceneManager(std::filesystem::path assetsRoot, Engine engine, uint64_t seed)
+    : assets_(std::move(assetsRoot)), seed_(seed) {
+  SetEngine(engine);
+}
+
+SceneManager::~SceneManager() {
+  job_.reset();  // a scene still being built goes before the one that is running
+  current_.reset();
+}
+
+void SceneManager::SetEngine(Engine engine) {
+  engine_ = engine;
+  engine_.scenes = this;
+}
+
+const SceneManifest& SceneManager::Manifest() {
+  if (!manifest_) manifest_ = SceneManifest::Load(assets_);
+  return *manifest_;
+}
+
+int SceneManager::CurrentBuildIndex() const { return current_ ? current_->buildIndex : -1; }
+
+// ---------------------------------------------------------------- requests
+
+void SceneManager::Ask(Request r) {
+  if (request_ && request_->handle) Cancel(request_->handle);
+  request_ = std::move(r);
+}
+
+void SceneManager::LoadScene(int buildIndex) {
+  Request r;
+  r.kind = Request::Kind::Index;
+  r.buildIndex = buildIndex;
+  Ask(std::move(r));
+}
+
+void SceneManager::LoadScene(const std::string& assetPath) {
+  Request r;
+  r.kind = Request::Kind::Asset;
+  r.assetPath = assetPath;
+  Ask(std::move(r));
+}
+
+void SceneManager::LoadSceneFile(const std::filesystem::path& file) {
+  Request r;
+  r.kind = Request::Kind::File;
+  r.file = file;
+  Ask(std::move(r));
+}
+
+AsyncLoad* SceneManager::NewHandle() {
+  handles_.push_back(std::make_unique<AsyncLoad>());
+  return handles_.back().get();
+}
+
+AsyncLoad* SceneManager::LoadSceneAsync(int buildIndex) {
+  Request r;
+  r.kind = Request::Kind::Index;
+  r.buildIndex = buildIndex;
+  r.handle = NewHandle();
+  r.handle->buildIndex_ = buildIndex;
+  AsyncLoad* h = r.handle;
+  Ask(std::move(r));
+  return h;
+}
+
+AsyncLoad* SceneManager::LoadSceneAsync(const std::string& assetPath) {
+  Request r;
+  r.kind = Request::Kind::Asset;
+  r.assetPath = assetPath;
+  r.handle = NewHandle();
+  r.handle->scenePath_ = assetPath;
+  AsyncLoad* h = r.handle;
+  Ask(std::move(r));
+  return h;
+}
+
+void SceneManager::Cancel(AsyncLoad* handle) {
+  if (!handle || handle->done_) return;
+  handle->cancelled_ = true;
+}
+
+// ---------------------------------------------------------------- performing them
+
+void SceneManager::RunFrame(float deltaTime) {
+  if (current_) current_->Frame(deltaTime);
+  ApplyPending();
+}
+
+void SceneManager::ApplyPending() {
+  if (request_) {
+    Request r = std::move(*request_);
+    request_.reset();
+    if (job_) {
+      Cancel(job_->handle);
+      job_->loader->Abandon();
+      job_.reset();
+    }
+    Start(std::move(r));
+  }
+  if (job_) StepJob();
+}
+
+std::unique_ptr<Scene> SceneManager::NewScene() {
+  uint64_t seed = seed_ + made_++;
+  std::unique_ptr<Scene> s = factory_ ? factory_(engine_, seed) : std::make_unique<Scene>(engine_, seed);
+  if (!s) throw LoadError(LoadIssue{"", "", "", "the scene factory made no scene"});
+  return s;
+}
+
+std::unique_ptr<SceneLoader> SceneManager::NewLoader() const {
+  auto loader = std::make_unique<SceneLoader>(assets_.dir());
+  loader->maxErrors = maxErrors;
+  return loader;
+}
+
+void SceneManager::Start(Request r) {
+  int buildIndex = -1;
+  std::string assetPath;
+  try {
+    if (r.kind == Request::Kind::Index) {
+      const SceneManifest& m = Manifest();
+      if (r.buildIndex < 0 || r.buildIndex >= m.Count())
+        throw LoadError(LoadIssue{SceneManifest::kFile, "", "",
+                                  "no scene has build index " + std::to_string(r.buildIndex) + " (the list has " +
+                                      std::to_string(m.Count()) + ")"});
+      buildIndex = r.buildIndex;
+      assetPath = m.Path(buildIndex);
+    } else if (r.kind == Request::Kind::Asset) {
+      assetPath = r.assetPath;
+      // Scenes can be loaded by path without a manifest (tests, tools); with one, they keep
+      // their build index.
+      std::error_code ec;
+      if (std::filesystem::exists(assets_.dir() / SceneManifest::kFile, ec)) buildIndex = Manifest().IndexOf(assetPath);
+    }
+  } catch (const LoadError& e) {
+    if (r.handle) r.handle->error_ = e.what();
+    throw;
+  }
+
+  if (!r.handle) {
+    std::unique_ptr<Scene> next = NewScene();
+    std::unique_ptr<SceneLoader> loader = NewLoader();
+    if (r.kind == Request::Kind::File) loader->BeginFile(r.file, *next);
+    else loader->BeginAsset(assetPath, *next);
+    loader->Step(INT32_MAX);  // throws; the current scene stays
+    Switch(std::move(next), buildIndex, *loader);
+    return;
+  }
+  job_ = std::make_unique<Job>();
+  job_->handle = r.handle;
+  job_->buildIndex = buildIndex;
+  r.handle->buildIndex_ = buildIndex;
+  r.handle->scenePath_ = assetPath;
+  job_->scene = NewScene();
+  job_->loader = NewLoader();
+  job_->loader->BeginAsset(assetPath, *job_->scene);
+}
+
+void SceneManager::StepJob() {
+  AsyncLoad& h = *job_->handle;
+  SceneLoader& loader = *job_->loader;
+  try {
+    if (!loader.built()) loader.Step(asyncBudget);
+  } catch (const LoadError& e) {
+    h.error_ = e.what();
+    job_.reset();
+    throw;
+  }
+  // Below 0.9 until built; exactly 0.9 while it waits for activation.
+  h.progress_ = loader.built() ? 0.9f : std::min(0.9f * loader.progress(), 0.89f);
+  if (!loader.built() || !h.allowSceneActivation) return;
+  std::unique_ptr<Job> job = std::move(job_);
+  Switch(std::move(job->scene), job->buildIndex, *job->loader);
+  h.progress_ = 1.f;
+  h.done_ = true;
+}
+
+void SceneManager::Switch(std::unique_ptr<Scene> next, int buildIndex, SceneLoader& loader) {
+  next->buildIndex = buildIndex;
+  // The old scene goes first, so that nothing of it is alive while the new one wakes.
+  current_.reset();
+  current_ = std::move(next);
+  loader.Activate();
+  if (onSceneLoaded) onSceneLoaded(*current_);
+}
+
+}  // namespace tl

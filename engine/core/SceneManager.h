@@ -1,0 +1,107 @@
+// Which scene is running, and switching to another: by build index (assets/scenes/manifest.json),
+// by asset path, or from any file; at once or built in the background while the current scene
+// keeps running. App-lifetime; behaviours reach it as scene().engine().scenes.
+//
+// Every request is performed by ApplyPending, which the app calls between frames, so a behaviour
+// may ask for a scene in the middle of a frame (its own scene goes on to the end of that frame).
+// A newer request replaces one not yet performed. Bad scene data makes ApplyPending throw
+// LoadError and keeps the current scene; the app reports the message and exits non-zero.
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/io/AssetRoot.h"
+#include "engine/io/AsyncLoad.h"
+#include "engine/io/SceneManifest.h"
+
+namespace tl {
+
+class Scene;
+class SceneLoader;
+
+class SceneManager {
+ public:
+  using SceneFactory = std::function<std::unique_ptr<Scene>(Engine, uint64_t seed)>;
+
+  explicit SceneManager(std::filesystem::path assetsRoot, Engine engine = {}, uint64_t seed = 1);
+  ~SceneManager();
+  SceneManager(const SceneManager&) = delete;
+  SceneManager& operator=(const SceneManager&) = delete;
+
+  // The services each new scene gets; their `scenes` is always this manager.
+  void SetEngine(Engine engine);
+  const Engine& engine() const { return engine_; }
+  // Makes the empty scene a file is loaded into (MakeScene adds every engine service).
+  // Without one, a plain Scene.
+  void SetSceneFactory(SceneFactory factory) { factory_ = std::move(factory); }
+  // The nth scene made (counting from 0) gets seed + n: the first scene of a run has the run's
+  // seed, a reloaded level plays out differently, and two runs with one seed are the same.
+  void SetSeed(uint64_t seed) { seed_ = seed; }
+  uint64_t seed() const { return seed_; }
+
+  int asyncBudget = 32;  // objects' or fields' worth of loading work per frame in the background
+  int maxErrors = 10;    // problems gathered before a load gives up
+
+  const AssetRoot& assets() const { return assets_; }
+  // Read on first use; throws LoadError.
+  const SceneManifest& Manifest();
+
+  // --- requests, performed by ApplyPending ---
+  void LoadScene(int buildIndex);
+  void LoadScene(const std::string& assetPath);
+  // A file anywhere on disk (the command line's --scene); build index -1.
+  void LoadSceneFile(const std::filesystem::path& file);
+  // The handle is owned by the manager and stays valid for its whole life (a few bytes each).
+  AsyncLoad* LoadSceneAsync(int buildIndex);
+  AsyncLoad* LoadSceneAsync(const std::string& assetPath);
+
+  bool HasPending() const { return request_.has_value() || job_ != nullptr; }
+  // Between frames only (never from inside Scene::Frame): performs the latest request, or moves a
+  // background load on by asyncBudget and switches once it is built and allowed to.
+  void ApplyPending();
+  // One frame of the current scene, then ApplyPending: the order the app's loop follows.
+  void RunFrame(float deltaTime);
+
+  Scene* Current() const { return current_.get(); }
+  // -1 when there is no scene, or it came from a file outside the manifest.
+  int CurrentBuildIndex() const;
+  // Called after every switch, once the new scene is awake.
+  std::function<void(Scene&)> onSceneLoaded;
+
+ private:
+  struct Request {
+    enum class Kind { Index, Asset, File } kind = Kind::Index;
+    int buildIndex = -1;
+    std::string assetPath;
+    std::filesystem::path file;
+    AsyncLoad* handle = nullptr;  // set for a background load
+  };
+  struct Job;
+  void Ask(Request r);
+  void Start(Request r);
+  void StepJob();
+  void Cancel(AsyncLoad* handle);
+  std::unique_ptr<Scene> NewScene();
+  std::unique_ptr<SceneLoader> NewLoader() const;
+  void Switch(std::unique_ptr<Scene> next, int buildIndex, SceneLoader& loader);
+  AsyncLoad* NewHandle();
+
+  AssetRoot assets_;
+  Engine engine_;
+  SceneFactory factory_;
+  uint64_t seed_ = 1;
+  uint64_t made_ = 0;
+  std::optional<SceneManifest> manifest_;
+  std::unique_ptr<Scene> current_;
+  std::optional<Request> request_;
+  std::unique_ptr<Job> job_;
+  std::vector<std::unique_ptr<AsyncLoad>> handles_;
+};
+
+}  // namespace tl

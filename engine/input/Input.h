@@ -1,0 +1,113 @@
+// The player's controls for one run of the program: the primary pointer (the left mouse button or
+// the first finger on a touch screen), the keyboard and game controllers, read as the same game
+// actions. Events arrive at any time between frames; NewFrame makes them the current frame's, so
+// a press and a release between two frames are both seen, each for exactly one frame.
+//
+// Default bindings (desktop players use the keyboard or a pad, phones the pointer):
+//   MoveAxis    W A S D or the arrow keys, and a controller's left stick (dead zone 0.2)
+//   Fire        Space, or the controller's A button or right trigger
+//   SwitchView  V or Tab, or the controller's Y button
+//   Confirm     Return (or the keypad's Enter), or the controller's Start button
+//   Back        Escape, or the controller's B or Back button
+#pragma once
+#include <SDL.h>
+
+#include <array>
+#include <cstdint>
+
+#include "engine/math/Math.h"
+
+namespace tl {
+
+class InputSource;
+
+enum class Action { Fire, SwitchView, Confirm, Back };
+using Key = SDL_Keycode;  // SDLK_SPACE, SDLK_w, SDLK_LEFT, ...
+
+class Input {
+ public:
+  static constexpr int kControllers = 4;
+
+  Input() = default;
+  ~Input();
+  Input(const Input&) = delete;
+  Input& operator=(const Input&) = delete;
+
+  // --- feeding ---
+  // Live events from the app's SDL loop. Pointer positions are turned from SDL's window pixels
+  // (y down) into the game's screen pixels (y up) with the screen height.
+  void HandleSdlEvent(const SDL_Event& e);
+  void SetScreenSize(int width, int height) { screenWidth_ = width; screenHeight_ = height; }
+  // The end of one frame's input and the start of the next: last frame's presses and releases
+  // end, everything received since the last call becomes current.
+  void NewFrame();
+  // Advances the play clock by one frame and lets the source (if any) add its due events; call
+  // before NewFrame so that they belong to the frame being started.
+  void FeedSource(double frameSeconds);
+  void SetSource(InputSource* source) { source_ = source; }
+  InputSource* source() const { return source_; }
+  double playTime() const { return playTime_; }
+
+  // The primitive controls that SDL events and scripts are both turned into.
+  void PointerDown(Vec2 position);
+  void PointerMove(Vec2 position);
+  void PointerUp();
+  void KeyDown(Key key);
+  void KeyUp(Key key);
+  void ControllerButton(int32_t controllerId, SDL_GameControllerButton button, bool down);
+  void ControllerAxis(int32_t controllerId, SDL_GameControllerAxis axis, float value);  // -1..1
+  void ReleaseAll();  // focus lost: everything held is let go
+
+  // --- reading (the current frame) ---
+  bool GetPointerDown() const { return cur_.down; }  // went down this frame
+  bool GetPointer() const { return cur_.held; }      // held at the end of this frame
+  bool GetPointerUp() const { return cur_.up; }      // went up this frame
+  // In this frame both edges came, the release first (a quick lift and a new touch).
+  bool pointerUpBeforeDown() const { return cur_.upFirst; }
+  Vec2 pointerPosition() const { return cur_.position; }  // screen pixels from the bottom left
+
+  bool GetKey(Key key) const;
+  bool GetKeyDown(Key key) const;
+  bool GetKeyUp(Key key) const;
+
+  Vec2 MoveAxis() const;  // length at most 1; x right, y forward/up
+  bool GetAction(Action a) const { return actionHeld_[size_t(a)]; }
+  bool GetActionDown(Action a) const { return actionDown_[size_t(a)]; }
+
+ private:
+  struct PointerState {
+    bool down = false, up = false, held = false, upFirst = false;
+    Vec2 position{0.f};
+  };
+  enum class PointerOwner { None, Mouse, Finger, Direct };
+  struct Controller {
+    int32_t id = -1;  // the joystick instance id; -1 for a free slot
+    SDL_GameController* handle = nullptr;
+    uint32_t held = 0, pendingDown = 0, down = 0;  // one bit per SDL_GameControllerButton
+    Vec2 stick{0.f};
+    float rightTrigger = 0.f;
+  };
+  // Keycodes are either printable characters (below 128) or scancodes with a flag bit.
+  static constexpr int kKeySlots = 128 + SDL_NUM_SCANCODES;
+  static int KeySlot(Key key);
+  // kHeld is the latest state as events arrive; kCurHeld, kDown and kUp are the current frame's.
+  enum KeyBits : uint8_t { kHeld = 1, kPendingDown = 2, kPendingUp = 4, kDown = 8, kUp = 16, kCurHeld = 32 };
+  Controller* FindController(int32_t id, bool create);
+  Vec2 ToScreen(float windowX, float windowY) const;
+  void UpdateActions();
+  bool ActionHeldNow(Action a) const;
+  bool ActionPressedThisFrame(Action a) const;
+
+  PointerState pending_, cur_;
+  PointerOwner owner_ = PointerOwner::None;
+  int64_t fingerId_ = 0;
+  std::array<uint8_t, kKeySlots> keys_{};
+  std::array<Controller, kControllers> controllers_{};     // as events arrive
+  std::array<Controller, kControllers> controllersCur_{};  // the current frame's
+  std::array<bool, 4> actionHeld_{}, actionDown_{}, actionHeldLast_{};
+  InputSource* source_ = nullptr;
+  double playTime_ = 0;
+  int screenWidth_ = 1280, screenHeight_ = 720;
+};
+
+}  // namespace tl

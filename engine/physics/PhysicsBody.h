@@ -1,0 +1,65 @@
+// A rigid body: makes its object (and the colliders of its tree that no nearer body claims) move
+// under gravity, forces and contacts, or, when kinematic, only where behaviours move it.
+// The body's frame is its object's position and rotation; the centre of mass sits at its origin.
+#pragma once
+#include "engine/core/Component.h"
+#include "engine/math/Math.h"
+#include "engine/physics/NotCopied.h"
+
+namespace tl {
+
+template <class T> class TypeBuilder;
+class PhysicsWorld;
+struct BodyEntry;
+
+// Force and Acceleration act over the next step; Impulse and VelocityChange change the velocity at once.
+enum class ForceMode { Force, Impulse, VelocityChange, Acceleration };
+
+class PhysicsBody : public Component {
+ public:
+  float mass = 1.f;          // kg
+  float drag = 0.f;          // per second: with drag d the speed falls by e^-d each second
+  float angularDrag = 0.05f;
+  bool useGravity = true;
+  bool isKinematic = false;  // moved only by behaviours; pushes dynamic bodies, is not pushed
+
+  PhysicsBody() = default;
+  PhysicsBody(const PhysicsBody&) = default;
+  ~PhysicsBody() override;
+  static void Describe(TypeBuilder<PhysicsBody>& t);
+  std::string ValidateAuthoring() const override;
+
+  // Switching kinematic on freezes the body where it is (its velocities drop to zero); switching
+  // it off lets it fall from rest. Writing isKinematic directly has the same effect at the next step.
+  void SetKinematic(bool on);
+
+  // Move the body in the next step. A kinematic body travels there with the matching velocity,
+  // so it pushes what it meets; a dynamic body is placed there and keeps its velocity.
+  // With no physics world the object is simply placed.
+  void MovePosition(const Vec3& position);
+  void MoveRotation(const Quat& rotation);
+
+  void AddForce(const Vec3& force, ForceMode mode = ForceMode::Force);
+  void AddTorque(const Vec3& torque, ForceMode mode = ForceMode::Force);  // world axes; Impulse is N·m·s
+
+  Vec3 velocity() const;
+  void SetVelocity(const Vec3& v);
+  Vec3 angularVelocity() const;  // radians per second, world axes
+  void SetAngularVelocity(const Vec3& w);
+  // The pose in the physics world (the object's pose unless a move is pending for the next step).
+  Vec3 position() const;
+  Quat rotation() const;
+  bool IsSleeping() const;
+  void WakeUp();
+
+  void OnEnable() override;
+  void OnDisable() override;
+
+ private:
+  friend class PhysicsWorld;
+  BodyEntry* Ready() const;  // the world's record, brought up to date; null when not simulated
+  NotCopied<PhysicsWorld*> world_;
+  NotCopied<BodyEntry*> entry_;
+};
+
+}  // namespace tl

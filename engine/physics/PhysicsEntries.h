@@ -1,0 +1,97 @@
+// The physics world's records of the bodies, colliders and joints it simulates, with the Bullet
+// objects made for them. A record lives as long as its component and is kept while the component
+// is disabled, so that switching a collider or a pooled object off and on makes nothing anew.
+// Internal to engine/physics.
+#pragma once
+#include <BulletCollision/CollisionDispatch/btCollisionObject.h>
+#include <BulletCollision/CollisionShapes/btCompoundShape.h>
+#include <BulletDynamics/ConstraintSolver/btTypedConstraint.h>
+#include <BulletDynamics/Dynamics/btRigidBody.h>
+#include <LinearMath/btMotionState.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/math/Math.h"
+#include "engine/physics/Collider.h"
+
+namespace tl {
+
+class PhysicsBody;
+class Joint;
+class LayerMatrix;
+class Transform;
+struct ColliderEntry;
+
+// Bullet objects carry a pointer to their record; the user index says which kind it is.
+enum : int { kBodyObject = 1, kColliderObject = 2 };
+
+// Kinematic bodies read their target from here at the start of a step.
+struct BodyMotion : btMotionState {
+  btTransform pose = btTransform::getIdentity();
+  void getWorldTransform(btTransform& t) const override { t = pose; }
+  void setWorldTransform(const btTransform& t) override { pose = t; }
+};
+
+struct BodyEntry {
+  PhysicsBody* body = nullptr;
+  uint32_t id = 0;
+  bool registered = false;
+  bool dirty = true;    // compound, mass or membership must be rebuilt before the next step
+  bool inWorld = false;
+  bool everPlaced = false;  // the Bullet body has been given its object's pose once
+  BodyMotion motion;
+  std::unique_ptr<btCompoundShape> compound;
+  std::unique_ptr<btRigidBody> rb;
+  std::vector<ColliderEntry*> solids;    // compound children, in child order
+  std::vector<ColliderEntry*> triggers;  // trigger colliders that ride on the body
+  uint32_t layers = 0;                   // the layers of the solid colliders
+
+  // What the world last applied from the component.
+  float mass = -1.f, drag = -1.f, angularDrag = -1.f;
+  bool useGravity = true, kinematic = false;
+
+  unsigned chainVersion = ~0u;  // sum of transform versions up the chain, as last seen
+  Transform* parent = nullptr;
+  int depth = 0;
+  Vec3 scale{1.f};
+  bool teleport = false;        // a behaviour moved the transform since the last step
+  bool movePosition = false, moveRotation = false, movedKinematic = false;
+  Vec3 targetPosition{0.f};
+  Quat targetRotation{1, 0, 0, 0};
+  Vec3 preStepVelocity{0.f};
+};
+
+struct ColliderEntry {
+  Collider* collider = nullptr;
+  const LayerMatrix* layersTable = nullptr;  // for the per-shape pairing test
+  uint32_t id = 0;
+  uint32_t generation = 0;  // grows whenever the collider's contacts are ended early
+  bool registered = false;
+  bool shapeDirty = true;
+  bool placeDirty = true;   // its own Bullet object must be (re)placed
+  bool inWorld = false;     // its own Bullet object is in the world
+  BodyEntry* body = nullptr;
+  std::unique_ptr<btCollisionShape> shape;
+  std::unique_ptr<btCollisionObject> object;  // static and trigger colliders only
+  btTransform local = btTransform::getIdentity();  // in the body's frame, or the world for static ones
+  int childIndex = -1;
+  ShapeKey key;
+  Vec3 scale{1.f};
+  Vec3 center{0.f};
+  int layer = 0;
+  bool trigger = false;
+  unsigned chainVersion = ~0u;
+};
+
+struct JointEntry {
+  Joint* joint = nullptr;
+  bool registered = false;
+  bool dirty = true;
+  BodyEntry* a = nullptr;
+  BodyEntry* b = nullptr;
+  std::unique_ptr<btTypedConstraint> constraint;
+};
+
+}  // namespace tl

@@ -1,0 +1,476 @@
+#include "engine/render/FrameRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "engine/core/Scene.h"
+#include "engine/render/Light.h"
+#include "engine/render/LineRenderer.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleEffect.h"
+#include "engine/render/RenderWorld.h"
+#include "engine/render/TrailRenderer.h"
+
+namespace tl {
+namespace {
+
+bool IsBlended(const Material& m) {
+  return m.renderQueue() >= 2500 || m.IsKeywordEnabled("_ALPHABLEND_ON");
+}
+
+bool IsAdditive(const Material& m) { return m.IsKeywordEnabled("_ADDITIVE"); }
+
+void BlendFor(const Material& m) {
+  glEnable(GL_BLEND);
+  if (IsAdditive(m)) glBlendFunc(GL_ONE, GL_ONE);
+  else glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+}
+
+float MaxScale(const Mat4& m) {
+  return std::sqrt(std::max({glm::dot(Vec3(m[0]), Vec3(m[0])), glm::dot(Vec3(m[1]), Vec3(m[1])),
+                             glm::dot(Vec3(m[2]), Vec3(m[2]))}));
+}
+
+}  // namespace
+
+FrameRenderer::FrameRenderer(GpuResources& gpu)
+    : gpu_(gpu),
+      lit_(gpu.Program("Lit")),
+      unlit_(gpu.Program("Unlit")),
+      sky_(gpu.Program("Sky")),
+      particle_(gpu.Program("Particle")),
+      ribbon_(gpu.Program("Ribbon")),
+      shadow_(gpu.Program("ShadowDepth")) {
+  items_.reserve(1024);
+  order_.reserve(1024);
+  instances_.reserve(4096);
+  effects_.reserve(128);
+  effectOrder_.reserve(128);
+  ribbonVertices_.reserve(4096);
+  nodes_.reserve(TrailRenderer::kCapacity + 1);
+  ribbonDraws_.reserve(64);
+  cameraOrder_.reserve(8);
+}
+
+// ---------------------------------------------------------------- gathering
+
+void FrameRenderer::Gather(RenderWorld& world) {
+  items_.clear();
+  for (MeshRenderer* r : world.meshRenderers()) {
+    Material* m = r->drawnMaterial();
+    if (!m || !m->shader()) continue;
+    const Shader& s = *m->shader();
+    if (s.usage == Shader::Usage::External || s.usage == Shader::Usage::Sky) continue;
+    const GlProgram* program = s.program == "Lit" ? lit_ : unlit_;
+    Item it;
+    it.renderer = r;
+    it.material = m;
+    it.program = program;
+    it.mesh = &gpu_.MeshFor(r->mesh);
+    it.model = r->localToWorldMatrix();
+    glm::mat3 linear(it.model);
+    if (std::fabs(glm::determinant(linear)) < 1e-12f) continue;  // squashed flat: nothing to see
+    it.normal = glm::transpose(glm::inverse(linear));
+    it.centre = Vec3(it.model[3]);
+    it.radius = MeshData::BoundingRadius(r->mesh) * MaxScale(it.model);
+    it.distance = 0;
+    it.layer = r->object().layer;
+    it.cast = r->castShadows;
+    it.receive = r->receiveShadows;
+    it.blend = IsBlended(*m) || s.usage == Shader::Usage::Particle;
+    items_.push_back(it);
+  }
+}
+
+void FrameRenderer::PackParticles(RenderWorld& world) {
+  instances_.clear();
+  effects_.clear();
+  for (ParticleEffect* e : world.particleEffects()) {
+    int n = e->particleCount();
+    Material* m = e->drawnMaterial();
+    if (n == 0 || !m) continue;
+    size_t first = instances_.size();
+    for (int i = 0; i < n; ++i) {
+      const auto& p = e->particle(i);
+      Color c = e->ParticleColor(i);
+      instances_.push_back({Vec4(e->ParticleWorldPosition(i), e->ParticleSize(i)), c.ToVec4(),
+                            Vec2(std::cos(p.rotation), std::sin(p.rotation))});
+    }
+    effects_.push_back({e, m, first, size_t(n), 0.f, e->object().layer});
+  }
+  gpu_.UploadParticles(instances_.data(), instances_.size());
+}
+
+void FrameRenderer::PrepareEnvironment(RenderWorld& world) {
+  RenderSettings* rs = world.settings();
+  const RenderSettings& s = rs ? *rs : defaults_;
+  env_.sky = rs ? rs->skyMaterial() : world.materials().Find("Sky");
+  env_.ambient = Vec3(s.ambientColor.r, s.ambientColor.g, s.ambientColor.b);
+  env_.fogColor = s.fogColor.ToVec4();
+  env_.fogParams = Vec4(s.fog ? float(int(s.fogMode) + 1) : 0.f, s.fogDensity, s.fogStart, s.fogEnd);
+  if (Light* sun = world.sun()) {
+    env_.lightDir = -sun->direction();
+    env_.lightColor = Vec3(sun->color.r, sun->color.g, sun->color.b) * std::max(0.f, sun->intensity);
+  } else {
+    env_.lightDir = Vec3(0, 1, 0);
+    env_.lightColor = Vec3(0.f);
+  }
+}
+
+// ---------------------------------------------------------------- the sun's shadow map
+
+void FrameRenderer::ShadowPass(RenderWorld& world) {
+  env_.shadowParams = Vec4(0.f);
+  Light* sun = world.sun();
+  Camera* ref = world.mainCamera();
+  if (!sun || !sun->shadows || sun->shadowStrength <= 0 || !ref || !shadow_) return;
+
+  // Cover the part of the main camera's view nearer than the shadow distance with one square.
+  const Transform& ct = ref->transform();
+  const Vec3 camPos = ct.position(), camFwd = ct.forward();
+  const float aspect = ref->aspect();
+  const float d = std::max(1.f, std::min(sun->shadowDistance, ref->farClipPlane));
+  float halfH, halfW;
+  if (ref->orthographic) {
+    halfH = ref->orthographicSize;
+  } else {
+    halfH = d * std::tan(glm::radians(ref->fieldOfView) * 0.5f);
+  }
+  halfW = halfH * aspect;
+  const Vec3 centre = camPos + camFwd * (d * 0.5f);
+  const float radius = std::ceil(std::sqrt(halfW * halfW + halfH * halfH + d * d * 0.25f));
+
+  const Vec3 L = sun->direction();
+  const Vec3 up = std::fabs(L.y) > 0.99f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
+  const Mat4 lightView = glm::lookAtLH(Vec3(0.f), L, up);
+  Vec3 c = Vec3(lightView * Vec4(centre, 1.f));
+  // Move the square in whole texels only, so that shadow edges do not crawl as the camera moves.
+  const int size = gpu_.shadowSize();
+  const float texel = 2.f * radius / float(size);
+  c.x = std::floor(c.x / texel) * texel;
+  c.y = std::floor(c.y / texel) * texel;
+  const float reachBack = 150.f;  // casters between the sun and the square (tall things, hills)
+  const Mat4 lightProj = glm::orthoLH_NO(c.x - radius, c.x + radius, c.y - radius, c.y + radius, c.z - radius - reachBack,
+                                         c.z + radius);
+  env_.shadowViewProj = lightProj * lightView;
+  const Mat4 bias = glm::translate(Mat4(1.f), Vec3(0.5f)) * glm::scale(Mat4(1.f), Vec3(0.5f));
+  env_.shadowMatrix = bias * env_.shadowViewProj;
+  env_.shadowParams = Vec4(math::Clamp01(sun->shadowStrength), 1.f / float(size), texel * 1.5f, 0.f);
+
+  Vec4 planes[6];
+  ExtractPlanes(env_.shadowViewProj, planes);
+  glBindFramebuffer(GL_FRAMEBUFFER, gpu_.shadowFramebuffer());
+  glViewport(0, 0, size, size);
+  glDisable(GL_SCISSOR_TEST);
+  glDepthMask(GL_TRUE);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDisable(GL_BLEND);
+  glDisable(GL_CULL_FACE);  // planes and quads cast from either side
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(1.5f, 3.f);
+  glUseProgram(shadow_->id());
+  glUniformMatrix4fv(shadow_->u.viewProj, 1, GL_FALSE, glm::value_ptr(env_.shadowViewProj));
+  const GpuResources::Mesh* bound = nullptr;
+  for (const Item& it : items_) {
+    if (!it.cast || it.blend || !Visible(planes, it.centre, it.radius)) continue;
+    if (it.mesh != bound) {
+      glBindVertexArray(it.mesh->vao);
+      bound = it.mesh;
+    }
+    glUniformMatrix4fv(shadow_->u.model, 1, GL_FALSE, glm::value_ptr(it.model));
+    glDrawElements(GL_TRIANGLES, it.mesh->indexCount, GL_UNSIGNED_INT, nullptr);
+  }
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+// ---------------------------------------------------------------- the frame
+
+void FrameRenderer::Draw(RenderWorld& world, Scene& scene, int width, int height) {
+  Gather(world);
+  PackParticles(world);
+  PrepareEnvironment(world);
+  ShadowPass(world);
+
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glViewport(0, 0, width, height);
+  glDisable(GL_SCISSOR_TEST);
+  glDepthMask(GL_TRUE);
+  glClearColor(0, 0, 0, 1);
+  glClearStencil(0);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+
+  // By depth, equal depths in the order they were enabled; an insertion sort, because
+  // std::stable_sort takes a buffer from the heap.
+  cameraOrder_.assign(world.cameras().begin(), world.cameras().end());
+  for (size_t i = 1; i < cameraOrder_.size(); ++i)
+    for (size_t j = i; j > 0 && cameraOrder_[j]->depth < cameraOrder_[j - 1]->depth; --j)
+      std::swap(cameraOrder_[j], cameraOrder_[j - 1]);
+  for (Camera* c : cameraOrder_) DrawCamera(*c, world);
+
+  // Leave GL as the UI pass expects to find it.
+  glDisable(GL_SCISSOR_TEST);
+  glDisable(GL_BLEND);
+  glDisable(GL_CULL_FACE);
+  glDepthMask(GL_TRUE);
+  glViewport(0, 0, width, height);
+  glUseProgram(0);
+  glBindVertexArray(0);
+  glActiveTexture(GL_TEXTURE0);
+}
+
+void FrameRenderer::DrawCamera(Camera& camera, RenderWorld& world) {
+  Camera::PixelRect r = camera.pixelRect();
+  View v;
+  v.view = camera.worldToCameraMatrix();
+  v.proj = camera.projectionMatrix();
+  v.viewProj = v.proj * v.view;
+  v.invViewProj = glm::inverse(v.viewProj);
+  v.position = camera.transform().position();
+  v.forward = camera.transform().forward();
+  v.orthographic = camera.orthographic;
+  v.mask = camera.cullingMask;
+  ExtractPlanes(v.viewProj, v.planes);
+
+  glViewport(r.x, r.y, r.width, r.height);
+  glScissor(r.x, r.y, r.width, r.height);
+  glEnable(GL_SCISSOR_TEST);
+  glDepthMask(GL_TRUE);
+  switch (camera.clearFlags) {
+    case Camera::ClearFlags::Skybox:
+      glClearColor(env_.fogColor.r, env_.fogColor.g, env_.fogColor.b, 1);
+      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+      break;
+    case Camera::ClearFlags::SolidColor:
+      glClearColor(camera.backgroundColor.r, camera.backgroundColor.g, camera.backgroundColor.b, 1);
+      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+      break;
+    case Camera::ClearFlags::Depth: glClear(GL_DEPTH_BUFFER_BIT); break;
+    case Camera::ClearFlags::Nothing: break;
+  }
+
+  SetFrameUniforms(v);
+  glActiveTexture(GL_TEXTURE7);
+  glBindTexture(GL_TEXTURE_2D, gpu_.shadowTexture());
+
+  DrawItems(v, false);
+  if (camera.clearFlags == Camera::ClearFlags::Skybox) DrawSky(v);
+  DrawItems(v, true);
+  DrawParticles(v);
+  DrawRibbons(v, world);
+}
+
+void FrameRenderer::SetFrameUniforms(const View& v) {
+  for (const GlProgram* p : {lit_, unlit_, sky_, particle_, ribbon_}) {
+    if (!p) continue;
+    glUseProgram(p->id());
+    const auto& u = p->u;
+    if (u.viewProj >= 0) glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, glm::value_ptr(v.viewProj));
+    if (u.view >= 0) glUniformMatrix4fv(u.view, 1, GL_FALSE, glm::value_ptr(v.view));
+    if (u.proj >= 0) glUniformMatrix4fv(u.proj, 1, GL_FALSE, glm::value_ptr(v.proj));
+    if (u.invViewProj >= 0) glUniformMatrix4fv(u.invViewProj, 1, GL_FALSE, glm::value_ptr(v.invViewProj));
+    if (u.cameraPos >= 0) glUniform3fv(u.cameraPos, 1, glm::value_ptr(v.position));
+    if (u.lightDir >= 0) glUniform3fv(u.lightDir, 1, glm::value_ptr(env_.lightDir));
+    if (u.lightColor >= 0) glUniform3fv(u.lightColor, 1, glm::value_ptr(env_.lightColor));
+    if (u.ambient >= 0) glUniform3fv(u.ambient, 1, glm::value_ptr(env_.ambient));
+    if (u.fogColor >= 0) glUniform4fv(u.fogColor, 1, glm::value_ptr(env_.fogColor));
+    if (u.fogParams >= 0) glUniform4fv(u.fogParams, 1, glm::value_ptr(env_.fogParams));
+    if (u.shadowMatrix >= 0) glUniformMatrix4fv(u.shadowMatrix, 1, GL_FALSE, glm::value_ptr(env_.shadowMatrix));
+    if (u.shadowParams >= 0) glUniform4fv(u.shadowParams, 1, glm::value_ptr(env_.shadowParams));
+    if (u.orthographic >= 0) glUniform1i(u.orthographic, v.orthographic ? 1 : 0);
+  }
+}
+
+void FrameRenderer::BindMaterial(const GlProgram& p, const Material& m) {
+  p.ApplyMaterial(m, [this](const std::string& name) { return gpu_.Texture(name); });
+}
+
+void FrameRenderer::DrawItems(const View& v, bool blended) {
+  order_.clear();
+  for (uint32_t i = 0; i < items_.size(); ++i) {
+    Item& it = items_[i];
+    if (it.blend != blended || !v.mask.Contains(it.layer) || !Visible(v.planes, it.centre, it.radius)) continue;
+    it.distance = glm::dot(it.centre - v.position, v.forward);
+    order_.push_back(i);
+  }
+  if (order_.empty()) return;
+  if (blended) {
+    // Far to near, so that nearer glass covers farther glass.
+    std::sort(order_.begin(), order_.end(), [this](uint32_t a, uint32_t b) { return items_[a].distance > items_[b].distance; });
+  } else {
+    // By program, then material, then mesh: the fewest state changes.
+    std::sort(order_.begin(), order_.end(), [this](uint32_t a, uint32_t b) {
+      const Item& x = items_[a];
+      const Item& y = items_[b];
+      if (x.program != y.program) return x.program < y.program;
+      if (x.material != y.material) return x.material < y.material;
+      return x.mesh < y.mesh;
+    });
+  }
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  glFrontFace(GL_CW);  // the game's world is left-handed
+  glDepthMask(blended ? GL_FALSE : GL_TRUE);
+  if (!blended) glDisable(GL_BLEND);
+
+  const GlProgram* program = nullptr;
+  const Material* material = nullptr;
+  const GpuResources::Mesh* mesh = nullptr;
+  for (uint32_t i : order_) {
+    const Item& it = items_[i];
+    if (it.program != program) {
+      program = it.program;
+      glUseProgram(program->id());
+      material = nullptr;
+    }
+    if (it.material != material) {
+      material = it.material;
+      BindMaterial(*program, *material);
+      if (blended) BlendFor(*material);
+    }
+    if (it.mesh != mesh) {
+      mesh = it.mesh;
+      glBindVertexArray(mesh->vao);
+    }
+    glUniformMatrix4fv(program->u.model, 1, GL_FALSE, glm::value_ptr(it.model));
+    if (program->u.normalMatrix >= 0) glUniformMatrix3fv(program->u.normalMatrix, 1, GL_FALSE, glm::value_ptr(it.normal));
+    if (program->u.receiveShadows >= 0) glUniform1i(program->u.receiveShadows, it.receive ? 1 : 0);
+    glDrawElements(GL_TRIANGLES, mesh->indexCount, GL_UNSIGNED_INT, nullptr);
+  }
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+}
+
+void FrameRenderer::DrawSky(const View& v) {
+  Material* sky = env_.sky;
+  if (!sky || !sky->shader() || sky->shader()->usage != Shader::Usage::Sky || !sky_) return;
+  glUseProgram(sky_->id());
+  BindMaterial(*sky_, *sky);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_BLEND);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDepthMask(GL_FALSE);  // it sits on the far plane behind everything drawn so far
+  glBindVertexArray(gpu_.emptyVao());
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glDepthMask(GL_TRUE);
+}
+
+void FrameRenderer::DrawParticles(const View& v) {
+  if (effects_.empty() || !particle_) return;
+  effectOrder_.clear();
+  for (uint32_t i = 0; i < effects_.size(); ++i) {
+    EffectDraw& e = effects_[i];
+    if (!v.mask.Contains(e.layer)) continue;
+    e.distance = glm::dot(e.effect->transform().position() - v.position, v.forward);
+    effectOrder_.push_back(i);
+  }
+  std::sort(effectOrder_.begin(), effectOrder_.end(),
+            [this](uint32_t a, uint32_t b) { return effects_[a].distance > effects_[b].distance; });
+  glUseProgram(particle_->id());
+  glBindVertexArray(gpu_.particleVao());
+  glEnable(GL_DEPTH_TEST);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_CULL_FACE);
+  for (uint32_t i : effectOrder_) {
+    const EffectDraw& e = effects_[i];
+    BindMaterial(*particle_, *e.material);
+    BlendFor(*e.material);
+    gpu_.BindParticleRange(e.first);
+    glDrawArraysInstanced(GL_TRIANGLES, 0, 6, GLsizei(e.count));
+  }
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+}
+
+void FrameRenderer::DrawRibbons(const View& v, RenderWorld& world) {
+  if ((world.trails().empty() && world.lines().empty()) || !ribbon_) return;
+  ribbonVertices_.clear();
+  ribbonDraws_.clear();
+  RibbonBuilder::Eye eye{v.position, v.forward, v.orthographic};
+  const double now = world.trails().empty() ? 0.0 : world.trails().front()->scene().time.time;
+
+  for (TrailRenderer* t : world.trails()) {
+    Material* m = t->drawnMaterial();
+    if (!m || !v.mask.Contains(t->object().layer)) continue;
+    nodes_.clear();
+    const float life = std::max(1e-3f, t->time);
+    auto add = [&](const Vec3& p, const Vec3& up, double born) {
+      float age = math::Clamp01(float(now - born) / life);
+      Color c = t->color;
+      c.a *= 1.f - age;
+      nodes_.push_back({p, up, c, t->width, age});
+    };
+    for (int i = 0; i < t->pointCount(); ++i) add(t->point(i).position, t->point(i).up, t->point(i).born);
+    if (t->emitting && t->pointCount() > 0) add(t->transform().position(), t->transform().up(), now);
+    GLint first = GLint(ribbonVertices_.size());
+    size_t n = RibbonBuilder::Append(ribbonVertices_, nodes_.data(), nodes_.size(), eye,
+                                     t->alignment == TrailRenderer::Alignment::Flat);
+    if (n) ribbonDraws_.push_back({m, first, GLsizei(n)});
+  }
+  for (LineRenderer* l : world.lines()) {
+    Material* m = l->drawnMaterial();
+    if (!m || l->positionCount() < 2 || !v.mask.Contains(l->object().layer)) continue;
+    nodes_.clear();
+    const Mat4 toWorld = l->useWorldSpace ? Mat4(1.f) : l->transform().localToWorldMatrix();
+    const int count = l->positionCount() + (l->loop ? 1 : 0);
+    for (int i = 0; i < count; ++i) {
+      Vec3 p = Vec3(toWorld * Vec4(l->GetPosition(i % l->positionCount()), 1.f));
+      nodes_.push_back({p, Vec3(0, 1, 0), l->color, l->width, float(i) / float(count - 1)});
+    }
+    GLint first = GLint(ribbonVertices_.size());
+    size_t n = RibbonBuilder::Append(ribbonVertices_, nodes_.data(), nodes_.size(), eye, false);
+    if (n) ribbonDraws_.push_back({m, first, GLsizei(n)});
+  }
+  if (ribbonDraws_.empty()) return;
+
+  gpu_.UploadRibbons(ribbonVertices_.data(), ribbonVertices_.size());
+  glUseProgram(ribbon_->id());
+  glBindVertexArray(gpu_.ribbonVao());
+  glEnable(GL_DEPTH_TEST);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(-1.f, -4.f);  // skid marks lie on the ground without flickering into it
+  for (const RibbonDraw& d : ribbonDraws_) {
+    BindMaterial(*ribbon_, *d.material);
+    BlendFor(*d.material);
+    glDrawArrays(GL_TRIANGLE_STRIP, d.first, d.count);
+  }
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+}
+
+// ---------------------------------------------------------------- culling
+
+void FrameRenderer::ExtractPlanes(const Mat4& m, Vec4 planes[6]) {
+  const Vec4 row0(m[0][0], m[1][0], m[2][0], m[3][0]);
+  const Vec4 row1(m[0][1], m[1][1], m[2][1], m[3][1]);
+  const Vec4 row2(m[0][2], m[1][2], m[2][2], m[3][2]);
+  const Vec4 row3(m[0][3], m[1][3], m[2][3], m[3][3]);
+  planes[0] = row3 + row0;
+  planes[1] = row3 - row0;
+  planes[2] = row3 + row1;
+  planes[3] = row3 - row1;
+  planes[4] = row3 + row2;
+  planes[5] = row3 - row2;
+  for (int i = 0; i < 6; ++i) {
+    float len = glm::length(Vec3(planes[i]));
+    if (len > 0) planes[i] /= len;
+  }
+}
+
+bool FrameRenderer::Visible(const Vec4 planes[6], const Vec3& c, float r) {
+  for (int i = 0; i < 6; ++i)
+    if (glm::dot(Vec3(planes[i]), c) + planes[i].w < -r) return false;
+  return true;
+}
+
+}  // namespace tl

@@ -1,0 +1,103 @@
+// Draws one frame of a RenderWorld with GL: gathers what is visible, fills the sun's shadow map,
+// then draws each camera's viewport (opaque meshes front to back by state, the sky, blended
+// meshes back to front, particles, trails and lines). Its lists are kept from frame to frame,
+// so a steady frame allocates nothing and creates no GL object.
+#pragma once
+#include <vector>
+
+#include "engine/render/Camera.h"
+#include "engine/render/GpuResources.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/render/RibbonBuilder.h"
+
+namespace tl {
+
+class Material;
+class MeshRenderer;
+class ParticleEffect;
+class RenderWorld;
+class Scene;
+
+class FrameRenderer {
+ public:
+  explicit FrameRenderer(GpuResources& gpu);
+  void Draw(RenderWorld& world, Scene& scene, int width, int height);
+
+ private:
+  struct Item {
+    MeshRenderer* renderer;
+    Material* material;
+    const GlProgram* program;
+    const GpuResources::Mesh* mesh;
+    Mat4 model;
+    glm::mat3 normal;
+    Vec3 centre;
+    float radius;
+    float distance;  // from the current camera
+    int layer;
+    bool cast, receive, blend;
+  };
+  struct EffectDraw {
+    ParticleEffect* effect;
+    Material* material;
+    size_t first, count;
+    float distance;
+    int layer;
+  };
+  struct RibbonDraw {
+    Material* material;
+    GLint first;
+    GLsizei count;
+  };
+  struct View {
+    Mat4 view{1.f}, proj{1.f}, viewProj{1.f}, invViewProj{1.f};
+    Vec3 position{0.f}, forward{0, 0, 1};
+    bool orthographic = false;
+    Vec4 planes[6];
+    LayerMask mask;
+  };
+  struct Environment {
+    Vec3 lightDir{0, 1, 0};  // towards the sun
+    Vec3 lightColor{0.f};
+    Vec3 ambient{0.5f};
+    Vec4 fogColor{0.f}, fogParams{0.f};
+    Material* sky = nullptr;
+    Mat4 shadowViewProj{1.f}, shadowMatrix{1.f};
+    Vec4 shadowParams{0.f};
+  };
+
+  void Gather(RenderWorld& world);
+  void PackParticles(RenderWorld& world);
+  void PrepareEnvironment(RenderWorld& world);
+  void ShadowPass(RenderWorld& world);
+  void DrawCamera(Camera& camera, RenderWorld& world);
+  void SetFrameUniforms(const View& v);
+  void DrawItems(const View& v, bool blended);
+  void DrawSky(const View& v);
+  void DrawParticles(const View& v);
+  void DrawRibbons(const View& v, RenderWorld& world);
+  void BindMaterial(const GlProgram& p, const Material& m);
+  static void ExtractPlanes(const Mat4& viewProj, Vec4 planes[6]);
+  static bool Visible(const Vec4 planes[6], const Vec3& c, float r);
+
+  GpuResources& gpu_;
+  const GlProgram* lit_;
+  const GlProgram* unlit_;
+  const GlProgram* sky_;
+  const GlProgram* particle_;
+  const GlProgram* ribbon_;
+  const GlProgram* shadow_;
+  RenderSettings defaults_;  // the environment of a scene without RenderSettings
+  Environment env_;
+  std::vector<Item> items_;
+  std::vector<uint32_t> order_;
+  std::vector<GpuResources::ParticleInstance> instances_;
+  std::vector<EffectDraw> effects_;
+  std::vector<uint32_t> effectOrder_;
+  std::vector<GpuResources::RibbonVertex> ribbonVertices_;
+  std::vector<RibbonBuilder::Node> nodes_;
+  std::vector<RibbonDraw> ribbonDraws_;
+  std::vector<Camera*> cameraOrder_;
+};
+
+}  // namespace tl

@@ -1,0 +1,84 @@
+// One linked GL program with its uniforms looked up once after linking. Material properties bind
+// to the uniform of the same name ("_Color", "_MainTex", ...); textures take units in order.
+#pragma once
+#include <epoxy/gl.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/render/Shader.h"
+
+namespace tl {
+
+class Material;
+
+class GlProgram {
+ public:
+  GlProgram() = default;
+  ~GlProgram();
+  GlProgram(const GlProgram&) = delete;
+
+  // Compiles and links; `shader` names the material properties the program reads (their
+  // defaults fill in for a material that lacks one).
+  bool Build(std::string name, const std::string& vertex, const std::string& fragment, const Shader* shader,
+             std::string& error);
+  GLuint id() const { return id_; }
+  const std::string& name() const { return name_; }
+  GLint Uniform(std::string_view name) const;  // -1 when the program has no such uniform
+
+  // The frame's well-known uniforms.
+  struct Common {
+    GLint model = -1, normalMatrix = -1, viewProj = -1, view = -1, proj = -1, invViewProj = -1;
+    GLint cameraPos = -1, lightDir = -1, lightColor = -1, ambient = -1;
+    GLint fogColor = -1, fogParams = -1, shadowMap = -1, shadowMatrix = -1, shadowParams = -1;
+    GLint receiveShadows = -1, keywords = -1, mainTexST = -1, orthographic = -1;
+  } u;
+
+  // Sets every material uniform of this program from `m` (its value, else the default), binding
+  // textures from unit 0 on through `texture(name)`.
+  template <class TextureFn>
+  void ApplyMaterial(const Material& m, TextureFn texture) const;
+
+ private:
+  struct Slot {
+    std::string name;
+    Shader::Kind kind;
+    Vec4 value;
+    std::string texture;
+    GLint location;
+    int unit;
+  };
+  void Apply(const Shader::Kind kind, GLint loc, int unit, const Vec4& v, GLuint tex) const;
+
+  std::string name_;
+  GLuint id_ = 0;
+  std::vector<std::pair<std::string, GLint>> uniforms_;
+  std::vector<Slot> slots_;
+};
+
+}  // namespace tl
+
+#include "engine/render/Material.h"
+
+namespace tl {
+
+template <class TextureFn>
+void GlProgram::ApplyMaterial(const Material& m, TextureFn texture) const {
+  for (const Slot& s : slots_) {
+    const Material::Value* found = nullptr;
+    for (auto& v : m.values())
+      if (v.name == s.name) { found = &v; break; }
+    if (s.kind == Shader::Kind::Texture) {
+      const std::string& name = found && !found->texture.empty() ? found->texture : s.texture;
+      Apply(s.kind, s.location, s.unit, s.value, texture(name));
+    } else {
+      Apply(s.kind, s.location, s.unit, found ? found->value : s.value, 0);
+    }
+  }
+  if (u.keywords >= 0) glUniform1i(u.keywords, GLint(m.keywordMask()));
+  if (u.mainTexST >= 0)
+    glUniform4f(u.mainTexST, m.mainTextureScale.x, m.mainTextureScale.y, m.mainTextureOffset.x, m.mainTextureOffset.y);
+}
+
+}  // namespace tl

@@ -1,0 +1,202 @@
+#include "engine/render/GpuResources.h"
+
+#include <cstddef>
+#include <cstring>
+
+#include "engine/render/ShaderSources.h"
+
+namespace tl {
+
+GpuResources::~GpuResources() {
+  programs_.clear();
+  for (auto& m : meshes_) {
+    glDeleteVertexArrays(1, &m.vao);
+    glDeleteBuffers(1, &m.vbo);
+    glDeleteBuffers(1, &m.ibo);
+  }
+  for (auto& [_, id] : textureIds_) glDeleteTextures(1, &id);
+  glDeleteFramebuffers(1, &shadowFbo_);
+  glDeleteTextures(1, &shadowTex_);
+  glDeleteVertexArrays(1, &particleVao_);
+  glDeleteBuffers(1, &particleQuad_);
+  glDeleteBuffers(1, &particleVbo_);
+  glDeleteVertexArrays(1, &ribbonVao_);
+  glDeleteBuffers(1, &ribbonVbo_);
+  glDeleteVertexArrays(1, &emptyVao_);
+}
+
+bool GpuResources::BuildProgram(const std::string& name, const Shader* shader, std::string& error) {
+  ShaderSources src = ShaderSources::For(name);
+  auto p = std::make_unique<GlProgram>();
+  if (!p->Build(name, src.vertex, src.fragment, shader, error)) return false;
+  programs_.push_back(std::move(p));
+  return true;
+}
+
+bool GpuResources::Init(std::string& error) {
+  // Sharper ground at a glancing view costs nothing on a GPU but a great deal on a software
+  // rasteriser (Mesa's llvmpipe on CI machines), which gets plain trilinear filtering.
+  const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  bool software = renderer && (std::strstr(renderer, "llvmpipe") || std::strstr(renderer, "softpipe"));
+  if (!software && (epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") || epoxy_gl_version() >= 46))
+    anisotropy_ = 8.f;
+  for (const char* n : {"Lit", "Unlit", "Sky", "Particle"})
+    if (!BuildProgram(n, builtins_.Find(n), error)) return false;
+  if (!BuildProgram("Ribbon", builtins_.Find("Particle"), error)) return false;
+  if (!BuildProgram("ShadowDepth", nullptr, error)) return false;
+
+  for (int i = 0; i < kPrimitiveMeshCount; ++i) BuildMesh(PrimitiveMesh(i));
+  white_ = Texture("white");
+
+  // The shadow map: depth compared in the sampler, outside its square everything is lit.
+  glGenTextures(1, &shadowTex_);
+  glBindTexture(GL_TEXTURE_2D, shadowTex_);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowSize_, shadowSize_, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
+  const float border[4] = {1, 1, 1, 1};
+  glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, border);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+  glGenFramebuffers(1, &shadowFbo_);
+  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex_, 0);
+  glDrawBuffer(GL_NONE);
+  glReadBuffer(GL_NONE);
+  bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  if (!complete) {
+    error = "the shadow map framebuffer is incomplete";
+    return false;
+  }
+
+  // Particles: a unit quad shared by all, plus one instance record per particle.
+  const float quad[] = {-0.5f, -0.5f, 0.5f, -0.5f, 0.5f, 0.5f, -0.5f, -0.5f, 0.5f, 0.5f, -0.5f, 0.5f};
+  glGenVertexArrays(1, &particleVao_);
+  glBindVertexArray(particleVao_);
+  glGenBuffers(1, &particleQuad_);
+  glBindBuffer(GL_ARRAY_BUFFER, particleQuad_);
+  glBufferData(GL_ARRAY_BUFFER, sizeof quad, quad, GL_STATIC_DRAW);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
+  glGenBuffers(1, &particleVbo_);
+  glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
+  particleCapacity_ = 4096;
+  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(particleCapacity_ * sizeof(ParticleInstance)), nullptr, GL_STREAM_DRAW);
+  for (GLuint a : {3u, 4u, 5u}) {
+    glEnableVertexAttribArray(a);
+    glVertexAttribDivisor(a, 1);
+  }
+  BindParticleRange(0);
+
+  glGenVertexArrays(1, &ribbonVao_);
+  glBindVertexArray(ribbonVao_);
+  glGenBuffers(1, &ribbonVbo_);
+  glBindBuffer(GL_ARRAY_BUFFER, ribbonVbo_);
+  ribbonCapacity_ = 8192;
+  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(ribbonCapacity_ * sizeof(RibbonVertex)), nullptr, GL_STREAM_DRAW);
+  const GLsizei rs = sizeof(RibbonVertex);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, rs, reinterpret_cast<void*>(offsetof(RibbonVertex, position)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, rs, reinterpret_cast<void*>(offsetof(RibbonVertex, color)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, rs, reinterpret_cast<void*>(offsetof(RibbonVertex, uv)));
+
+  glGenVertexArrays(1, &emptyVao_);
+  glBindVertexArray(0);
+  if (GLenum e = glGetError(); e != GL_NO_ERROR) {
+    error = "GL error " + std::to_string(e) + " while setting up";
+    return false;
+  }
+  return true;
+}
+
+void GpuResources::BuildMesh(PrimitiveMesh which) {
+  MeshData data = MeshData::Build(which);
+  Mesh& m = meshes_[int(which)];
+  glGenVertexArrays(1, &m.vao);
+  glBindVertexArray(m.vao);
+  glGenBuffers(1, &m.vbo);
+  glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(data.vertices.size() * sizeof(MeshData::Vertex)), data.vertices.data(),
+               GL_STATIC_DRAW);
+  glGenBuffers(1, &m.ibo);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(data.indices.size() * sizeof(uint32_t)), data.indices.data(),
+               GL_STATIC_DRAW);
+  const GLsizei s = sizeof(MeshData::Vertex);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, s, reinterpret_cast<void*>(offsetof(MeshData::Vertex, position)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, s, reinterpret_cast<void*>(offsetof(MeshData::Vertex, normal)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, s, reinterpret_cast<void*>(offsetof(MeshData::Vertex, uv)));
+  glBindVertexArray(0);
+  m.indexCount = GLsizei(data.indices.size());
+}
+
+const GlProgram* GpuResources::Program(std::string_view name) const {
+  for (auto& p : programs_)
+    if (p->name() == name) return p.get();
+  return nullptr;
+}
+
+GLuint GpuResources::Texture(std::string_view name) {
+  for (auto& [n, id] : textureIds_)
+    if (n == name) return id;
+  const TextureLibrary::Image* img = textures_.Get(name);
+  if (!img) {
+    // Remember the miss too, so that a misspelt name costs one search, not one per frame.
+    textureIds_.emplace_back(std::string(name), white_);
+    return white_;
+  }
+  GLuint id = 0;
+  glGenTextures(1, &id);
+  glBindTexture(GL_TEXTURE_2D, id);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, img->width, img->height, 0, GL_RGBA, GL_UNSIGNED_BYTE, img->rgba.data());
+  glGenerateMipmap(GL_TEXTURE_2D);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  bool sprite = name == "smoke" || name == "spark";
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, sprite ? GL_CLAMP_TO_EDGE : GL_REPEAT);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, sprite ? GL_CLAMP_TO_EDGE : GL_REPEAT);
+  if (anisotropy_ > 1.f)
+    glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, anisotropy_);
+  textureIds_.emplace_back(std::string(name), id);
+  return id;
+}
+
+void GpuResources::BindParticleRange(size_t first) const {
+  glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
+  const GLsizei s = sizeof(ParticleInstance);
+  const size_t base = first * sizeof(ParticleInstance);
+  glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, s, reinterpret_cast<void*>(base + offsetof(ParticleInstance, posSize)));
+  glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, s, reinterpret_cast<void*>(base + offsetof(ParticleInstance, color)));
+  glVertexAttribPointer(5, 2, GL_FLOAT, GL_FALSE, s, reinterpret_cast<void*>(base + offsetof(ParticleInstance, spin)));
+}
+
+void GpuResources::UploadParticles(const ParticleInstance* data, size_t count) {
+  glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
+  if (count > particleCapacity_) {
+    while (particleCapacity_ < count) particleCapacity_ *= 2;
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(particleCapacity_ * sizeof(ParticleInstance)), nullptr, GL_STREAM_DRAW);
+  } else {
+    // Orphan last frame's storage so the driver need not wait for draws still reading it.
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(particleCapacity_ * sizeof(ParticleInstance)), nullptr, GL_STREAM_DRAW);
+  }
+  if (count) glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(count * sizeof(ParticleInstance)), data);
+}
+
+void GpuResources::UploadRibbons(const RibbonVertex* data, size_t count) {
+  glBindBuffer(GL_ARRAY_BUFFER, ribbonVbo_);
+  if (count > ribbonCapacity_)
+    while (ribbonCapacity_ < count) ribbonCapacity_ *= 2;
+  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(ribbonCapacity_ * sizeof(RibbonVertex)), nullptr, GL_STREAM_DRAW);
+  if (count) glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(count * sizeof(RibbonVertex)), data);
+}
+
+}  // namespace tl

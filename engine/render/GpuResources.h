@@ -1,0 +1,83 @@
+// The GL objects every scene draws with, made once per graphics device: the built-in programs,
+// one mesh per primitive, the named textures, the sun's shadow map and the streaming buffers of
+// particles and ribbons. Scenes come and go; none of this is rebuilt when one loads.
+#pragma once
+#include <epoxy/gl.h>
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/render/GlProgram.h"
+#include "engine/render/MeshData.h"
+#include "engine/render/ShaderRegistry.h"
+#include "engine/render/TextureLibrary.h"
+
+namespace tl {
+
+class GpuResources {
+ public:
+  struct Mesh {
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    GLsizei indexCount = 0;
+  };
+  struct ParticleInstance {
+    Vec4 posSize;  // world position, sprite size
+    Vec4 color;
+    Vec2 spin;     // cos and sin of the roll
+  };
+  struct RibbonVertex {
+    Vec3 position;
+    Vec4 color;
+    Vec2 uv;
+  };
+
+  GpuResources() = default;
+  ~GpuResources();
+  GpuResources(const GpuResources&) = delete;
+
+  bool Init(std::string& error);
+
+  // "Lit", "Unlit", "Sky", "Particle", "Ribbon", "ShadowDepth"; null for another name.
+  const GlProgram* Program(std::string_view name) const;
+  const Mesh& MeshFor(PrimitiveMesh m) const { return meshes_[int(m)]; }
+  // The texture of that name, uploaded on first use; "white" for a name no one can make.
+  GLuint Texture(std::string_view name);
+  TextureLibrary& textures() { return textures_; }
+
+  // The sun's shadow map.
+  GLuint shadowFramebuffer() const { return shadowFbo_; }
+  GLuint shadowTexture() const { return shadowTex_; }
+  int shadowSize() const { return shadowSize_; }
+
+  // Streaming buffers, refilled every frame; they grow only when a frame needs more room.
+  GLuint particleVao() const { return particleVao_; }
+  void UploadParticles(const ParticleInstance* data, size_t count);
+  // Points the instance attributes at `first`, so that one draw covers one effect.
+  void BindParticleRange(size_t first) const;
+  GLuint ribbonVao() const { return ribbonVao_; }
+  void UploadRibbons(const RibbonVertex* data, size_t count);
+  GLuint emptyVao() const { return emptyVao_; }
+
+ private:
+  bool BuildProgram(const std::string& name, const Shader* shader, std::string& error);
+  void BuildMesh(PrimitiveMesh m);
+
+  ShaderRegistry builtins_;  // the defaults of the material uniforms
+  TextureLibrary textures_;
+  std::vector<std::unique_ptr<GlProgram>> programs_;
+  Mesh meshes_[kPrimitiveMeshCount];
+  std::vector<std::pair<std::string, GLuint>> textureIds_;
+  GLuint white_ = 0;
+  float anisotropy_ = 1.f;
+  GLuint shadowFbo_ = 0, shadowTex_ = 0;
+  int shadowSize_ = 2048;
+  GLuint particleVao_ = 0, particleQuad_ = 0, particleVbo_ = 0;
+  size_t particleCapacity_ = 0;
+  GLuint ribbonVao_ = 0, ribbonVbo_ = 0;
+  size_t ribbonCapacity_ = 0;
+  GLuint emptyVao_ = 0;
+};
+
+}  // namespace tl

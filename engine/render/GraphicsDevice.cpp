@@ -1,0 +1,142 @@
+#include "engine/render/GraphicsDevice.h"
+
+#include <SDL2/SDL.h>
+#include <epoxy/gl.h>
+#include <stb/stb_image_write.h>
+
+#include <cstring>
+
+#include "engine/render/GpuResources.h"
+
+namespace tl {
+
+std::unique_ptr<GraphicsDevice> GraphicsDevice::CreateNull(int width, int height) {
+  std::unique_ptr<GraphicsDevice> d(new GraphicsDevice());
+  d->width_ = width;
+  d->height_ = height;
+  return d;
+}
+
+std::unique_ptr<GraphicsDevice> GraphicsDevice::Create(const GraphicsOptions& options, std::string& error) {
+  if (!options.offscreen && !options.windowed) return CreateNull(options.width, options.height);
+  std::unique_ptr<GraphicsDevice> d(new GraphicsDevice());
+  if (!d->OpenGl(options, error)) return nullptr;
+  return d;
+}
+
+bool GraphicsDevice::OpenGl(const GraphicsOptions& o, std::string& error) {
+  // The hint outlives this device inside SDL, so set it afresh every time: a window after an
+  // offscreen device must not inherit the offscreen driver (SDL_VIDEODRIVER still applies).
+  if (o.offscreen) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+  else if (!o.videoDriver.empty()) SDL_SetHint(SDL_HINT_VIDEODRIVER, o.videoDriver.c_str());
+  else SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    error = std::string(o.offscreen ? "cannot start offscreen rendering: " : "cannot open a display: ") +
+            SDL_GetError() + (o.offscreen ? "" : " (run with --headless or SDL_VIDEODRIVER=offscreen without one)");
+    return false;
+  }
+  ownsVideo_ = true;
+  mode_ = o.offscreen ? Mode::Offscreen : Mode::Window;
+
+  SDL_GL_ResetAttributes();
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);  // the UI's masks draw through the stencil
+  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (mode_ == Mode::Window) flags |= SDL_WINDOW_RESIZABLE;
+  if (mode_ == Mode::Window && o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  if (mode_ == Mode::Offscreen) flags |= SDL_WINDOW_HIDDEN;
+
+  // With multisampling first; a driver that refuses it still gets a picture.
+  for (int samples : {o.samples, 0}) {
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples > 0 ? samples : 0);
+    window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height, flags);
+    if (window_) context_ = SDL_GL_CreateContext(window_);
+    if (context_) break;
+    error = std::string("cannot create an OpenGL 3.3 core context: ") + SDL_GetError();
+    if (window_) SDL_DestroyWindow(window_);
+    window_ = nullptr;
+    if (samples == 0) break;
+  }
+  if (!context_) {
+    if (error.empty()) error = std::string("cannot open a window: ") + SDL_GetError();
+    return false;
+  }
+  error.clear();
+  SDL_GL_MakeCurrent(window_, context_);
+  SDL_GL_SetSwapInterval(o.vsync ? 1 : 0);  // not every driver can; then it simply runs free
+  const char* r = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  const char* v = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+  renderer_ = std::string(r ? r : "?") + " / " + (v ? v : "?");
+  RefreshSize();
+
+  gpu_ = std::make_unique<GpuResources>();
+  if (!gpu_->Init(error)) {
+    error = "cannot set up rendering: " + error;
+    return false;
+  }
+  return true;
+}
+
+GraphicsDevice::~GraphicsDevice() {
+  if (context_) SDL_GL_MakeCurrent(window_, context_);
+  gpu_.reset();  // GL objects go while their context is still there
+  if (context_) SDL_GL_DeleteContext(context_);
+  if (window_) SDL_DestroyWindow(window_);
+  if (ownsVideo_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+void GraphicsDevice::RefreshSize() {
+  if (!window_) return;
+  SDL_GL_GetDrawableSize(window_, &width_, &height_);
+  if (width_ <= 0 || height_ <= 0) SDL_GetWindowSize(window_, &width_, &height_);
+}
+
+void GraphicsDevice::OnResize(int windowWidth, int windowHeight) {
+  if (!window_) {
+    width_ = windowWidth;
+    height_ = windowHeight;
+    return;
+  }
+  RefreshSize();
+}
+
+void GraphicsDevice::Present() {
+  if (window_) SDL_GL_SwapWindow(window_);
+}
+
+bool GraphicsDevice::ReadPixels(std::vector<uint8_t>& rgba, int& w, int& h) const {
+  if (!HasGl() || width_ <= 0 || height_ <= 0) return false;
+  w = width_;
+  h = height_;
+  rgba.resize(size_t(w) * size_t(h) * 4);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  glReadBuffer(GL_BACK);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+  // GL reads from the bottom row up; pictures are stored from the top.
+  const size_t row = size_t(w) * 4;
+  std::vector<uint8_t> tmp(row);
+  for (int y = 0; y < h / 2; ++y) {
+    uint8_t* a = &rgba[size_t(y) * row];
+    uint8_t* b = &rgba[size_t(h - 1 - y) * row];
+    std::memcpy(tmp.data(), a, row);
+    std::memcpy(a, b, row);
+    std::memcpy(b, tmp.data(), row);
+  }
+  for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;  // the picture is opaque
+  return glGetError() == GL_NO_ERROR;
+}
+
+bool GraphicsDevice::SaveScreenshot(const std::string& path) const {
+  std::vector<uint8_t> rgba;
+  int w = 0, h = 0;
+  if (!ReadPixels(rgba, w, h)) return false;
+  return stbi_write_png(path.c_str(), w, h, 4, rgba.data(), w * 4) != 0;
+}
+
+}  // namespace tl

@@ -1,0 +1,76 @@
+// The program's one graphics device: an SDL window with an OpenGL 3.3 core context, an offscreen
+// GL context (SDL's offscreen video driver, for headless screenshots) or a null device without GL.
+// It outlives every scene; the GPU resources that scenes share (programs, meshes, textures) live
+// with it. The app owns the frame loop and SDL's event queue: it calls OnResize and Present.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct SDL_Window;
+
+namespace tl {
+
+class GpuResources;
+
+struct GraphicsOptions {
+  int width = 1280;
+  int height = 720;
+  bool fullscreen = false;  // a borderless window over the whole desktop
+  bool windowed = true;     // open a window; with neither this nor offscreen there is no GL at all
+  bool offscreen = false;   // render without a display (takes precedence over windowed)
+  bool vsync = true;
+  int samples = 4;          // multisample anti-aliasing; 0 turns it off
+  std::string title = "Treadline";
+  std::string videoDriver;  // SDL video driver for a window; empty lets SDL choose
+};
+
+class GraphicsDevice {
+ public:
+  enum class Mode { Null, Window, Offscreen };
+
+  // Opens what the options ask for. On failure returns null and says why in `error` (no display,
+  // no GL 3.3, ...); never throws or exits.
+  static std::unique_ptr<GraphicsDevice> Create(const GraphicsOptions& options, std::string& error);
+  // A device without GL: scenes run and measure the screen, nothing is drawn.
+  static std::unique_ptr<GraphicsDevice> CreateNull(int width = 1280, int height = 720);
+  ~GraphicsDevice();
+  GraphicsDevice(const GraphicsDevice&) = delete;
+
+  Mode mode() const { return mode_; }
+  bool HasGl() const { return mode_ != Mode::Null; }
+  // The drawable size in pixels (larger than the window's size on high-DPI screens).
+  int width() const { return width_; }
+  int height() const { return height_; }
+  SDL_Window* window() const { return window_; }
+  void* glContext() const { return context_; }
+  const std::string& rendererName() const { return renderer_; }
+
+  // After the window changed size (SDL_WINDOWEVENT_SIZE_CHANGED's size): re-reads the drawable.
+  void OnResize(int windowWidth, int windowHeight);
+  // Shows the finished frame.
+  void Present();
+  // The back buffer as RGBA rows from the top, as the frame left it before Present.
+  bool ReadPixels(std::vector<uint8_t>& rgba, int& w, int& h) const;
+  // Writes the back buffer to a PNG file; call after drawing and before Present.
+  bool SaveScreenshot(const std::string& path) const;
+
+  // Null without GL.
+  GpuResources* gpu() const { return gpu_.get(); }
+
+ private:
+  GraphicsDevice() = default;
+  bool OpenGl(const GraphicsOptions& options, std::string& error);
+  void RefreshSize();
+
+  Mode mode_ = Mode::Null;
+  SDL_Window* window_ = nullptr;
+  void* context_ = nullptr;
+  bool ownsVideo_ = false;
+  int width_ = 0, height_ = 0;
+  std::string renderer_;
+  std::unique_ptr<GpuResources> gpu_;
+};
+
+}  // namespace tl

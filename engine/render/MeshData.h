@@ -1,0 +1,31 @@
+// The primitive meshes every renderer draws with, generated once each. Every primitive fits the
+// unit cube centred on the origin: the box is 1 x 1 x 1, the cylinder, cone and sphere are 1 wide
+// and 1 high, the capsule 0.5 wide and 1 high (all along y), the plane is 1 x 1 facing up (+y)
+// and the quad 1 x 1 facing back (-z), towards a camera that looks along +z. Triangles are wound
+// so that the front face is clockwise on screen in the game's left-handed world.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "engine/math/Math.h"
+
+namespace tl {
+
+enum class PrimitiveMesh { Box, Cylinder, Sphere, Capsule, Cone, Plane, Quad };
+constexpr int kPrimitiveMeshCount = 7;
+
+struct MeshData {
+  struct Vertex {
+    Vec3 position;
+    Vec3 normal;
+    Vec2 uv;
+  };
+  std::vector<Vertex> vertices;
+  std::vector<uint32_t> indices;  // triangles
+
+  static MeshData Build(PrimitiveMesh mesh);
+  // Radius of the sphere around the origin that holds the mesh (for culling).
+  static float BoundingRadius(PrimitiveMesh mesh);
+};
+
+}  // namespace tl

@@ -1,0 +1,23 @@
+// Draws one primitive mesh with a material at its object's pose, offset by `center` and sized by
+// `size` in the object's own axes (a 1 x 0.5 x 2 box is size [1, 0.5, 2]).
+#pragma once
+#include "engine/render/MeshData.h"
+#include "engine/render/Renderer.h"
+
+namespace tl {
+
+class MeshRenderer : public Renderer {
+ public:
+  PrimitiveMesh mesh = PrimitiveMesh::Box;
+  Vec3 center{0.f};
+  Vec3 size{1.f};
+
+  // Object space -> world, with the centre offset and size applied.
+  Mat4 localToWorldMatrix() const;
+
+  void OnEnable() override;
+  void OnDisable() override;
+  static void Describe(TypeBuilder<MeshRenderer>& t);
+};
+
+}  // namespace tl

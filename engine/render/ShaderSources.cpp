@@ -1,0 +1,238 @@
+#include "engine/render/ShaderSources.h"
+
+namespace tl {
+namespace {
+
+const char* kHeader = "#version 330 core\n";
+
+// Fog by view depth: x = mode (0 off, 1 linear, 2 exponential, 3 exponential squared),
+// y = density, z = start, w = end. Returns how much of the surface still shows.
+const char* kFog = R"(
+uniform vec4 u_FogColor;
+uniform vec4 u_FogParams;
+float FogVisibility(float d) {
+  if (u_FogParams.x < 0.5) return 1.0;
+  if (u_FogParams.x < 1.5) return clamp((u_FogParams.w - d) / max(u_FogParams.w - u_FogParams.z, 1e-4), 0.0, 1.0);
+  float f = u_FogParams.y * d;
+  return u_FogParams.x < 2.5 ? exp(-f) : exp(-f * f);
+}
+)";
+
+const char* kSurfaceVertex = R"(
+layout(location = 0) in vec3 a_Position;
+layout(location = 1) in vec3 a_Normal;
+layout(location = 2) in vec2 a_Uv;
+uniform mat4 u_Model;
+uniform mat3 u_NormalMatrix;
+uniform mat4 u_ViewProj;
+uniform mat4 u_View;
+uniform vec4 _MainTex_ST;
+out vec3 v_WorldPos;
+out vec3 v_Normal;
+out vec2 v_Uv;
+out float v_Depth;
+void main() {
+  vec4 wp = u_Model * vec4(a_Position, 1.0);
+  v_WorldPos = wp.xyz;
+  v_Normal = u_NormalMatrix * a_Normal;
+  v_Uv = a_Uv * _MainTex_ST.xy + _MainTex_ST.zw;
+  v_Depth = (u_View * wp).z;
+  gl_Position = u_ViewProj * wp;
+}
+)";
+
+const char* kLitFragment = R"(
+in vec3 v_WorldPos;
+in vec3 v_Normal;
+in vec2 v_Uv;
+in float v_Depth;
+out vec4 o_Color;
+uniform sampler2D _MainTex;
+uniform vec4 _Color;
+uniform vec4 _EmissionColor;
+uniform float _Glossiness;
+uniform int u_Keywords;          // bit 0: _EMISSION
+uniform vec3 u_CameraPos;
+uniform vec3 u_LightDir;         // towards the light
+uniform vec3 u_LightColor;       // colour times intensity
+uniform vec3 u_Ambient;
+uniform sampler2DShadow u_ShadowMap;
+uniform mat4 u_ShadowMatrix;
+uniform vec4 u_ShadowParams;     // x strength (0: none), y texel size, z normal offset
+uniform int u_ReceiveShadows;
+
+float Shadow(vec3 n) {
+  if (u_ShadowParams.x <= 0.0 || u_ReceiveShadows == 0) return 1.0;
+  vec4 sp = u_ShadowMatrix * vec4(v_WorldPos + n * u_ShadowParams.z, 1.0);
+  vec3 p = sp.xyz / sp.w;
+  if (p.z >= 1.0 || any(lessThan(p.xy, vec2(0.0))) || any(greaterThan(p.xy, vec2(1.0)))) return 1.0;
+  float t = u_ShadowParams.y;
+  // Five bilinear compare taps: soft edges at a fraction of a wide kernel's cost.
+  float s = texture(u_ShadowMap, p) * 2.0;
+  s += texture(u_ShadowMap, p + vec3(-t, -t, 0.0));
+  s += texture(u_ShadowMap, p + vec3( t, -t, 0.0));
+  s += texture(u_ShadowMap, p + vec3(-t,  t, 0.0));
+  s += texture(u_ShadowMap, p + vec3( t,  t, 0.0));
+  s /= 6.0;
+  // Fade out towards the edge of the shadowed region instead of ending in a hard line.
+  vec2 edge = min(p.xy, 1.0 - p.xy);
+  float fade = clamp(min(edge.x, edge.y) * 12.0, 0.0, 1.0);
+  return mix(1.0, mix(1.0, s, u_ShadowParams.x), fade);
+}
+
+void main() {
+  vec4 albedo = texture(_MainTex, v_Uv) * _Color;
+  vec3 n = normalize(v_Normal);
+  if (!gl_FrontFacing) n = -n;
+  vec3 l = normalize(u_LightDir);
+  vec3 v = normalize(u_CameraPos - v_WorldPos);
+  float ndl = max(dot(n, l), 0.0);
+  float shadow = ndl > 0.0 ? Shadow(n) : 1.0;
+  // Sky from above, a darker bounce from the ground below.
+  vec3 ambient = u_Ambient * mix(0.55, 1.0, n.y * 0.5 + 0.5);
+  vec3 h = normalize(l + v);
+  float gloss = clamp(_Glossiness, 0.0, 1.0);
+  float spec = pow(max(dot(n, h), 0.0), exp2(gloss * 9.0 + 2.0)) * gloss * 0.6 * ndl;
+  vec3 color = albedo.rgb * (ambient + u_LightColor * ndl * shadow) + u_LightColor * spec * shadow;
+  if ((u_Keywords & 1) != 0) color += _EmissionColor.rgb;
+  color = mix(u_FogColor.rgb, color, FogVisibility(v_Depth));
+  o_Color = vec4(color, albedo.a);
+}
+)";
+
+const char* kUnlitFragment = R"(
+in vec3 v_WorldPos;
+in vec3 v_Normal;
+in vec2 v_Uv;
+in float v_Depth;
+out vec4 o_Color;
+uniform sampler2D _MainTex;
+uniform vec4 _Color;
+void main() {
+  vec4 c = texture(_MainTex, v_Uv) * _Color;
+  o_Color = vec4(mix(u_FogColor.rgb, c.rgb, FogVisibility(v_Depth)), c.a);
+}
+)";
+
+// The sky: one triangle over the screen at the far plane; each pixel looks up its direction.
+const char* kSkyVertex = R"(
+out vec2 v_Ndc;
+void main() {
+  vec2 p = vec2(float((gl_VertexID & 1) << 2) - 1.0, float((gl_VertexID & 2) << 1) - 1.0);
+  v_Ndc = p;
+  gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+const char* kSkyFragment = R"(
+in vec2 v_Ndc;
+out vec4 o_Color;
+uniform mat4 u_InvViewProj;
+uniform vec3 u_CameraPos;
+uniform vec3 u_LightDir;
+uniform vec3 u_LightColor;
+uniform int u_Orthographic;
+uniform vec4 _SkyColor;
+uniform vec4 _HorizonColor;
+uniform vec4 _GroundColor;
+uniform float _Exponent;
+uniform float _SunSize;
+void main() {
+  vec4 farP = u_InvViewProj * vec4(v_Ndc, 1.0, 1.0);
+  vec4 nearP = u_InvViewProj * vec4(v_Ndc, -1.0, 1.0);
+  vec3 dir = normalize(farP.xyz / farP.w - nearP.xyz / nearP.w);
+  float y = dir.y;
+  vec3 c;
+  if (y >= 0.0) c = mix(_HorizonColor.rgb, _SkyColor.rgb, pow(clamp(y, 0.0, 1.0), max(_Exponent, 0.01)));
+  else c = mix(_HorizonColor.rgb, _GroundColor.rgb, 1.0 - pow(1.0 - clamp(-y * 3.0, 0.0, 1.0), 3.0));
+  if (_SunSize > 0.0) {
+    float d = dot(dir, normalize(u_LightDir));
+    float disc = smoothstep(cos(_SunSize) , cos(_SunSize * 0.8), d);
+    float halo = pow(max(d, 0.0), 48.0) * 0.35 + pow(max(d, 0.0), 6.0) * 0.08;
+    c += u_LightColor * (disc * 1.5 + halo) * smoothstep(-0.05, 0.02, y);
+  }
+  o_Color = vec4(c, 1.0);
+}
+)";
+
+// Particles: one quad per particle, turned to face the camera in view space.
+const char* kParticleVertex = R"(
+layout(location = 0) in vec2 a_Corner;
+layout(location = 3) in vec4 i_PosSize;
+layout(location = 4) in vec4 i_Color;
+layout(location = 5) in vec2 i_Spin;      // cos and sin of the sprite's roll
+uniform mat4 u_View;
+uniform mat4 u_Proj;
+out vec2 v_Uv;
+out vec4 v_Color;
+out float v_Depth;
+void main() {
+  vec3 vp = (u_View * vec4(i_PosSize.xyz, 1.0)).xyz;
+  vec2 c = vec2(a_Corner.x * i_Spin.x - a_Corner.y * i_Spin.y, a_Corner.x * i_Spin.y + a_Corner.y * i_Spin.x);
+  vp.xy += c * i_PosSize.w;
+  v_Uv = a_Corner + 0.5;
+  v_Color = i_Color;
+  v_Depth = vp.z;
+  gl_Position = u_Proj * vec4(vp, 1.0);
+}
+)";
+
+// Trails and lines: strips already built in world space.
+const char* kRibbonVertex = R"(
+layout(location = 0) in vec3 a_Position;
+layout(location = 1) in vec4 a_Color;
+layout(location = 2) in vec2 a_Uv;
+uniform mat4 u_ViewProj;
+uniform mat4 u_View;
+out vec2 v_Uv;
+out vec4 v_Color;
+out float v_Depth;
+void main() {
+  v_Uv = a_Uv;
+  v_Color = a_Color;
+  v_Depth = (u_View * vec4(a_Position, 1.0)).z;
+  gl_Position = u_ViewProj * vec4(a_Position, 1.0);
+}
+)";
+
+const char* kParticleFragment = R"(
+in vec2 v_Uv;
+in vec4 v_Color;
+in float v_Depth;
+out vec4 o_Color;
+uniform sampler2D _MainTex;
+uniform vec4 _TintColor;
+uniform int u_Keywords;   // bit 0: _ADDITIVE
+void main() {
+  vec4 c = texture(_MainTex, v_Uv) * v_Color * _TintColor;
+  float fog = FogVisibility(v_Depth);
+  if ((u_Keywords & 1) != 0) o_Color = vec4(c.rgb * c.a * fog, 1.0);  // blended with (ONE, ONE)
+  else o_Color = vec4(mix(u_FogColor.rgb, c.rgb, fog), c.a);
+}
+)";
+
+const char* kShadowVertex = R"(
+layout(location = 0) in vec3 a_Position;
+uniform mat4 u_Model;
+uniform mat4 u_ViewProj;
+void main() { gl_Position = u_ViewProj * u_Model * vec4(a_Position, 1.0); }
+)";
+
+const char* kShadowFragment = R"(
+void main() {}
+)";
+
+}  // namespace
+
+ShaderSources ShaderSources::For(const std::string& program) {
+  std::string h = kHeader;
+  if (program == "Lit") return {h + kSurfaceVertex, h + kFog + kLitFragment};
+  if (program == "Unlit") return {h + kSurfaceVertex, h + kFog + kUnlitFragment};
+  if (program == "Sky") return {h + kSkyVertex, h + kSkyFragment};
+  if (program == "Particle") return {h + kParticleVertex, h + kFog + kParticleFragment};
+  if (program == "Ribbon") return {h + kRibbonVertex, h + kFog + kParticleFragment};
+  if (program == "ShadowDepth") return {h + kShadowVertex, h + kShadowFragment};
+  return {};
+}
+
+}  // namespace tl

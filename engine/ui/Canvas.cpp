@@ -1,0 +1,50 @@
+#include "engine/ui/Canvas.h"
+
+#include <cmath>
+
+#include "engine/core/Scene.h"
+#include "engine/core/Transform.h"
+#include "engine/io/TypeBuilder.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiSystem.h"
+
+namespace tl {
+
+void Canvas::Describe(TypeBuilder<Canvas>& t) {
+  t.Field("sortingOrder", &Canvas::sortingOrder);
+  t.Field("referenceResolution", &Canvas::referenceResolution);
+  t.Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight);
+  t.Field("scaleFactor", &Canvas::scaleFactor);
+}
+
+float Canvas::ScaleFor(int w, int h) const {
+  if (referenceResolution.x > 0 && referenceResolution.y > 0 && w > 0 && h > 0) {
+    float m = math::Clamp01(matchWidthOrHeight);
+    float logW = std::log2(float(w) / referenceResolution.x), logH = std::log2(float(h) / referenceResolution.y);
+    return std::exp2(logW + (logH - logW) * m);
+  }
+  return scaleFactor > 0 ? scaleFactor : 1.f;
+}
+
+Rect Canvas::ApplyScreen(int w, int h) {
+  float s = ScaleFor(w, h);
+  Transform& t = transform();
+  Vec3 parentScale = t.parent() ? t.parent()->lossyScale() : Vec3(1.f);
+  Vec3 local{parentScale.x != 0 ? s / parentScale.x : s, parentScale.y != 0 ? s / parentScale.y : s, t.localScale().z};
+  if (t.localScale() != local) t.SetLocalScale(local);
+  Vec3 centre{w * 0.5f, h * 0.5f, t.position().z};
+  if (glm::length(t.position() - centre) > 1e-4f) t.SetPosition(centre);
+  Rect r{-w * 0.5f / s, -h * 0.5f / s, w / s, h / s};
+  if (auto* rt = GetComponent<RectTransform>()) rt->SetAsCanvasRoot(r);
+  return r;
+}
+
+void Canvas::OnEnable() {
+  if (auto* ui = scene().Get<UiSystem>()) ui->Register(*this);
+}
+
+void Canvas::OnDisable() {
+  if (auto* ui = scene().Get<UiSystem>()) ui->Unregister(*this);
+}
+
+}  // namespace tl

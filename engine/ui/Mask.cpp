@@ -1,0 +1,9 @@
+#include "engine/ui/Mask.h"
+
+#include "engine/io/TypeBuilder.h"
+
+namespace tl {
+
+void Mask::Describe(TypeBuilder<Mask>& t) { t.Field("showMaskGraphic", &Mask::showMaskGraphic); }
+
+}  // namespace tl

@@ -1,0 +1,82 @@
+#include "engine/ui/RectTransform.h"
+
+#include <cmath>
+
+#include "engine/core/Transform.h"
+#include "engine/io/TypeBuilder.h"
+
+namespace tl {
+
+void RectTransform::Describe(TypeBuilder<RectTransform>& t) {
+  t.Field("anchorMin", &RectTransform::anchorMin);
+  t.Field("anchorMax", &RectTransform::anchorMax);
+  t.Field("pivot", &RectTransform::pivot);
+  t.Field("anchoredPosition", &RectTransform::anchoredPosition);
+  t.Field("sizeDelta", &RectTransform::sizeDelta);
+}
+
+// A copy belongs to a copied tree whose Transforms start at version 0 with the original's pose:
+// it counts as laid out, so that a Spawn that places the copy moves the widget there.
+RectTransform::RectTransform(const RectTransform& o)
+    : Component(o),
+      anchorMin(o.anchorMin),
+      anchorMax(o.anchorMax),
+      pivot(o.pivot),
+      anchoredPosition(o.anchoredPosition),
+      sizeDelta(o.sizeDelta),
+      rect_(o.rect_),
+      world_(o.world_),
+      parentSize_(o.parentSize_),
+      seenVersion_(0),
+      laidOut_(true) {}
+
+Vec2 RectTransform::AnchorReference(const Rect& parent) const {
+  Vec2 a = anchorMin + (anchorMax - anchorMin) * pivot;
+  return parent.min() + a * parent.size();
+}
+
+void RectTransform::SetSizeWithCurrentAnchors(bool horizontal, float size) {
+  int axis = horizontal ? 0 : 1;
+  sizeDelta[axis] = size - parentSize_[axis] * (anchorMax[axis] - anchorMin[axis]);
+}
+
+void RectTransform::TakeTransformMove(const Rect& parentRect) {
+  Transform& t = transform();
+  if (laidOut_ && t.version() != seenVersion_) anchoredPosition = Vec2(t.localPosition()) - AnchorReference(parentRect);
+  seenVersion_ = t.version();
+}
+
+void RectTransform::Layout(const Rect& parent) {
+  TakeTransformMove(parent);
+  laidOut_ = true;
+  parentSize_ = parent.size();
+  Vec2 size = (anchorMax - anchorMin) * parent.size() + sizeDelta;
+  rect_ = {-pivot.x * size.x, -pivot.y * size.y, size.x, size.y};
+  Transform& t = transform();
+  Vec2 local = AnchorReference(parent) + anchoredPosition;
+  Vec3 lp = t.localPosition();
+  if (lp.x != local.x || lp.y != local.y) t.SetLocalPosition({local.x, local.y, lp.z});
+  seenVersion_ = t.version();
+  UpdateWorldRect();
+}
+
+void RectTransform::SetAsCanvasRoot(const Rect& rect) {
+  anchorMin = anchorMax = pivot = Vec2(0.5f);
+  anchoredPosition = Vec2(0.f);
+  sizeDelta = rect.size();
+  rect_ = rect;
+  laidOut_ = true;
+  seenVersion_ = transform().version();
+  UpdateWorldRect();
+}
+
+void RectTransform::UpdateWorldRect() {
+  Transform& t = transform();
+  Vec3 p = t.position();
+  Vec3 s = t.lossyScale();
+  float x0 = p.x + rect_.x * s.x, x1 = p.x + (rect_.x + rect_.width) * s.x;
+  float y0 = p.y + rect_.y * s.y, y1 = p.y + (rect_.y + rect_.height) * s.y;
+  world_ = {std::fmin(x0, x1), std::fmin(y0, y1), std::fabs(x1 - x0), std::fabs(y1 - y0)};
+}
+
+}  // namespace tl

@@ -1,0 +1,58 @@
+// The rectangle of a UI widget, laid out inside its parent's rectangle in screen pixels (y up):
+// anchors are fractions of the parent's rectangle, the pivot a fraction of this one, and the
+// anchored position the pivot's offset from the anchors' reference point.
+//
+// The widget's Transform follows the layout: its position is the pivot in screen pixels (its
+// local position is relative to the parent's pivot), so code that moves a widget through its
+// Transform (a joystick knob following the finger) is also obeyed: the next layout takes the
+// anchored position from the moved transform. Rotation is not drawn; scale is.
+#pragma once
+#include "engine/core/Component.h"
+#include "engine/math/Math.h"
+#include "engine/ui/Rect.h"
+
+namespace tl {
+
+template <class T> class TypeBuilder;
+
+class RectTransform : public Component {
+ public:
+  RectTransform() = default;
+  RectTransform(const RectTransform& o);
+
+  Vec2 anchorMin{0.5f, 0.5f};
+  Vec2 anchorMax{0.5f, 0.5f};
+  Vec2 pivot{0.5f, 0.5f};
+  Vec2 anchoredPosition{0.f, 0.f};
+  Vec2 sizeDelta{100.f, 100.f};
+
+  static void Describe(TypeBuilder<RectTransform>& t);
+
+  // This widget's rectangle in its own units, relative to its pivot, as of the last layout.
+  Rect rect() const { return rect_; }
+  // The rectangle on screen in pixels (y up), with the scale of the whole parent chain.
+  Rect worldRect() const { return world_; }
+  // Sets the width (or height) that the rectangle has inside the parent of the last layout.
+  void SetSizeWithCurrentAnchors(bool horizontal, float size);
+
+  // --- used by the layout ---
+  // Takes a move made through the Transform since the last layout into anchoredPosition.
+  void TakeTransformMove(const Rect& parentRect);
+  // Lays this widget out in its parent's rectangle (parent units, relative to the parent's pivot)
+  // and moves the Transform to match.
+  void Layout(const Rect& parentRect);
+  // The root of a canvas: the whole screen (in canvas units) with the canvas's transform.
+  void SetAsCanvasRoot(const Rect& rect);
+
+ private:
+  Vec2 AnchorReference(const Rect& parentRect) const;
+  void UpdateWorldRect();
+
+  Rect rect_{-50.f, -50.f, 100.f, 100.f};
+  Rect world_;
+  Vec2 parentSize_{0.f};
+  unsigned seenVersion_ = 0;  // the Transform's version after the last layout wrote it
+  bool laidOut_ = false;      // before the first layout the authored anchored position wins
+};
+
+}  // namespace tl

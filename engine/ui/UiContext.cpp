@@ -1,0 +1,110 @@
+#include "engine/ui/UiContext.h"
+
+#include <imgui.h>
+#include <backends/imgui_impl_opengl3.h>
+
+#include <cfloat>
+#include <filesystem>
+
+namespace tl {
+
+namespace {
+constexpr const char* kRegularFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+constexpr const char* kBoldFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+}  // namespace
+
+UiContext& UiContext::Get() {
+  // The one context of the program; it lives until the process ends.
+  static UiContext* context = new UiContext();
+  return *context;
+}
+
+UiContext::UiContext() {
+  IMGUI_CHECKVERSION();
+  imgui_ = ImGui::CreateContext();
+  ImGui::SetCurrentContext(imgui_);
+  ImGuiIO& io = ImGui::GetIO();
+  io.IniFilename = nullptr;
+  io.LogFilename = nullptr;
+  io.Fonts->TexDesiredWidth = 2048;
+  ImGui::StyleColorsDark();
+
+  auto load = [&](const char* path, float size) -> ImFont* {
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) return nullptr;
+    ImFontConfig cfg;
+    cfg.OversampleH = 2;
+    cfg.OversampleV = 1;
+    return io.Fonts->AddFontFromFileTTF(path, size, &cfg);
+  };
+  for (int i = 0; i < kSizes; ++i) regular_[i] = load(kRegularFont, kBakedSizes[i]);
+  for (int i = 0; i < kSizes; ++i) bold_[i] = load(kBoldFont, kBakedSizes[i]);
+  // Without the DejaVu files (fonts-dejavu-core) text still shows, in ImGui's own small font.
+  ImFont* fallback = regular_[0] ? regular_[0] : io.Fonts->AddFontDefault();
+  for (int i = 0; i < kSizes; ++i) {
+    if (!regular_[i]) regular_[i] = fallback;
+    if (!bold_[i]) bold_[i] = regular_[i];
+  }
+  io.FontDefault = regular_[0];
+}
+
+ImFont* UiContext::Font(bool bold, float pixelSize) const {
+  ImFont* const* set = bold ? bold_ : regular_;
+  for (int i = 0; i < kSizes; ++i)
+    if (kBakedSizes[i] >= pixelSize) return set[i];
+  return set[kSizes - 1];
+}
+
+ImDrawList* UiContext::drawList() const { return frameOpen_ ? ImGui::GetBackgroundDrawList() : nullptr; }
+
+bool UiContext::EnsureRenderer(uint32_t surface) {
+  if (surface_ == surface && surface_ != 0) return true;
+  ImGuiIO& io = ImGui::GetIO();
+  if (surface_ != 0) {
+    // The old context is gone with its objects; start a fresh renderer without touching GL.
+    retired_.push_back(io.BackendRendererUserData);
+    io.BackendRendererUserData = nullptr;
+    io.BackendRendererName = nullptr;
+    io.BackendFlags &= ~ImGuiBackendFlags_RendererHasVtxOffset;
+    io.Fonts->SetTexID(nullptr);
+    surface_ = 0;
+  }
+  if (!ImGui_ImplOpenGL3_Init("#version 330 core")) return false;
+  surface_ = surface;
+  return true;
+}
+
+bool UiContext::BeginFrame(uint32_t surface, int width, int height, int fbWidth, int fbHeight, float dt,
+                           bool pointerForWindows, float pointerX, float pointerY, bool pointerHeld) {
+  ImGui::SetCurrentContext(imgui_);
+  if (frameOpen_) ImGui::EndFrame();  // a frame that was never rendered is dropped
+  frameOpen_ = false;
+  if (width <= 0 || height <= 0 || !EnsureRenderer(surface)) return false;
+  ImGuiIO& io = ImGui::GetIO();
+  io.DisplaySize = ImVec2(float(width), float(height));
+  io.DisplayFramebufferScale = ImVec2(fbWidth > 0 ? float(fbWidth) / float(width) : 1.f,
+                                      fbHeight > 0 ? float(fbHeight) / float(height) : 1.f);
+  io.DeltaTime = dt > 0 ? dt : 1.f / 60.f;
+  if (pointerForWindows) {
+    io.MousePos = ImVec2(pointerX, float(height) - pointerY);
+    io.MouseDown[0] = pointerHeld;
+  } else {
+    io.MousePos = ImVec2(-FLT_MAX, -FLT_MAX);
+    io.MouseDown[0] = false;
+  }
+  ImGui_ImplOpenGL3_NewFrame();
+  ImGui::NewFrame();
+  frameOpen_ = true;
+  return true;
+}
+
+void UiContext::Render() {
+  if (!frameOpen_) return;
+  ImGui::SetCurrentContext(imgui_);
+  ImGui::Render();
+  frameOpen_ = false;
+  wantPointer_ = ImGui::GetIO().WantCaptureMouse;
+  ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+}
+
+}  // namespace tl

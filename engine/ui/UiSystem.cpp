@@ -1,0 +1,330 @@
+#include "engine/ui/UiSystem.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/input/Input.h"
+#include "engine/render/GpuResources.h"
+#include "engine/render/GraphicsDevice.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/DebugOverlay.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/HorizontalLayoutGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Mask.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiContext.h"
+
+namespace tl {
+
+namespace {
+
+template <class T>
+T* Live(const SceneObject& obj) {
+  T* c = obj.GetComponent<T>();
+  return c && c->isActiveAndEnabled() ? c : nullptr;
+}
+
+// The material an ordinary graphic inside `depth` masks is drawn with.
+UiMaterial Masked(const UiMaterial& m, int depth) {
+  UiMaterial r = m;
+  if (depth > 0) {
+    if (r.stencilComp == UiMaterial::Always) r.stencilComp = UiMaterial::Equal;
+    if (r.stencilRef == 0) r.stencilRef = depth;
+  }
+  return r;
+}
+
+bool IsNested(const Canvas& c) {
+  for (Transform* t = c.transform().parent(); t; t = t->parent())
+    if (t->object().GetComponent<Canvas>()) return true;
+  return false;
+}
+
+}  // namespace
+
+UiSystem::UiSystem(Scene& scene) : scene_(scene) {
+  items_.reserve(256);
+  canvases_.reserve(8);
+  canvasRank_.reserve(8);
+}
+
+UiSystem::~UiSystem() = default;
+
+bool UiSystem::drawing() const {
+  if (glOverride_ >= 0) return glOverride_ == 1;
+  GraphicsDevice* g = scene_.engine().graphics;
+  return g && g->HasGl();
+}
+
+void UiSystem::ScreenSize(int& w, int& h) const {
+  w = scene_.engine().screenWidth;
+  h = scene_.engine().screenHeight;
+}
+
+// ---------------------------------------------------------------- registration
+
+void UiSystem::Register(Canvas& c) {
+  if (std::find(canvases_.begin(), canvases_.end(), &c) == canvases_.end()) canvases_.push_back(&c);
+  canvasesChanged_ = true;
+}
+
+void UiSystem::Unregister(Canvas& c) {
+  canvases_.erase(std::remove(canvases_.begin(), canvases_.end(), &c), canvases_.end());
+  canvasesChanged_ = true;
+}
+
+void UiSystem::Register(EventSystem& e) { eventSystem_ = &e; }
+
+void UiSystem::Unregister(EventSystem& e) {
+  if (eventSystem_.Get() == &e) eventSystem_.Reset();
+}
+
+// ---------------------------------------------------------------- layout
+
+void UiSystem::SortCanvases() {
+  if (canvasesChanged_) {
+    // Scene order: the objects' order in the scene, which only new objects (at the end) change.
+    canvasRank_.assign(canvases_.size(), 0);
+    const auto& objects = scene_.objects();
+    for (size_t i = 0; i < objects.size(); ++i)
+      for (size_t k = 0; k < canvases_.size(); ++k)
+        if (&canvases_[k]->object() == objects[i].get()) canvasRank_[k] = int(i);
+    canvasesChanged_ = false;
+  }
+  // Insertion sort: a handful of canvases, mostly in order already, and no allocation.
+  for (size_t i = 1; i < canvases_.size(); ++i)
+    for (size_t k = i; k > 0; --k) {
+      Canvas* a = canvases_[k - 1];
+      Canvas* b = canvases_[k];
+      bool after = a->sortingOrder > b->sortingOrder ||
+                   (a->sortingOrder == b->sortingOrder && canvasRank_[k - 1] > canvasRank_[k]);
+      if (!after) break;
+      std::swap(canvases_[k - 1], canvases_[k]);
+      std::swap(canvasRank_[k - 1], canvasRank_[k]);
+    }
+}
+
+void UiSystem::Layout() {
+  items_.clear();
+  SortCanvases();
+  int w = 0, h = 0;
+  ScreenSize(w, h);
+  for (Canvas* c : canvases_) {
+    if (!c->isActiveAndEnabled() || IsNested(*c)) continue;
+    Rect r = c->ApplyScreen(w, h);
+    VisitNode(c->object(), r, true, 0, -1);
+  }
+}
+
+void UiSystem::VisitNode(SceneObject& obj, const Rect& parentRect, bool canvasRoot, int depth, int enclosingMask) {
+  RectTransform* rt = obj.GetComponent<RectTransform>();
+  Rect local{};
+  if (canvasRoot) local = parentRect;
+  else if (rt) {
+    rt->Layout(parentRect);
+    local = rt->rect();
+  }
+  Rect world;
+  if (rt) {
+    world = rt->worldRect();
+  } else {
+    Vec3 p = obj.transform().position(), s = obj.transform().lossyScale();
+    world = {p.x + local.x * s.x, p.y + local.y * s.y, local.width * s.x, local.height * s.y};
+  }
+
+  Image* image = Live<Image>(obj);
+  Text* text = Live<Text>(obj);
+  Mask* mask = Live<Mask>(obj);
+  Button* button = Live<Button>(obj);
+  Color tint{1, 1, 1, 1};
+  if (button) {
+    Input* in = scene_.engine().input;
+    tint = button->Tint(pressed_.Get() == button && in && in->GetPointer());
+  }
+
+  int childDepth = depth, childMask = enclosingMask;
+  bool masking = mask && image;
+  if (masking) {
+    UiDrawItem it;
+    it.kind = UiDrawItem::Kind::MaskBegin;
+    it.graphic = image;
+    it.mask = mask;
+    it.depth = depth;
+    it.enclosingMask = enclosingMask;
+    it.material.stencilComp = depth > 0 ? UiMaterial::Equal : UiMaterial::Always;
+    it.material.stencilRef = depth;
+    it.tint = tint;
+    it.rect = world;
+    childMask = int(items_.size());
+    childDepth = depth + 1;
+    items_.push_back(it);
+  }
+  auto addGraphic = [&](Graphic& g, Color t) {
+    UiDrawItem it;
+    it.graphic = &g;
+    it.depth = depth;
+    it.enclosingMask = enclosingMask;
+    it.material = g.MaterialForRendering(Masked(g.material, depth));
+    it.tint = t;
+    it.rect = world;
+    items_.push_back(it);
+  };
+  if (image && !masking) addGraphic(*image, tint);
+  if (text) addGraphic(*text, Color{1, 1, 1, 1});
+
+  if (auto* group = Live<HorizontalLayoutGroup>(obj)) group->Arrange(local);
+  const auto& children = obj.transform().children();
+  for (size_t i = 0; i < children.size(); ++i) {
+    SceneObject& child = children[i]->object();
+    if (child.activeInHierarchy() && !child.IsBeingDestroyed()) VisitNode(child, local, false, childDepth, childMask);
+  }
+
+  if (masking) {
+    UiDrawItem it = items_[size_t(childMask)];
+    it.kind = UiDrawItem::Kind::MaskEnd;
+    items_.push_back(it);
+  }
+}
+
+bool UiSystem::WidgetCentre(const std::string& objectPath, Vec2& out) {
+  SceneObject* obj = scene_.Find(objectPath);
+  if (!obj || !obj->activeInHierarchy()) return false;
+  Canvas* canvas = obj->GetComponentInParent<Canvas>();
+  RectTransform* rt = obj->GetComponent<RectTransform>();
+  if (!canvas || !canvas->isActiveAndEnabled() || !rt) return false;
+  Layout();
+  out = rt->worldRect().center();
+  return true;
+}
+
+// ---------------------------------------------------------------- pointer
+
+int UiSystem::StencilAt(int maskItem, Vec2 p) const {
+  // What the stencil holds at p for a graphic inside this mask: one count per enclosing mask,
+  // up to the outermost one that p falls outside of.
+  if (maskItem < 0) return 0;
+  int stencil = items_[size_t(maskItem)].depth + 1;
+  for (int m = maskItem; m >= 0; m = items_[size_t(m)].enclosingMask)
+    if (!items_[size_t(m)].graphic->ContainsScreenPoint(p)) stencil = items_[size_t(m)].depth;
+  return stencil;
+}
+
+SceneObject* UiSystem::Hit(Vec2 p) const {
+  for (size_t i = items_.size(); i-- > 0;) {
+    const UiDrawItem& it = items_[i];
+    if (it.kind == UiDrawItem::Kind::MaskEnd || !it.graphic->raycastTarget) continue;
+    if (!it.graphic->ContainsScreenPoint(p)) continue;
+    if (!it.material.StencilPasses(StencilAt(it.enclosingMask, p))) continue;  // drawn elsewhere
+    return &it.graphic->object();
+  }
+  return nullptr;
+}
+
+Button* UiSystem::ButtonAt(Vec2 p) const {
+  SceneObject* hit = Hit(p);
+  for (Transform* t = hit ? &hit->transform() : nullptr; t; t = t->parent())
+    if (Button* b = Live<Button>(t->object())) return b;
+  return nullptr;
+}
+
+void UiSystem::Press(Vec2 p) {
+  Button* b = ButtonAt(p);
+  pressed_ = b;
+  if (EventSystem* es = eventSystem()) es->SetSelectedGameObject(b && b->interactable ? &b->object() : nullptr);
+}
+
+void UiSystem::Release(Vec2 p) {
+  Button* b = pressed_.Get();
+  pressed_.Reset();
+  if (b && b->interactable && b->isActiveAndEnabled() && ButtonAt(p) == b) b->Click();
+}
+
+void UiSystem::BeginFrame(Scene&) {
+  Input* in = scene_.engine().input;
+  if (in && in->GetKeyDown(SDLK_F1)) debugOverlayVisible = !debugOverlayVisible;
+  Layout();
+  if (!in) {
+    pointerOverUi_ = false;
+    return;
+  }
+  Vec2 p = in->pointerPosition();
+  bool overlayHasPointer = debugOverlayVisible && drawing() && UiContext::Get().windowsWantPointer();
+  if (overlayHasPointer) {
+    pressed_.Reset();
+  } else if (in->GetPointerDown() && in->GetPointerUp()) {
+    if (in->pointerUpBeforeDown()) {
+      Release(p);
+      Press(p);
+    } else {
+      Press(p);
+      Release(p);
+    }
+  } else if (in->GetPointerDown()) {
+    Press(p);
+  } else if (in->GetPointerUp()) {
+    Release(p);
+  }
+  pointerOverUi_ = overlayHasPointer || Hit(p) != nullptr;
+}
+
+// ---------------------------------------------------------------- drawing
+
+void UiSystem::Gui(Scene&) {
+  labelCount_ = 0;
+  frameOpen_ = false;
+  if (!drawing()) return;
+  Layout();
+  int w = 0, h = 0;
+  ScreenSize(w, h);
+  GraphicsDevice* device = scene_.engine().graphics;
+  int fbw = device && device->HasGl() ? device->width() : w, fbh = device && device->HasGl() ? device->height() : h;
+  SDL_Window* window = SDL_GL_GetCurrentWindow();
+  uint32_t surface = window ? SDL_GetWindowID(window) : 1;
+  Input* in = scene_.engine().input;
+  Vec2 p = in ? in->pointerPosition() : Vec2(0.f);
+  UiContext& ctx = UiContext::Get();
+  if (!ctx.BeginFrame(surface, w, h, fbw, fbh, scene_.time.unscaledDeltaTime, debugOverlayVisible, p.x, p.y,
+                      in && in->GetPointer())) {
+    scene_.log().Error("UI: cannot draw with Dear ImGui's OpenGL renderer; the UI is not shown");
+    glOverride_ = 0;
+    return;
+  }
+  frameOpen_ = true;
+  if (!textureLookup && device && device->gpu()) {
+    GpuResources* gpu = device->gpu();
+    textureLookup = [gpu](const std::string& name) { return unsigned(gpu->Texture(name)); };
+  }
+  painter_.Paint(*ctx.drawList(), ctx, float(h), items_, &textureLookup);
+}
+
+void UiSystem::AddLabel(const Rect& guiRect, std::string_view text, int fontSize, Color color, TextAnchor alignment) {
+  if (labelCount_ == labels_.size()) labels_.emplace_back();
+  Label& l = labels_[labelCount_++];
+  l.rect = guiRect;
+  l.text.assign(text);  // reuses the string's room from earlier frames
+  l.fontSize = fontSize;
+  l.color = color;
+  l.alignment = alignment;
+  if (frameOpen_) {
+    UiContext& ctx = UiContext::Get();
+    if (ImDrawList* list = ctx.drawList()) painter_.PaintLabel(*list, ctx, guiRect, text, float(fontSize), color, alignment);
+  }
+}
+
+void UiSystem::EndFrame(Scene&) {
+  if (frameOpen_) {
+    if (debugOverlayVisible) DebugOverlay::Draw(scene_);
+    UiContext::Get().Render();
+    frameOpen_ = false;
+  }
+  // Destroyed graphics go at the end of the frame: nothing may keep pointing at them.
+  items_.clear();
+}
+
+}  // namespace tl

@@ -1,0 +1,103 @@
+// The scene's UI: lays out every active canvas, lets the primary pointer press buttons, and draws
+// the canvases over the 3D view.
+//   BeginFrame (after input): layout, then the pointer is hit-tested against the raycast-target
+//     graphics from the front-most (drawn last) backwards. A press selects the button it lands
+//     on (EventSystem) and a release over that same button clicks it, so clicks happen here,
+//     before the frame's physics and updates. F1 shows or hides the debug overlay.
+//   Gui: layout again (behaviours moved things), then the canvases are drawn, by sorting order
+//     and then scene order, each in hierarchy order; OnGUI labels (GuiLabel) follow on top.
+//   EndFrame: the debug overlay, then everything goes to GL through Dear ImGui.
+// Nothing is drawn without GL (headless runs): layout, hit-tests and clicks work the same.
+#pragma once
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Ref.h"
+#include "engine/core/SceneService.h"
+#include "engine/math/Math.h"
+#include "engine/ui/Rect.h"
+#include "engine/ui/TextAnchor.h"
+#include "engine/ui/UiDrawItem.h"
+#include "engine/ui/UiPainter.h"
+
+namespace tl {
+
+class Button;
+class Canvas;
+class EventSystem;
+class Scene;
+class SceneObject;
+
+class UiSystem : public SceneService {
+ public:
+  explicit UiSystem(Scene& scene);
+  ~UiSystem() override;
+
+  int Order() const override { return -50; }
+  void BeginFrame(Scene& scene) override;
+  void Gui(Scene& scene) override;
+  void EndFrame(Scene& scene) override;
+
+  // Is the pointer over a raycast-target widget (or the debug overlay) this frame?
+  bool PointerOverUi() const { return pointerOverUi_; }
+  // The centre of an active widget on an active canvas, screen pixels y up (lays out first).
+  bool WidgetCentre(const std::string& objectPath, Vec2& out);
+  // The front-most raycast-target graphic's object at a screen point, as of the last layout.
+  SceneObject* Hit(Vec2 screenPoint) const;
+  // Lays out every active canvas now and rebuilds the draw order.
+  void Layout();
+  EventSystem* eventSystem() const { return eventSystem_.Get(); }
+  const std::vector<UiDrawItem>& drawItems() const { return items_; }
+
+  // Drawing happens when the engine's graphics device has GL; a test may say otherwise.
+  void SetGlAvailable(bool on) { glOverride_ = on ? 1 : 0; }
+  bool drawing() const;
+  // GL texture of an Image's texture name (0: plain colour); by default the graphics device's.
+  std::function<unsigned(const std::string&)> textureLookup;
+  bool debugOverlayVisible = false;
+
+  // Immediate labels of this frame's GUI pass, in GUI coordinates (see GuiLabel).
+  struct Label {
+    Rect rect;
+    std::string text;
+    int fontSize = 0;
+    Color color;
+    TextAnchor alignment = TextAnchor::UpperLeft;
+  };
+  void AddLabel(const Rect& guiRect, std::string_view text, int fontSize, Color color, TextAnchor alignment);
+  size_t labelCount() const { return labelCount_; }
+  const Label& label(size_t i) const { return labels_[i]; }
+
+  // --- used by the components ---
+  void Register(Canvas& c);
+  void Unregister(Canvas& c);
+  void Register(EventSystem& e);
+  void Unregister(EventSystem& e);
+
+ private:
+  void VisitNode(SceneObject& obj, const Rect& parentRect, bool canvasRoot, int depth, int enclosingMask);
+  void SortCanvases();
+  int StencilAt(int maskItem, Vec2 p) const;
+  Button* ButtonAt(Vec2 p) const;
+  void Press(Vec2 p);
+  void Release(Vec2 p);
+  void ScreenSize(int& w, int& h) const;
+
+  Scene& scene_;
+  std::vector<Canvas*> canvases_;
+  std::vector<int> canvasRank_;  // scene order of each canvas, refreshed when the set changes
+  bool canvasesChanged_ = true;
+  std::vector<UiDrawItem> items_;
+  Ref<EventSystem> eventSystem_;
+  Ref<Button> pressed_;
+  bool pointerOverUi_ = false;
+  int glOverride_ = -1;
+  bool frameOpen_ = false;
+  UiPainter painter_;
+  std::vector<Label> labels_;
+  size_t labelCount_ = 0;
+};
+
+}  // namespace tl

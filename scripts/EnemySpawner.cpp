@@ -1,0 +1,106 @@
+#include "scripts/EnemySpawner.h"
+
+#include "engine/core/Scene.h"
+#include "engine/ui/HorizontalLayoutGroup.h"
+#include "scripts/GameManager.h"
+
+namespace tl {
+
+void EnemySpawner::Awake() { gameManager = scene().FindFirst<GameManager>(true); }
+
+void EnemySpawner::Start() {
+  if (gameManager) {
+    size_t slot = size_t(gameManager->LevelSlot());
+    auto at = [slot](const std::vector<int>& v) { return slot < v.size() ? v[slot] : 0; };
+    howManyEnemy = {at(gameManager->enemy1InLevel), at(gameManager->enemy2InLevel), at(gameManager->enemy3InLevel)};
+  }
+  totalEnemies = howManyEnemy[0] + howManyEnemy[1] + howManyEnemy[2];
+  // An empty roster could never be drawn from; the scene's validation rejects it, and here the
+  // spawner simply stays idle rather than loop forever.
+  if (totalEnemies <= 0) spawning = false;
+  SetEnemies();
+}
+
+void EnemySpawner::SetEnemies() {
+  if (!blankStar || !blankStarParent) return;
+  if (totalEnemies > 7) {
+    blankStar->transform().SetLocalScale(blankStar->transform().localScale() * 0.7f);
+    if (killCounterGroup) killCounterGroup->spacing = -35;
+  }
+  for (int i = 0; i < totalEnemies; ++i) {
+    SceneObject& mark = scene().Spawn(*blankStar, blankStarParent->transform().position(), math::Identity);
+    mark.SetActive(true);
+    mark.transform().SetParent(&blankStarParent->transform(), true);
+    blankStarIns = &mark;
+    blankStars.push_back(blankStarIns);
+  }
+}
+
+void EnemySpawner::Update() {
+  if (!spawning) return;
+  spawnDelta -= scene().time.deltaTime();
+  if (spawnDelta < 0) {
+    spawnDelta = spawnTime;
+    Spawn();
+  }
+}
+
+void EnemySpawner::Spawn() {
+  if (enemies.empty() || insPlaces.empty()) return;
+  enemyIsInstantiated = false;
+  while (!enemyIsInstantiated) {
+    whichEnemy = scene().random.Below(int(enemies.size()));
+    if (size_t(whichEnemy) >= howManyEnemy.size() || howManyEnemy[size_t(whichEnemy)] <= 0) continue;
+    enemyIsInstantiated = true;
+    howManyEnemy[size_t(whichEnemy)] -= 1;
+    whichPlace = scene().random.Below(int(insPlaces.size()));
+    SceneObject* original = enemies[size_t(whichEnemy)].Get();
+    Transform* place = insPlaces[size_t(whichPlace)].Get();
+    if (original && place) {
+      SceneObject& copy = scene().Spawn(*original, place->position(), math::Identity);
+      enemyIns = &copy;
+      copy.SetActive(true);
+    }
+    spawnCount += 1;
+    if (spawnCount == totalEnemies) spawning = false;
+  }
+}
+
+void EnemySpawner::AddStar() {
+  if (!gameManager || !gameManager->mainGameIsRunning) return;
+  if (size_t(starCount) < blankStars.size()) {
+    SceneObject* mark = blankStars[size_t(starCount)].Get();
+    if (mark && mark->transform().childCount() > 0) mark->transform().GetChild(0)->object().SetActive(true);
+  }
+  starCount += 1;
+  if (starCount >= totalEnemies) gameManager->Win();
+}
+
+std::string EnemySpawner::ValidateAuthoring() const {
+  if (enemies.size() != 3) return "enemies must hold exactly three templates, one per roster kind";
+  for (auto& e : enemies)
+    if (!e) return "enemies holds an empty template";
+  if (insPlaces.empty()) return "insPlaces is empty: enemies need at least one spawn point";
+  return {};
+}
+
+void EnemySpawner::Describe(TypeBuilder<EnemySpawner>& t) {
+  t.Field("howManyEnemy", &EnemySpawner::howManyEnemy)
+      .Field("whichEnemy", &EnemySpawner::whichEnemy)
+      .Field("whichPlace", &EnemySpawner::whichPlace)
+      .Field("totalEnemies", &EnemySpawner::totalEnemies)
+      .Field("spawnCount", &EnemySpawner::spawnCount)
+      .Field("spawning", &EnemySpawner::spawning)
+      .Field("spawnTime", &EnemySpawner::spawnTime)
+      .Field("spawnDelta", &EnemySpawner::spawnDelta)
+      .Field("enemies", &EnemySpawner::enemies)
+      .Field("insPlaces", &EnemySpawner::insPlaces)
+      .Field("enemyIns", &EnemySpawner::enemyIns)
+      .Field("blankStar", &EnemySpawner::blankStar)
+      .Field("blankStarParent", &EnemySpawner::blankStarParent)
+      .Field("killCounterGroup", &EnemySpawner::killCounterGroup)
+      .Field("starCount", &EnemySpawner::starCount);
+  t.Op("AddStar", &EnemySpawner::AddStar).Op("Spawn", &EnemySpawner::Spawn);
+}
+
+}  // namespace tl

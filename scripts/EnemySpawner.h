@@ -1,0 +1,48 @@
+// The level's main spawner: sends the roster one enemy at a time at random spawn points, shows a
+// kill mark per enemy, fills a mark for each kill and wins the level when every mark is filled.
+#pragma once
+#include <vector>
+
+#include "engine/core/Behaviour.h"
+#include "engine/io/TypeBuilder.h"
+
+namespace tl {
+
+class GameManager;
+class HorizontalLayoutGroup;
+
+class EnemySpawner : public Behaviour {
+ public:
+  std::vector<int> howManyEnemy{0, 0, 0};
+  int whichEnemy = 0;
+  int whichPlace = 0;
+  int totalEnemies = 3;
+  int spawnCount = 0;
+  bool spawning = true;
+  float spawnTime = 5;
+  float spawnDelta = 1;
+  std::vector<Ref<SceneObject>> enemies;  // one template per roster kind
+  std::vector<Ref<Transform>> insPlaces;
+  Ref<SceneObject> enemyIns;
+  std::vector<Ref<SceneObject>> blankStars;
+  Ref<SceneObject> blankStar;
+  Ref<SceneObject> blankStarParent;
+  Ref<SceneObject> blankStarIns;
+  Ref<HorizontalLayoutGroup> killCounterGroup;
+  bool enemyIsInstantiated = false;
+  int starCount = 0;
+
+  void Awake() override;
+  void Start() override;
+  void Update() override;
+  void SetEnemies();
+  void Spawn();
+  void AddStar();
+  std::string ValidateAuthoring() const override;
+  static void Describe(TypeBuilder<EnemySpawner>& t);
+
+ private:
+  Ref<GameManager> gameManager;
+};
+
+}  // namespace tl

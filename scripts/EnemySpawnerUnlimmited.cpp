@@ -1,0 +1,56 @@
+#include "scripts/EnemySpawnerUnlimmited.h"
+
+#include "engine/core/Scene.h"
+#include "scripts/GameManager.h"
+
+namespace tl {
+
+void EnemySpawnerUnlimmited::Awake() { gameManager = scene().FindFirst<GameManager>(true); }
+
+void EnemySpawnerUnlimmited::Start() {
+  int count = 0;
+  if (gameManager) {
+    size_t slot = size_t(gameManager->LevelSlot());
+    if (slot < gameManager->enemy4InLevel.size()) count = gameManager->enemy4InLevel[slot];
+  }
+  howManyEnemy = {count};
+  totalEnemies = count;
+  if (totalEnemies <= 0) spawning = false;
+}
+
+void EnemySpawnerUnlimmited::Update() {
+  if (!gameManager || !gameManager->mainGameIsRunning || !spawning) return;
+  spawnDelta -= scene().time.deltaTime();
+  if (spawnDelta < 0) {
+    spawnDelta = spawnTime;
+    Spawn();
+  }
+}
+
+void EnemySpawnerUnlimmited::Spawn() {
+  if (enemies.empty() || insPlaces.empty()) return;
+  whichEnemy = scene().random.Below(int(enemies.size()));
+  whichPlace = scene().random.Below(int(insPlaces.size()));
+  SceneObject* original = enemies[size_t(whichEnemy)].Get();
+  Transform* place = insPlaces[size_t(whichPlace)].Get();
+  if (original && place) {
+    SceneObject& copy = scene().Spawn(*original, place->position(), math::Identity);
+    enemyIns = &copy;
+    copy.SetActive(true);
+  }
+  spawnCount += 1;
+  if (spawnCount == totalEnemies) spawning = false;
+}
+
+void EnemySpawnerUnlimmited::Describe(TypeBuilder<EnemySpawnerUnlimmited>& t) {
+  t.Field("spawnTime", &EnemySpawnerUnlimmited::spawnTime)
+      .Field("spawnDelta", &EnemySpawnerUnlimmited::spawnDelta)
+      .Field("spawning", &EnemySpawnerUnlimmited::spawning)
+      .Field("spawnCount", &EnemySpawnerUnlimmited::spawnCount)
+      .Field("totalEnemies", &EnemySpawnerUnlimmited::totalEnemies)
+      .Field("enemies", &EnemySpawnerUnlimmited::enemies)
+      .Field("insPlaces", &EnemySpawnerUnlimmited::insPlaces)
+      .Field("enemyIns", &EnemySpawnerUnlimmited::enemyIns);
+}
+
+}  // namespace tl

@@ -1,0 +1,69 @@
+#include "scripts/HealthControllerPlayer.h"
+
+#include "engine/core/Scene.h"
+#include "engine/ui/Image.h"
+#include "scripts/GameManager.h"
+#include "scripts/RagdollManager.h"
+
+namespace tl {
+
+void HealthControllerPlayer::Awake() { gameManager = scene().FindFirst<GameManager>(true); }
+
+Color HealthControllerPlayer::BarColor(float h) const {
+  if (h > 0.66f) return Color::Lerp(midHealthColor, fullHealthColor, (h - 0.66f) / 0.34f);
+  if (h > 0.33f) return Color::Lerp(lowHealthColor, midHealthColor, (h - 0.33f) / 0.33f);
+  return Color::Lerp(zeroHealthColor, lowHealthColor, h / 0.33f);
+}
+
+void HealthControllerPlayer::ReduceHealth(float damage, Transform& attackerT, bool itsExplosion) {
+  if (isDead || !gameManager || !gameManager->mainGameIsRunning) return;
+  healthAmount -= damage / maxHealth;
+  if (healthLine) healthLine->fillAmount = healthAmount;
+  StartRoutine(RedScreenGlow(damage));
+  if (healthLine) healthLine->color = BarColor(healthAmount);
+  if (healthAmount > 0) return;
+  isDead = true;
+  if (healthCanvas) healthCanvas->SetActive(false);
+  object().tag = "Untagged";
+  gameManager->Lose();
+  if (ragdollManager) ragdollManager->ToggleRagdoll(true, attackerT, itsExplosion);
+}
+
+Routine HealthControllerPlayer::RedScreenGlow(float n) {
+  glowDelta = glowTime;
+  glowAmount = std::min(1.f, glowAmount + n / 700.f);
+  Color color = glowImage ? glowImage->color : Color{1, 0, 0, 1};
+  if (glowImage) glowImage->color = {color.r, color.g, color.b, glowAmount};
+  if (hasGlow) co_return;  // the running glow carries on with the raised amount and renewed hold
+  hasGlow = true;
+  while (glowAmount > 0) {
+    float dt = scene().time.deltaTime();
+    if (glowDelta > 0) {
+      glowDelta -= dt;
+    } else {
+      glowAmount -= dt * reduceGlowSpeed;
+      if (glowImage) glowImage->color = {color.r, color.g, color.b, glowAmount};
+    }
+    co_await NextFrame{};
+  }
+  hasGlow = false;
+}
+
+void HealthControllerPlayer::Describe(TypeBuilder<HealthControllerPlayer>& t) {
+  t.Field("maxHealth", &HealthControllerPlayer::maxHealth)
+      .Field("healthAmount", &HealthControllerPlayer::healthAmount)
+      .Field("isDead", &HealthControllerPlayer::isDead)
+      .Field("healthLine", &HealthControllerPlayer::healthLine)
+      .Field("healthCanvas", &HealthControllerPlayer::healthCanvas)
+      .Field("ragdollManager", &HealthControllerPlayer::ragdollManager)
+      .Field("fullHealthColor", &HealthControllerPlayer::fullHealthColor)
+      .Field("midHealthColor", &HealthControllerPlayer::midHealthColor)
+      .Field("lowHealthColor", &HealthControllerPlayer::lowHealthColor)
+      .Field("zeroHealthColor", &HealthControllerPlayer::zeroHealthColor)
+      .Field("glowAmount", &HealthControllerPlayer::glowAmount)
+      .Field("reduceGlowSpeed", &HealthControllerPlayer::reduceGlowSpeed)
+      .Field("glowImage", &HealthControllerPlayer::glowImage)
+      .Field("hasGlow", &HealthControllerPlayer::hasGlow);
+}
+
+}  // namespace tl

@@ -1,0 +1,43 @@
+// The tank's health: a fraction of maxHealth, shown by a bar in four colour bands and by a red
+// screen glow that flares with each blow, holds, then fades. At zero the level is lost.
+#pragma once
+#include "engine/core/Behaviour.h"
+#include "engine/io/TypeBuilder.h"
+
+namespace tl {
+
+class Image;
+class GameManager;
+class RagdollManager;
+
+class HealthControllerPlayer : public Behaviour {
+ public:
+  float maxHealth = 1000;
+  float healthAmount = 1;
+  bool isDead = false;
+  Ref<Image> healthLine;
+  Ref<SceneObject> healthCanvas;
+  Ref<RagdollManager> ragdollManager;
+  Color fullHealthColor{0.2f, 0.85f, 0.25f, 1};
+  Color midHealthColor{0.95f, 0.85f, 0.2f, 1};
+  Color lowHealthColor{0.95f, 0.45f, 0.1f, 1};
+  Color zeroHealthColor{0.85f, 0.1f, 0.1f, 1};
+  float glowAmount = 0;
+  float glowDelta = 0;
+  float glowTime = 1.5f;  // fixed in code
+  float reduceGlowSpeed = 1;
+  Ref<Image> glowImage;
+  bool hasGlow = false;
+
+  void Awake() override;
+  void ReduceHealth(float damage, Transform& attackerT, bool itsExplosion);
+  // The bar's colour at health fraction h, through the four bands.
+  Color BarColor(float h) const;
+  static void Describe(TypeBuilder<HealthControllerPlayer>& t);
+
+ private:
+  Routine RedScreenGlow(float n);
+  Ref<GameManager> gameManager;
+};
+
+}  // namespace tl

@@ -1,0 +1,56 @@
+#include "scripts/JoystickManager.h"
+
+#include "engine/core/Scene.h"
+#include "engine/input/Input.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/RectTransform.h"
+
+namespace tl {
+
+void JoystickManager::Start() {
+  if (joystickOut) joystickOut->object().SetActive(false);
+  rect = GetComponent<RectTransform>();
+}
+
+void JoystickManager::Update() {
+  if (auto* events = scene().FindFirst<EventSystem>(); events && events->currentSelectedGameObject()) return;
+  Input* input = scene().engine().input;
+  if (!input) return;
+  Vec2 pointer = input->pointerPosition();
+  if (input->GetPointerDown()) {
+    Vec3 p{pointer.x, pointer.y, transform().position().z};
+    if (joystickOut) joystickOut->SetPosition(p);
+    if (joystickIn) joystickIn->SetPosition(p);
+    pointA = p;
+    if (joystickOut) joystickOut->object().SetActive(true);
+  }
+  if (input->GetPointer()) {
+    Vec3 offset{pointer.x - pointA.x, pointer.y - pointA.y, 0.f - pointA.z};
+    float radius = (rect ? rect->transform().localScale().x : transform().localScale().x) * 100.f;
+    if (glm::dot(offset, offset) > radius * radius) offset = offset / glm::length(offset) * radius;
+    dir = offset / 100.f;
+    mainDir = {dir.x, 0.f, dir.y};
+    if (joystickIn) joystickIn->SetPosition(pointA + dir * 100.f);
+  } else {
+    mainDir = Vec3(0.f);
+  }
+  if (input->GetPointerUp()) {
+    if (joystickOut) joystickOut->object().SetActive(false);
+    if (joystickIn) joystickIn->SetPosition(Vec3(0.f));
+  }
+}
+
+void JoystickManager::DisableIt() {
+  mainDir = Vec3(0.f);
+  if (joystickOut) joystickOut->object().SetActive(false);
+  if (joystickIn) joystickIn->SetPosition(Vec3(0.f));
+}
+
+void JoystickManager::Describe(TypeBuilder<JoystickManager>& t) {
+  t.Field("joystickIn", &JoystickManager::joystickIn);
+  t.Field("joystickOut", &JoystickManager::joystickOut);
+  t.Field("mainDir", &JoystickManager::mainDir);
+  t.Op("DisableIt", &JoystickManager::DisableIt);
+}
+
+}  // namespace tl

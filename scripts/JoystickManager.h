@@ -1,0 +1,28 @@
+// The floating on-screen joystick: it appears where the finger first touches, its knob follows the
+// finger within a radius, and it publishes one vector, mainDir = (x, 0, y) of the offset / 100.
+#pragma once
+#include "engine/core/Behaviour.h"
+#include "engine/io/TypeBuilder.h"
+
+namespace tl {
+
+class RectTransform;
+
+class JoystickManager : public Behaviour {
+ public:
+  Ref<Transform> joystickIn;   // the knob
+  Ref<Transform> joystickOut;  // the ring
+  Vec3 pointA{0.f};
+  Vec3 dir{0.f};
+  Vec3 mainDir{0.f};  // read by the tank every frame
+
+  void Start() override;
+  void Update() override;
+  void DisableIt();
+  static void Describe(TypeBuilder<JoystickManager>& t);
+
+ private:
+  Ref<RectTransform> rect;
+};
+
+}  // namespace tl

@@ -1,0 +1,235 @@
+// Bodies on small fixture scenes stepped at the physics rate: falling and resting, forces,
+// kinematic moves and how transforms and the physics world stay in step.
+#include <gtest/gtest.h>
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/Scene.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/GroundCollider.h"
+#include "engine/physics/PhysicsBody.h"
+#include "engine/physics/PhysicsTypes.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/SphereCollider.h"
+
+namespace tl {
+namespace {
+
+constexpr float kStep = 0.02f;
+
+struct BodyScene : ::testing::Test {
+  Scene scene;
+  BodyScene() { AddPhysics(scene); }
+
+  SceneObject& Ground() {
+    auto& g = scene.CreateObject("Ground");
+    g.AddComponent<GroundCollider>();
+    return g;
+  }
+  PhysicsBody& Box(const char* name, Vec3 at, Vec3 size = Vec3(1.f), bool kinematic = false) {
+    auto& o = scene.CreateObject(name);
+    o.transform().SetPosition(at);
+    o.AddComponent<BoxCollider>().size = size;
+    auto& b = o.AddComponent<PhysicsBody>();
+    b.isKinematic = kinematic;
+    return b;
+  }
+  void Steps(int n) {
+    for (int i = 0; i < n; ++i) scene.Frame(kStep);
+  }
+};
+
+TEST_F(BodyScene, BoxFallsOntoTheGroundAndComesToRest) {
+  Ground();
+  PhysicsBody& box = Box("Box", {0, 3, 0});
+  Steps(10);
+  EXPECT_LT(box.velocity().y, -1.f) << "falling under gravity";
+  EXPECT_LT(box.transform().position().y, 3.f) << "the fall reaches the transform";
+  Steps(240);
+  EXPECT_NEAR(box.transform().position().y, 0.5f, 0.02f) << "resting on its face";
+  EXPECT_LT(math::Length(box.velocity()), 0.05f);
+  EXPECT_NEAR(math::Angle(box.transform().rotation(), math::Identity), 0.f, 1.f) << "a flat landing does not spin it";
+  EXPECT_TRUE(box.IsSleeping()) << "a resting body sleeps";
+}
+
+TEST_F(BodyScene, ImpulseOnOneKilogramGivesTenMetresPerSecond) {
+  PhysicsBody& b = Box("Box", {0, 0, 0});
+  b.useGravity = false;
+  b.AddForce({0, 10, 0}, ForceMode::Impulse);
+  EXPECT_NEAR(b.velocity().y, 10.f, 1e-4f) << "an impulse acts at once";
+  Steps(1);
+  EXPECT_NEAR(b.velocity().y, 10.f, 1e-3f);
+  EXPECT_NEAR(b.transform().position().y, 10.f * kStep, 1e-3f);
+}
+
+TEST_F(BodyScene, ForceModesScaleByMassAndTime) {
+  struct Case {
+    ForceMode mode;
+    float mass;
+    float expected;  // vertical speed after one step of (0, 10, 0)
+  } cases[] = {
+      {ForceMode::Force, 2.f, 10.f / 2.f * kStep},
+      {ForceMode::Acceleration, 2.f, 10.f * kStep},
+      {ForceMode::Impulse, 2.f, 10.f / 2.f},
+      {ForceMode::VelocityChange, 2.f, 10.f},
+  };
+  for (const Case& c : cases) {
+    Scene s;
+    AddPhysics(s);
+    auto& o = s.CreateObject("Box");
+    o.AddComponent<BoxCollider>();
+    auto& b = o.AddComponent<PhysicsBody>();
+    b.mass = c.mass;
+    b.useGravity = false;
+    s.Frame(kStep);  // the body is in the world
+    b.AddForce({0, 10, 0}, c.mode);
+    s.Frame(kStep);
+    EXPECT_NEAR(b.velocity().y, c.expected, 1e-3f) << "mode " << int(c.mode);
+  }
+}
+
+TEST_F(BodyScene, TorqueImpulseSpinsAboutTheGivenAxis) {
+  PhysicsBody& b = Box("Cube", {0, 0, 0});
+  b.useGravity = false;
+  b.angularDrag = 0.f;
+  Vec3 axis = glm::normalize(Vec3(1, 2, -1));
+  b.AddTorque(axis * 0.5f, ForceMode::Impulse);
+  Steps(5);
+  Vec3 w = b.angularVelocity();
+  // A 1 kg unit cube has inertia 1/6 about every axis: 0.5 N·m·s gives 3 rad/s.
+  EXPECT_NEAR(math::Length(w), 3.f, 1e-2f);
+  EXPECT_GT(math::Dot(glm::normalize(w), axis), 0.9999f);
+  Quat turned = b.transform().rotation();
+  Vec3 turnAxis = glm::normalize(Vec3(turned.x, turned.y, turned.z));
+  EXPECT_GT(math::Dot(turnAxis, axis), 0.999f) << "the object turns about that axis";
+  EXPECT_NEAR(math::Angle(turned, math::Identity), 3.f * 5 * kStep * math::Rad2Deg, 0.5f);
+}
+
+TEST_F(BodyScene, SwitchingKinematicOnFreezesTheBodyWhereItIs) {
+  PhysicsBody& b = Box("Box", {0, 10, 0});
+  b.AddTorque({1, 0, 0}, ForceMode::Impulse);
+  Steps(20);
+  ASSERT_LT(b.velocity().y, -1.f);
+  b.SetKinematic(true);
+  EXPECT_EQ(b.velocity(), Vec3(0.f));
+  Vec3 p = b.transform().position();
+  Quat q = b.transform().rotation();
+  Steps(30);
+  EXPECT_EQ(b.transform().position(), p);
+  EXPECT_EQ(b.transform().rotation(), q);
+  EXPECT_EQ(b.velocity(), Vec3(0.f));
+  b.SetKinematic(false);
+  Steps(10);
+  EXPECT_LT(b.transform().position().y, p.y) << "released, it falls again from rest";
+  EXPECT_NEAR(b.velocity().y, -9.81f * 10 * kStep, 0.05f);
+}
+
+TEST_F(BodyScene, WritingIsKinematicDirectlyTakesEffectAtTheNextStep) {
+  PhysicsBody& b = Box("Box", {0, 10, 0});
+  Steps(5);
+  b.isKinematic = true;
+  Steps(1);
+  float y = b.transform().position().y;
+  Steps(10);
+  EXPECT_EQ(b.transform().position().y, y);
+}
+
+TEST_F(BodyScene, KinematicBodyMovedEveryStepPushesADynamicOne) {
+  Ground();
+  PhysicsBody& pusher = Box("Pusher", {-2, 0.5f, 0}, Vec3(1.f), true);
+  PhysicsBody& crate = Box("Crate", {0, 0.5f, 0});
+  Steps(20);  // the crate settles
+  ASSERT_NEAR(crate.transform().position().x, 0.f, 0.01f);
+  const float perStep = 0.05f;  // 2.5 m/s
+  for (int i = 0; i < 100; ++i) {
+    pusher.MovePosition(pusher.position() + Vec3(perStep, 0, 0));
+    scene.Frame(kStep);
+  }
+  float pusherX = pusher.transform().position().x;
+  EXPECT_NEAR(pusherX, -2.f + 100 * perStep, 1e-3f) << "the kinematic body goes exactly where it is moved";
+  float crateX = crate.transform().position().x;
+  EXPECT_GT(crateX, pusherX + 0.95f) << "the crate is pushed ahead, not passed through";
+  EXPECT_LT(crateX, pusherX + 1.5f);
+  EXPECT_GT(crate.velocity().x, 1.f) << "the push gives the crate the pusher's speed";
+}
+
+TEST_F(BodyScene, KinematicMoveHasTheVelocityOfTheMove) {
+  PhysicsBody& k = Box("Mover", {0, 0, 0}, Vec3(1.f), true);
+  Steps(1);
+  k.MovePosition({0.1f, 0, 0});
+  Steps(1);
+  EXPECT_NEAR(k.velocity().x, 0.1f / kStep, 1e-3f);
+  Steps(1);
+  EXPECT_NEAR(k.velocity().x, 0.f, 1e-4f) << "not moved this step";
+}
+
+TEST_F(BodyScene, DynamicBodyMovedByMovePositionKeepsItsVelocity) {
+  PhysicsBody& b = Box("Box", {0, 0, 0});
+  b.useGravity = false;
+  b.SetVelocity({3, 0, 0});
+  Steps(1);
+  b.MovePosition({0, 5, 0});
+  b.MoveRotation(math::Euler(0, 90, 0));
+  Steps(1);
+  EXPECT_NEAR(b.velocity().x, 3.f, 1e-4f);
+  EXPECT_NEAR(b.transform().position().x, 3.f * kStep, 1e-3f) << "placed, then moved on by its velocity";
+  EXPECT_NEAR(b.transform().position().y, 5.f, 1e-4f);
+  EXPECT_NEAR(math::Angle(b.transform().rotation(), math::Euler(0, 90, 0)), 0.f, 0.01f);
+}
+
+TEST_F(BodyScene, TransformsWrittenByBehavioursReachTheWorldBeforeTheStep) {
+  // A behaviour that puts the body back on a ledge in FixedUpdate, just before each step.
+  struct Teleporter : Behaviour {
+    int at = -1;
+    int steps = 0;
+    void FixedUpdate() override {
+      if (steps++ == at) transform().SetPosition({20, 5, 0});
+    }
+  };
+  PhysicsBody& b = Box("Box", {0, 0, 0});
+  auto& t = b.object().AddComponent<Teleporter>();
+  t.at = 3;
+  scene.Frame(kStep);  // Start runs after the first step
+  Steps(6);
+  EXPECT_NEAR(b.transform().position().x, 20.f, 1e-4f);
+  EXPECT_NEAR(b.position().x, 20.f, 1e-4f);
+  EXPECT_LT(b.transform().position().y, 5.f) << "it goes on falling from the new place";
+  EXPECT_LT(b.velocity().y, -9.81f * 6 * kStep + 0.01f) << "and keeps the speed it had";
+}
+
+TEST_F(BodyScene, ChildBodiesWriteBackAfterTheirParents) {
+  // Both bodies fall freely; the child's world pose must match its own body, not its parent's.
+  PhysicsBody& parent = Box("Parent", {0, 10, 0});
+  auto& child = scene.CreateObject("Child", &parent.transform());
+  child.transform().SetLocalPosition({3, 0, 0});
+  child.AddComponent<SphereCollider>();
+  auto& cb = child.AddComponent<PhysicsBody>();
+  parent.AddForce({0, 5, 0}, ForceMode::VelocityChange);
+  Steps(10);
+  EXPECT_NEAR(child.transform().position().y, cb.position().y, 1e-4f);
+  EXPECT_NEAR(child.transform().position().x, 3.f, 1e-3f);
+  EXPECT_GT(parent.transform().position().y, child.transform().position().y + 0.5f);
+}
+
+TEST_F(BodyScene, DisabledBodyLeavesItsCollidersStatic) {
+  Ground();
+  PhysicsBody& b = Box("Box", {0, 3, 0});
+  b.SetEnabled(false);
+  Steps(20);
+  EXPECT_EQ(b.transform().position().y, 3.f);
+  b.SetEnabled(true);
+  Steps(20);
+  EXPECT_LT(b.transform().position().y, 3.f);
+}
+
+TEST_F(BodyScene, WithoutAWorldMovesPlaceTheObject) {
+  Scene bare;
+  auto& o = bare.CreateObject("Box");
+  auto& b = o.AddComponent<PhysicsBody>();
+  b.MovePosition({1, 2, 3});
+  EXPECT_EQ(o.transform().position(), Vec3(1, 2, 3));
+  b.AddForce({0, 10, 0}, ForceMode::Impulse);
+  EXPECT_EQ(b.velocity(), Vec3(0.f));
+}
+
+}  // namespace
+}  // namespace tl

@@ -1,0 +1,278 @@
+// Draws a small scene offscreen and reads the picture back: the sky's gradient, the sun's light
+// and shadow on boxes and the ground, and a particle effect must all show where they should.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "engine/core/Scene.h"
+#include "engine/render/Camera.h"
+#include "engine/render/GraphicsDevice.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleEffect.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/render/RenderWorld.h"
+
+namespace tl {
+namespace {
+
+constexpr int kWidth = 960, kHeight = 540;
+
+struct Rgb {
+  float r = 0, g = 0, b = 0;
+  float Luma() const { return 0.299f * r + 0.587f * g + 0.114f * b; }
+  float DistanceTo(const Color& c) const {
+    return std::sqrt((r - c.r) * (r - c.r) + (g - c.g) * (g - c.g) + (b - c.b) * (b - c.b));
+  }
+};
+
+struct Picture {
+  std::vector<uint8_t> rgba;
+  int w = 0, h = 0;
+  // Mean colour of the (2r+1)^2 pixels around (x, y), y counted from the bottom as screen points are.
+  Rgb Around(float x, float y, int r = 3) const {
+    Rgb sum;
+    int n = 0;
+    for (int dy = -r; dy <= r; ++dy)
+      for (int dx = -r; dx <= r; ++dx) {
+        int px = int(x) + dx, py = h - 1 - (int(y) + dy);
+        if (px < 0 || py < 0 || px >= w || py >= h) continue;
+        const uint8_t* p = &rgba[(size_t(py) * size_t(w) + size_t(px)) * 4];
+        sum.r += p[0] / 255.f;
+        sum.g += p[1] / 255.f;
+        sum.b += p[2] / 255.f;
+        ++n;
+      }
+    if (n) sum = {sum.r / float(n), sum.g / float(n), sum.b / float(n)};
+    return sum;
+  }
+};
+
+class RenderSceneTest : public ::testing::Test {
+ protected:
+  const Color skyTop{0.12f, 0.32f, 0.82f, 1};
+  const Color horizon{0.88f, 0.86f, 0.80f, 1};
+
+  void SetUp() override {
+    GraphicsOptions o;
+    o.width = kWidth;
+    o.height = kHeight;
+    o.offscreen = true;
+    o.vsync = false;
+    std::string error;
+    device = GraphicsDevice::Create(o, error);
+    if (!device) GTEST_SKIP() << "no GL context can be made here: " << error;
+
+    Engine e;
+    e.graphics = device.get();
+    scene = std::make_unique<Scene>(e);
+    world = &scene->AddService(std::make_unique<RenderWorld>(device.get()));
+    auto& lib = world->materials();
+    Material& sky = lib.Create("TestSky", "Sky");
+    sky.SetColor("_SkyColor", skyTop);
+    sky.SetColor("_HorizonColor", horizon);
+    sky.SetColor("_GroundColor", {0.3f, 0.3f, 0.28f, 1});
+    sky.SetFloat("_SunSize", 0.f);  // keep the sun out of the sampled sky
+    lib.Create("Ground", "Lit").SetColor({0.50f, 0.55f, 0.38f, 1});
+    lib.Create("Box", "Lit").SetColor({0.75f, 0.70f, 0.62f, 1});
+    Material& fire = lib.Create("Fire", "Particle");
+    fire.SetColor("_TintColor", {1.f, 0.5f, 0.15f, 1});
+    fire.EnableKeyword("_ADDITIVE");
+
+    auto& env = scene->CreateObject("Environment").AddComponent<RenderSettings>();
+    env.SetSkyMaterial("TestSky");
+    env.fog = false;
+    env.ambientColor = {0.35f, 0.38f, 0.45f, 1};
+
+    // The sun comes from the left, in front and above.
+    auto& sunObj = scene->CreateObject("Sun");
+    sunObj.transform().SetRotation(math::LookRotation(-toLight));
+    sunLight = &sunObj.AddComponent<Light>();
+    sunLight->shadowStrength = 0.9f;
+
+    auto& camObj = scene->CreateObject("Camera");
+    camObj.tag = "MainCamera";
+    camObj.transform().SetPosition({0, 4, -12});
+    camObj.transform().LookAt({0, 1, 0});
+    camera = &camObj.AddComponent<Camera>();
+
+    auto& ground = scene->CreateObject("Ground").AddComponent<MeshRenderer>();
+    ground.mesh = PrimitiveMesh::Plane;
+    ground.size = {60, 1, 60};
+    ground.materialName = "Ground";
+
+    // Turned by 45 degrees: its left-front face looks at the sun, its right-front face away.
+    auto& boxObj = scene->CreateObject("Box");
+    boxObj.transform().SetPosition({0, 1, 0});
+    boxObj.transform().SetRotation(math::Euler(0, 45, 0));
+    box = &boxObj.AddComponent<MeshRenderer>();
+    box->size = Vec3(2.f);
+    box->materialName = "Box";
+
+    auto& fxObj = scene->CreateObject("Fire");
+    fxObj.transform().SetPosition({-4.5f, 0.5f, -1});
+    fxObj.transform().SetRotation(math::LookRotation(math::Up, math::Forward));
+    fx = &fxObj.AddComponent<ParticleEffect>();
+    fx->materialName = "Fire";
+    fx->emissionRate = 30;
+    fx->burstCount = 10;
+    fx->startColor = {1, 1, 1, 0.4f};
+    fx->startLifetime = 1.2f;
+    fx->startSpeed = 2.5f;
+    fx->startSize = 0.8f;
+  }
+
+  Picture Draw(int frames) {
+    for (int i = 0; i < frames; ++i) scene->Frame(1.f / 30);
+    Picture p;
+    EXPECT_TRUE(device->ReadPixels(p.rgba, p.w, p.h));
+    return p;
+  }
+
+  void Save(const char* name) {
+    auto dir = std::filesystem::temp_directory_path() / "treadline-render";
+    std::filesystem::create_directories(dir);
+    EXPECT_TRUE(device->SaveScreenshot((dir / name).string()));
+  }
+
+  const Vec3 toLight = math::Normalized({-0.6f, 0.7f, -0.4f});
+  std::unique_ptr<GraphicsDevice> device;
+  std::unique_ptr<Scene> scene;
+  RenderWorld* world = nullptr;
+  Light* sunLight = nullptr;
+  Camera* camera = nullptr;
+  MeshRenderer* box = nullptr;
+  ParticleEffect* fx = nullptr;
+};
+
+TEST_F(RenderSceneTest, SkyShowsTheAuthoredGradientFromHorizonToZenith) {
+  Picture p = Draw(2);
+  Save("scene.png");
+  // Where the camera sees level with its eye, far away: the horizon.
+  Vec3 fwd = camera->transform().forward();
+  Vec3 level = math::Normalized({fwd.x, 0, fwd.z});
+  Vec3 h = camera->WorldToScreenPoint(camera->transform().position() + level * 900.f);
+  ASSERT_GT(h.y, 0);
+  ASSERT_LT(h.y, kHeight - 40);
+  // Each row above the horizon shows horizon -> zenith by the view ray's height: mix by
+  // pow(y, exponent), as the sky material is authored.
+  const float exponent = world->materials().Find("TestSky")->GetFloat("_Exponent");
+  for (float y : {h.y + 4, (h.y + kHeight) * 0.5f, float(kHeight - 4)}) {
+    Vec3 dir = camera->ScreenPointToRay(Vec2(kWidth * 0.2f, y)).direction;
+    float t = std::pow(std::max(dir.y, 0.f), exponent);
+    Color want = Color::Lerp(horizon, skyTop, t);
+    Rgb got = p.Around(kWidth * 0.2f, y, 1);
+    EXPECT_LT(got.DistanceTo(want), 0.05f) << "row " << y << ": " << got.r << " " << got.g << " " << got.b;
+  }
+  Rgb atHorizon = p.Around(kWidth * 0.2f, h.y + 4), atTop = p.Around(kWidth * 0.2f, kHeight - 4);
+  EXPECT_GT(atTop.b - atTop.r, atHorizon.b - atHorizon.r + 0.2f) << "the top must be bluer than the horizon";
+}
+
+TEST_F(RenderSceneTest, FaceTowardsTheSunIsBrighterThanFaceAway) {
+  Picture p = Draw(2);
+  Vec3 c = box->transform().position();
+  Vec3 litN = box->transform().rotation() * Vec3(0, 0, -1);  // faces left-front, towards the sun
+  Vec3 darkN = box->transform().rotation() * Vec3(1, 0, 0);   // faces right-front, away
+  ASSERT_GT(glm::dot(litN, toLight), 0.5f);
+  ASSERT_LT(glm::dot(darkN, toLight), 0.f);
+  Vec3 litS = camera->WorldToScreenPoint(c + litN * 1.f);
+  Vec3 darkS = camera->WorldToScreenPoint(c + darkN * 1.f);
+  float lit = p.Around(litS.x, litS.y).Luma(), dark = p.Around(darkS.x, darkS.y).Luma();
+  EXPECT_GT(lit, dark + 0.2f) << "lit " << lit << " dark " << dark;
+  EXPECT_GT(dark, 0.1f) << "ambient light must still reach the face away from the sun";
+}
+
+TEST_F(RenderSceneTest, BoxCastsItsShadowOnTheGroundAwayFromTheSun) {
+  Picture p = Draw(2);
+  // The ground point that the sun sees just behind the box's top, and one as far off in the open.
+  Vec3 top = box->transform().position() + Vec3(0, 0.9f, 0);
+  Vec3 shadowed = top - toLight * (top.y / toLight.y);
+  Vec3 open = shadowed + Vec3(-5.f, 0, -1.f);
+  Vec3 s = camera->WorldToScreenPoint(shadowed), o = camera->WorldToScreenPoint(open);
+  float inShadow = p.Around(s.x, s.y).Luma(), inSun = p.Around(o.x, o.y).Luma();
+  EXPECT_LT(inShadow, inSun - 0.15f) << "shadow " << inShadow << " sun " << inSun;
+
+  // With shadows off the same spot is lit like the open ground.
+  sunLight->shadows = false;
+  Picture q = Draw(1);
+  EXPECT_NEAR(q.Around(s.x, s.y).Luma(), q.Around(o.x, o.y).Luma(), 0.06f);
+}
+
+TEST_F(RenderSceneTest, ParticlesShowWhilePlayingAndGoWhenCleared) {
+  Picture with = Draw(20);
+  Save("scene-particles.png");
+  ASSERT_GT(fx->particleCount(), 20);
+  Vec3 at = camera->WorldToScreenPoint(fx->transform().position() + Vec3(0, 1.2f, 0));
+  fx->Stop();
+  fx->Clear();
+  Picture without = Draw(1);
+  Save("scene-no-particles.png");
+  // Additive fire brightens what lies behind it, strongest in red.
+  Rgb a = with.Around(at.x, at.y, 6), b = without.Around(at.x, at.y, 6);
+  EXPECT_GT(a.r, b.r + 0.15f) << a.r << " vs " << b.r;
+  EXPECT_GT(a.r - b.r, a.b - b.b);
+}
+
+TEST_F(RenderSceneTest, CamerasDrawInDepthOrderIntoTheirViewports) {
+  // A minimap camera in the top-right corner, from above, with a flat background.
+  auto& mini = scene->CreateObject("Minimap");
+  mini.transform().SetPosition({0, 30, 0});
+  mini.transform().SetRotation(math::Euler(90, 0, 0));
+  Camera& top = mini.AddComponent<Camera>();
+  top.rect = {0.75f, 0.7f, 0.25f, 0.3f};
+  top.depth = 1;
+  top.orthographic = true;
+  top.orthographicSize = 4;
+  top.clearFlags = Camera::ClearFlags::SolidColor;
+  top.backgroundColor = {1, 0, 1, 1};
+  Picture p = Draw(1);
+  Save("scene-minimap.png");
+  Camera::PixelRect r = top.pixelRect();
+  // Its centre shows the box from above (lit top face), its corner the ground: none of it is
+  // the main view's sky, and none of the main view spills over the corner.
+  Rgb centre = p.Around(r.x + r.width * 0.5f, r.y + r.height * 0.5f);
+  EXPECT_LT(centre.DistanceTo({0.75f, 0.70f, 0.62f, 1}), 0.35f);
+  Rgb outside = p.Around(float(r.x) - 8, float(r.y + r.height) - 8);
+  EXPECT_GT(outside.DistanceTo({0.50f, 0.55f, 0.38f, 1}) + outside.DistanceTo({1, 0, 1, 1}), 0.2f);
+  // A lower depth draws first: behind the main view it would be painted over.
+  top.depth = -1;
+  Picture q = Draw(1);
+  EXPECT_GT(q.Around(r.x + r.width * 0.5f, r.y + r.height * 0.5f).DistanceTo({centre.r, centre.g, centre.b, 1}), 0.05f);
+}
+
+TEST(GraphicsDeviceTest, WithoutADisplayCreateSaysWhyInsteadOfCrashing) {
+  GraphicsOptions o;
+  o.videoDriver = "no-such-video-driver";
+  std::string error;
+  auto device = GraphicsDevice::Create(o, error);
+  EXPECT_EQ(device, nullptr);
+  EXPECT_NE(error.find("display"), std::string::npos) << error;
+}
+
+TEST(GraphicsDeviceTest, NullDeviceHasNoGlAndSceneStillRuns) {
+  GraphicsOptions o;
+  o.windowed = false;
+  std::string error;
+  auto device = GraphicsDevice::Create(o, error);
+  ASSERT_NE(device, nullptr) << error;
+  EXPECT_FALSE(device->HasGl());
+  EXPECT_EQ(device->width(), 1280);
+  std::vector<uint8_t> px;
+  int w = 0, h = 0;
+  EXPECT_FALSE(device->ReadPixels(px, w, h));
+  EXPECT_FALSE(device->SaveScreenshot("/nonexistent/never.png"));
+
+  Engine e;
+  e.graphics = device.get();
+  Scene scene(e);
+  auto& world = scene.AddService(std::make_unique<RenderWorld>(device.get()));
+  auto& cam = scene.CreateObject("Camera").AddComponent<Camera>();
+  scene.CreateObject("Box").AddComponent<MeshRenderer>();
+  scene.Frame(1.f / 60);
+  EXPECT_EQ(world.framesDrawn(), 0);
+  EXPECT_EQ(cam.pixelRect().width, 1280);
+}
+
+}  // namespace
+}  // namespace tl

@@ -1,0 +1,599 @@
+"""The game scene: the battlefield, the tank, the cameras, the interface, the pools and the levels."""
+import math
+import random
+
+from scene import *
+from levels import LEVELS, THEMES
+import prefabs
+
+FIELD = 300.0  # the battlefield is FIELD x FIELD units, centred on the origin
+HALF = FIELD / 2
+UI = LAYERS["UI"]
+rng = random.Random(7)  # the layout is authored once; a fixed seed keeps it stable between edits
+
+WHITE = (1, 1, 1, 1)
+DARK = (0.06, 0.07, 0.08, 0.72)
+ACCENT = (0.98, 0.74, 0.18, 1)
+
+
+# ---------------------------------------------------------------- the world
+
+def settings_object():
+    o = Obj("Settings")
+    names = [""] * 19
+    for n, i in LAYERS.items():
+        names[i] = n
+    ignored = []
+    # The tank's sensors see only what they are for; pieces and limbs do not bump the tank; blasts
+    # look only for enemies and props; the minimap's markers touch nothing.
+    for other in ("Default", "Player", "Ground", "Sensor", "Piece", "Blast", "Limb", "Wall", "Minimap"):
+        ignored.append([LAYERS["Sensor"], LAYERS[other]])
+    for other in ("Default", "Player", "Ground", "Piece", "Limb", "Wall", "Minimap", "Blast"):
+        ignored.append([LAYERS["Blast"], LAYERS[other]])
+    for other in ("Player", "Limb", "Enemy"):
+        ignored.append([LAYERS["Piece"], LAYERS[other]])
+    for other in ("Player", "Enemy"):
+        ignored.append([LAYERS["Limb"], LAYERS[other]])
+    for other in LAYERS.values():
+        ignored.append([LAYERS["Minimap"], other])
+    ignored.append([LAYERS["Enemy"], LAYERS["Ground"]])
+    ignored.append([LAYERS["Enemy"], LAYERS["Prop"]])
+    ignored.append([LAYERS["Enemy"], LAYERS["Enemy"]])
+    o.add("PhysicsSettings", layerNames=names, ignoredPairs=ignored, gravity=[0, -9.81, 0], queriesHitTriggers=False)
+    o.add("RenderSettings", skyMaterial="Sky", ambientColor=[0.50, 0.53, 0.60, 1], fog=True, fogColor=[0.78, 0.82, 0.86, 1],
+          fogStart=90, fogEnd=420)
+    return o
+
+
+def sun():
+    o = Obj("Sun", rot=(48, -35, 0))
+    o.add("Light", color=[1.0, 0.96, 0.88, 1], intensity=1.15, shadows=True, shadowStrength=0.75, shadowDistance=90)
+    return o
+
+
+def tree(parent, name, pos, foliage, s):
+    t = parent.child(name, pos=pos, scale=(s, s, s))
+    part(t, "Trunk", CYLINDER, "Wood", (0, 1.2, 0), (0.45, 2.4, 0.45))
+    part(t, "Crown", CONE, foliage, (0, 4.0, 0), (3.2, 4.6, 3.2))
+    part(t, "Crown2", CONE, foliage, (0, 5.6, 0), (2.3, 3.2, 2.3))
+    t.add("BoxCollider", size=[0.8, 6, 0.8], center=[0, 3, 0])
+    t.layer = LAYERS["Default"]
+
+
+def rock(parent, name, pos, s, material):
+    r = parent.child(name, pos=pos, rot=(0, rng.uniform(0, 360), 0), scale=(s * 1.4, s, s * 1.1))
+    mesh(r, SPHERE, material)
+    r.add("SphereCollider", radius=0.5)
+
+
+def environment(index, theme):
+    env = Obj("Env%d_%s" % (index, theme["name"]), active=False)
+    g = env.child("GroundMesh", scale=(FIELD + 200, 1, FIELD + 200))
+    mesh(g, PLANE, theme["ground"], castShadows=False)
+    decor = env.child("Decoration")
+    local = random.Random(100 + index)
+    n = 0
+    while n < 70:
+        x, z = local.uniform(-HALF + 8, HALF - 8), local.uniform(-HALF + 8, HALF - 8)
+        if abs(x) < 30 and abs(z + 60) < 40:  # keep the start and the tutorial zone clear
+            continue
+        if local.random() < 0.6:
+            tree(decor, "Tree%d" % n, (x, 0, z), theme["trees"], local.uniform(0.8, 1.5))
+        else:
+            rock(decor, "Rock%d" % n, (x, 0.3, z), local.uniform(1.2, 3.0), "Rock")
+        n += 1
+    # A ring of hills beyond the walls closes the horizon.
+    hills = env.child("Hills")
+    for i in range(28):
+        a = i / 28 * math.tau
+        d = HALF + 40 + local.uniform(0, 30)
+        s = local.uniform(30, 60)
+        h = hills.child("Hill%d" % i, pos=(math.cos(a) * d, -s * 0.25, math.sin(a) * d), scale=(s * 1.6, s * 0.7, s * 1.3))
+        mesh(h, SPHERE, theme["ground"], castShadows=False)
+    return env
+
+
+def world():
+    w = Obj("World")
+    ground = w.child("Ground", tag="Ground", layer=LAYERS["Ground"])
+    ground.add("GroundCollider", shape=0)
+    walls = w.child("Walls", layer=LAYERS["Wall"])
+    for i, (pos, size) in enumerate([((0, 1.5, HALF), (FIELD + 4, 3, 2)), ((0, 1.5, -HALF), (FIELD + 4, 3, 2)),
+                                     ((HALF, 1.5, 0), (2, 3, FIELD + 4)), ((-HALF, 1.5, 0), (2, 3, FIELD + 4))]):
+        wall = walls.child("Wall%d" % i, pos=pos)
+        wall.add("BoxCollider", size=list(size))
+        part(wall, "Mesh", BOX, "Concrete", (0, 0, 0), size)
+    return w
+
+
+def cover(parent):
+    """Destructible props spread over the field, in small clusters like a farmstead or a checkpoint."""
+    props = parent.child("Props")
+    kinds = ["prefabs/Crate.json", "prefabs/Barrel.json", "prefabs/Fence.json", "prefabs/Hut.json"]
+    clusters = [(-40, -20), (45, -30), (-70, 50), (60, 70), (0, 40), (-100, -90), (100, -80), (-20, 110), (110, 20),
+                (-110, 10)]
+    n = 0
+    for cx, cz in clusters:
+        for k in range(5):
+            kind = kinds[(n + k) % len(kinds)]
+            x, z = cx + rng.uniform(-12, 12), cz + rng.uniform(-12, 12)
+            inst = instance(kind, "Prop%d" % n, pos=(x, 0, z), rot=(0, rng.choice([0, 30, 90, 135]), 0))
+            props.attach(inst)
+            n += 1
+    return props
+
+
+def spawn_points():
+    sp = Obj("SpawnPoints")
+    points = []
+    for i in range(12):
+        a = i / 12 * math.tau + 0.2
+        d = 95 + (i % 3) * 15
+        points.append(sp.child("Point%d" % i, pos=(round(math.cos(a) * d, 1), 0, round(math.sin(a) * d, 1))))
+    return sp, points
+
+
+def level_points():
+    lp = Obj("LevelPoints")
+    pts = []
+    for i, (x, z) in enumerate([(-80, -80), (80, -80), (80, 80), (-80, 80), (0, 0), (-40, 30), (50, -10)]):
+        pts.append(lp.child("Point%d" % i, pos=(x, 0, z)))
+    return lp, pts
+
+
+# ---------------------------------------------------------------- the tank
+
+def particle(obj, material, **fields):
+    return obj.add("ParticleEffect", material=material, **fields)
+
+
+def tank():
+    t = Obj("Tank", tag="Soldier", layer=LAYERS["Player"], pos=(0, 0.75, -60))
+    t.add("PhysicsBody", mass=20, drag=0.5, angularDrag=8)
+    t.add("BoxCollider", size=[3.3, 1.4, 5.6], center=[0, 0.05, 0])
+    hull = t.child("Hull")
+    part(hull, "Body", BOX, "TankGreen", (0, 0.15, 0), (3.0, 0.8, 5.0))
+    part(hull, "Glacis", BOX, "TankGreen", (0, 0.2, 2.6), (2.9, 0.55, 0.8), rot=(-25, 0, 0))
+    part(hull, "Rear", BOX, "TankDark", (0, 0.25, -2.55), (2.6, 0.6, 0.25))
+    part(hull, "Fender", BOX, "TankDark", (0, 0.55, 0), (3.5, 0.08, 5.4))
+    track_l = part(t, "TrackL", BOX, "Tread", (-1.45, -0.25, 0), (0.65, 0.85, 5.5))
+    track_r = part(t, "TrackR", BOX, "Tread", (1.45, -0.25, 0), (0.65, 0.85, 5.5))
+    for side, x in (("L", -1.45), ("R", 1.45)):
+        for i in range(5):
+            part(t, "Wheel%s%d" % (side, i), CYLINDER, "TankDark", (x * 1.02, -0.3, -2.0 + i), (0.7, 0.7, 0.7), rot=(0, 0, 90))
+    turret_body = t.child("Turret", pos=(0, 0.95, -0.3))
+    part(turret_body, "Shell", BOX, "TankGreen", (0, 0.1, 0), (2.2, 0.75, 2.8))
+    part(turret_body, "Dome", SPHERE, "TankGreen", (0, 0.35, -0.2), (2.0, 0.7, 2.4))
+    part(turret_body, "Hatch", CYLINDER, "TankDark", (0.5, 0.72, -0.5), (0.7, 0.12, 0.7))
+    gun = turret_body.child("Gun", pos=(0, 0.2, 1.35))
+    part(gun, "Mantlet", BOX, "TankDark", (0, 0, 0.1), (0.9, 0.6, 0.5))
+    part(gun, "Barrel", CYLINDER, "TankDark", (0, 0, 2.0), (0.26, 3.6, 0.26), rot=(90, 0, 0))
+    part(gun, "Brake", CYLINDER, "Metal", (0, 0, 3.75), (0.38, 0.4, 0.38), rot=(90, 0, 0))
+    muzzle = gun.child("Muzzle", pos=(0, 0, 4.1))
+    flash = muzzle.child("Flash")
+    particle(flash, "Fire", looping=False, playOnAwake=False, duration=0.1, emissionRate=0, burstCount=18,
+             startLifetime=0.25, startSpeed=9, startSize=0.9, endSize=1.8, shapeAngle=15, maxParticles=32)
+    fps_cam = gun.child("CameraFPS", tag="MainCamera", active=False, pos=(0, 0.55, 0.4))
+    fps_cam.add("Camera", fieldOfView=45, nearClipPlane=0.3, farClipPlane=900, depth=0, cullingMask=0xffffffff & ~mask("Minimap"))
+    fps_cam.add("AudioListener")
+    turret_sensor = gun.child("TurretSensor", layer=LAYERS["Sensor"], active=False)
+    turret_sensor.add("PhysicsBody", isKinematic=True, useGravity=False)
+    turret_sensor.add("BoxCollider", isTrigger=True, size=[1.2, 2.0, 70], center=[0, 0, 38])
+
+    sensor = t.child("AvoidSensor", layer=LAYERS["Sensor"])
+    sensor.add("BoxCollider", isTrigger=True, size=[2.8, 1.2, 2.5], center=[0, 0.2, 4.4])
+
+    effects = t.child("Effects")
+    dusts1, dusts2, skids1, skids2 = [], [], [], []
+    for i, th in enumerate(THEMES):
+        for side, x, dl, sl in (("L", -1.45, dusts1, skids1), ("R", 1.45, dusts2, skids2)):
+            d = effects.child("Dust%s%d" % (side, i), pos=(x, -0.55, -2.8), rot=(-160, 0, 0), active=False)
+            particle(d, "Dust", looping=True, playOnAwake=True, emissionRate=0, startLifetime=1.6, startSpeed=1.5,
+                     startSize=1.0, endSize=3.0, startColor=th["dust"], gravity=-0.03, drag=1.0, shapeAngle=35,
+                     maxParticles=128)
+            dl.append(d)
+            s = effects.child("Skid%s%d" % (side, i), pos=(x, -0.62, -2.6), active=False)
+            s.add("TrailRenderer", material="SkidMark", emitting=False, time=6, width=0.6, alignment=FLAT,
+                  color=[1, 1, 1, 1], minVertexDistance=0.4, castShadows=False)
+            sl.append(s)
+    ground_dust = effects.child("GroundDust", pos=(0, -0.6, -2.2), rot=(-150, 0, 0))
+    particle(ground_dust, "Dust", looping=True, playOnAwake=False, emissionRate=4, startLifetime=1.2, startSpeed=0.6,
+             startSize=1.4, endSize=2.5, startColor=[0.6, 0.55, 0.45, 0.35], shapeRadius=1.5, maxParticles=32)
+    explosion = effects.child("DeathExplosion", active=False, rot=(-90, 0, 0))
+    particle(explosion, "Fire", looping=False, duration=0.4, emissionRate=0, burstCount=60, startLifetime=1.0,
+             startSpeed=9, startSize=2.2, endSize=2.5, shape=SPHERE_SHAPE, shapeRadius=1.5, drag=2, maxParticles=96)
+    explosion.child("Boom").add("AudioSource", clip="explosion", playOnAwake=True, volume=1.0)
+    fire = effects.child("Fire", active=False, pos=(0, 1.2, -0.5), rot=(-90, 0, 0))
+    particle(fire, "Fire", looping=True, emissionRate=30, startLifetime=0.9, startSpeed=2.5, startSize=1.2,
+             endSize=0.4, gravity=-0.25, shapeRadius=1.0, maxParticles=64)
+    smoke = fire.child("Smoke")
+    particle(smoke, "Smoke", looping=True, emissionRate=12, startLifetime=3.5, startSpeed=2.0, startSize=1.5,
+             endSize=4.0, startColor=[0.15, 0.14, 0.13, 0.8], gravity=-0.08, shapeRadius=0.8, maxParticles=64)
+    fire.child("Crackle").add("AudioSource", clip="flame", playOnAwake=True, loop=True, volume=0.35)
+
+    gun_sound = t.child("GunSound")
+    gun_sound.add("AudioSource", clip="gunshot", volume=0.9)
+    engine = t.child("EngineSound")
+    engine.add("AudioSource", clip="engine", loop=True, playOnAwake=True, volume=0.03)
+    t.add("Animator", parameters=[{"name": "recoil", "trigger": True}],
+          states=[{"name": "Idle"}, {"name": "Recoil", "parameter": "recoil", "duration": 0.35,
+                                      "kicks": [{"bone": "Turret/Gun", "offset": [0, 0, -0.45], "degrees": [-4, 0, 0],
+                                                 "duration": 0.35},
+                                                {"bone": "Hull", "offset": [0, 0, -0.08], "degrees": [-1.5, 0, 0],
+                                                 "duration": 0.35}]}])
+    parts = dict(hull=hull, track_l=track_l, track_r=track_r, turret_body=turret_body, gun=gun, muzzle=muzzle,
+                 flash=flash, fps_cam=fps_cam, turret_sensor=turret_sensor, sensor=sensor, dusts1=dusts1,
+                 dusts2=dusts2, skids1=skids1, skids2=skids2, ground_dust=ground_dust, explosion=explosion, fire=fire,
+                 gun_sound=gun_sound, engine=engine)
+    return t, parts
+
+
+# ---------------------------------------------------------------- cameras
+
+def cameras(tank_obj):
+    rig = Obj("CameraRig", pos=tank_obj.pos)
+    cam = rig.child("Camera3rd", tag="MainCamera", pos=(0, 6.5, -13.5), rot=(16, 0, 0))
+    cam.add("Camera", fieldOfView=55, nearClipPlane=0.3, farClipPlane=900, depth=0,
+            cullingMask=0xffffffff & ~mask("Minimap"))
+    cam.add("AudioListener")
+    follow = Obj("CameraFollow")
+    follow.add("CamCam", target=tank_obj.ref(), cameraHolder=rig.ref())
+    menu = Obj("MenuCamera", pos=(9, 3.2, -48), rot=(8, 218, 0))
+    menu.add("Camera", fieldOfView=50, depth=1, cullingMask=0xffffffff & ~mask("Minimap"))
+    return rig, cam, follow, menu
+
+
+# ---------------------------------------------------------------- the interface
+
+def panel(parent, name, anchor, pos, size, color=DARK, **kw):
+    p = ui(parent, name, anchor=anchor, pos=pos, size=size, **kw)
+    image(p, color, ROUNDED, cornerRadius=12, raycastTarget=False)
+    return p
+
+
+def label(parent, name, value, anchor, pos, size, font=24, color=WHITE, align=MIDDLE_CENTER, bold=False, **kw):
+    l = ui(parent, name, anchor=anchor, pos=pos, size=size, **kw)
+    text(l, value, font, color, align, bold, raycastTarget=False)
+    return l
+
+
+def btn(parent, name, caption, anchor, pos, size, target, call, argument=None, color=ACCENT, font=28,
+        text_color=(0.1, 0.1, 0.1, 1), shape=ROUNDED, **kw):
+    b = ui(parent, name, anchor=anchor, pos=pos, size=size, **kw)
+    image(b, color, shape, cornerRadius=14)
+    button(b, target, call, argument)
+    if caption:
+        label(b, "Caption", caption, (0.5, 0.5), (0, 0), size, font, text_color, bold=True)
+    return b
+
+
+def hud(game_root, gm, tank_obj, parts):
+    canvas = game_root.child("HUD", layer=UI)
+    canvas.add("Canvas", sortingOrder=0)
+    out = {}
+    # The joystick: it floats to wherever the finger first touches the left of the screen.
+    jp = ui(canvas, "JoystickPanel", anchor=(0, 0), anchor_max=(0.55, 0.8), size=(0, 0))
+    ring = ui(jp, "Ring", size=(200, 200))
+    image(ring, (1, 1, 1, 0.35), ELLIPSE, outlineWidth=6, raycastTarget=False)
+    knob = ui(jp, "Knob", size=(84, 84))
+    image(knob, (1, 1, 1, 0.7), ELLIPSE, raycastTarget=False)
+    jp.add("JoystickManager", joystickIn=knob.ref(), joystickOut=ring.ref())
+    out["joystick_panel"] = jp
+    # Fire button with its reload cover, and the view button on the bottom bar.
+    fire = ui(canvas, "ShootBtn", anchor=(1, 0), pos=(-130, 130), size=(170, 170))
+    image(fire, (0.85, 0.2, 0.15, 0.9), ELLIPSE)
+    button(fire, tank_obj, "TankController.Shoot")
+    label(fire, "Caption", "FIRE", (0.5, 0.5), (0, 0), (170, 170), 34, WHITE, bold=True)
+    cover = ui(fire, "ReloadCover", size=(170, 170))
+    image(cover, (0, 0, 0, 0.6), ELLIPSE, type=FILLED, fillMethod=RADIAL, fillAmount=0, raycastTarget=False)
+    out["shoot_btn"], out["cover"] = fire, cover
+    bottom = ui(canvas, "BottomPanel", anchor=(1, 0), pos=(-330, 70), size=(150, 90))
+    view = btn(bottom, "ViewBtn", "VIEW", (0.5, 0.5), (0, 0), (140, 80), gm, "GameManager.CameraStateButton",
+               color=(0.2, 0.24, 0.28, 0.9), text_color=WHITE, font=26)
+    out["bottom"], out["view_btn"] = bottom, view
+    # Health bar, top left under the coins.
+    hb = panel(canvas, "TankHealthbar", (0, 1), (190, -95), (340, 34))
+    fill = ui(hb, "Fill", anchor=(0, 0), anchor_max=(1, 1), size=(-8, -8))
+    image(fill, (0.2, 0.85, 0.25, 1), ROUNDED, cornerRadius=8, type=FILLED, fillMethod=HORIZONTAL, fillAmount=1,
+          raycastTarget=False)
+    label(hb, "Caption", "ARMOUR", (0.5, 0.5), (0, 0), (340, 34), 18, (1, 1, 1, 0.9), bold=True)
+    out["health_bar"], out["health_fill"] = hb, fill
+    # Kill marks across the top.
+    row = ui(canvas, "KillMarks", anchor=(0.5, 1), pos=(0, -40), size=(640, 50))
+    row.add("HorizontalLayoutGroup", spacing=6, childAlignment=MIDDLE_CENTER)
+    star = ui(row, "BlankStar", size=(42, 42), active=False)
+    image(star, (1, 1, 1, 0.85), ELLIPSE, outlineWidth=4, raycastTarget=False)
+    filled = ui(star, "Filled", size=(30, 30), active=False)
+    image(filled, (0.95, 0.25, 0.15, 1), ELLIPSE, raycastTarget=False)
+    out["kill_row"], out["blank_star"] = row, star
+    # Minimap frame (the minimap camera draws inside it).
+    mm = ui(canvas, "CanvasMinimap", anchor=(1, 1), pos=(-130, -130), size=(236, 236))
+    image(mm, (0.9, 0.9, 0.9, 0.9), ROUNDED, cornerRadius=10, outlineWidth=4, raycastTarget=False)
+    me = ui(mm, "Player", size=(14, 14))
+    image(me, (0.25, 0.95, 0.35, 1), ELLIPSE, raycastTarget=False)
+    out["minimap"] = mm
+    # Crosshairs: the third-person one follows the aim point.
+    ch = ui(canvas, "Crosshair3rd", anchor=(0, 0), pos=(640, 400), size=(54, 54), pivot=(0.5, 0.5))
+    image(ch, (1, 1, 1, 0.95), ELLIPSE, outlineWidth=3, raycastTarget=False)
+    dot = ui(ch, "Dot", size=(6, 6))
+    image(dot, (1, 1, 1, 1), ELLIPSE, raycastTarget=False)
+    out["crosshair3rd"] = ch
+    # First-person overlay: a gunner's sight.
+    fps = stretch(canvas, "FPSpanel", active=False)
+    for name, a, amax in (("Top", (0, 0.86), (1, 1)), ("Bottom", (0, 0), (1, 0.14))):
+        band = ui(fps, name, anchor=a, anchor_max=amax, size=(0, 0))
+        image(band, (0, 0, 0, 0.75), raycastTarget=False)
+    sight = ui(fps, "Sight", size=(120, 120))
+    image(sight, (1, 1, 1, 0.95), ELLIPSE, outlineWidth=3, raycastTarget=False)
+    for name, pos, size in (("H", (0, 0), (220, 3)), ("V", (0, 0), (3, 220))):
+        l = ui(fps, "Line" + name, pos=pos, size=size)
+        image(l, (1, 1, 1, 0.9), raycastTarget=False)
+    out["fps_panel"], out["sight"] = fps, sight
+    return canvas, out
+
+
+def glow_overlay(parent):
+    g = stretch(parent, "RedGlow")
+    image(g, (0.85, 0.05, 0.03, 0.0), raycastTarget=False)
+    return g
+
+
+def menu(gm, tank_obj):
+    canvas = Obj("MenuCanvas", layer=UI)
+    canvas.add("Canvas", sortingOrder=5)
+    label(canvas, "Title", "TREADLINE", (0.5, 1), (0, -90), (800, 110), 92, (1, 1, 1, 1), bold=True)
+    label(canvas, "Subtitle", "drive · aim · fire", (0.5, 1), (0, -160), (600, 40), 26, (1, 1, 1, 0.8))
+    play = btn(canvas, "PlayBtn", "PLAY", (0.5, 0), (0, 110), (300, 96), gm, "GameManager.PlayBtn", font=44)
+    # The shop: four upgrade rows and the extra guns.
+    shop = panel(canvas, "Shop", (0, 0.5), (300, -20), (520, 430))
+    label(shop, "Heading", "WORKSHOP", (0.5, 1), (0, -30), (480, 40), 30, ACCENT, bold=True)
+    rows = {}
+    names = [("Damage", "UpgradeDamageBtn"), ("Armour", "UpgradeArmorBtn"), ("Wheels", "UpgradeWheelsBtn"),
+             ("Reload", "UpgradeReloadBtn")]
+    for k, (title, op) in enumerate(names):
+        y = -85 - k * 62
+        row = ui(shop, "Row" + title, anchor=(0.5, 1), pos=(0, y), size=(490, 56))
+        label(row, "Name", title.upper(), (0, 0.5), (70, 10), (130, 30), 20, WHITE, MIDDLE_LEFT, True)
+        dots = []
+        for i in range(10):
+            d = ui(row, "Dot%d" % i, anchor=(0, 0.5), pos=(20 + i * 22, -14), size=(16, 16), active=(i == 0))
+            image(d, ACCENT, ELLIPSE, raycastTarget=False)
+            dots.append(d)
+        for i in range(10):
+            e = ui(row, "Slot%d" % i, anchor=(0, 0.5), pos=(20 + i * 22, -14), size=(16, 16))
+            image(e, (1, 1, 1, 0.5), ELLIPSE, outlineWidth=2, raycastTarget=False)
+        b = btn(row, "Buy", "", (1, 0.5), (-75, 0), (130, 48), gm, "GameManager." + op, font=22)
+        price = label(b, "Price", "100", (0.5, 0.5), (0, 0), (130, 48), 24, (0.1, 0.1, 0.1, 1), bold=True)
+        rows[title] = (dots, price)
+    guns = ui(shop, "Guns", anchor=(0.5, 0), pos=(0, 50), size=(490, 70))
+    label(guns, "Label", "FREE EXTRA GUNS", (0.5, 1), (0, 0), (480, 24), 18, (1, 1, 1, 0.85), bold=True)
+    gun_btns = []
+    for i, name in enumerate(["MG L", "MG R", "FLAME L", "FLAME R"]):
+        gb = btn(guns, "BuyGun%d" % i, name, (0, 0.5), (62 + i * 122, -14), (112, 44), gm, "GameManager.BuyTankGun",
+                 argument=i, color=(0.3, 0.7, 0.35, 1), font=18)
+        gun_btns.append(gb)
+    return canvas, play, rows, gun_btns
+
+
+def top_bar():
+    canvas = Obj("TopBar", layer=UI)
+    canvas.add("Canvas", sortingOrder=8)
+    coins = panel(canvas, "Coins", (0, 1), (130, -40), (220, 52))
+    icon = ui(coins, "Icon", anchor=(0, 0.5), pos=(30, 0), size=(32, 32))
+    image(icon, ACCENT, ELLIPSE, raycastTarget=False)
+    t = label(coins, "CoinText", "0", (0, 0.5), (120, 0), (140, 40), 30, WHITE, MIDDLE_LEFT, True)
+    return canvas, t
+
+
+def panels(gm):
+    canvas = Obj("Panels", layer=UI)
+    canvas.add("Canvas", sortingOrder=10)
+
+    def result_panel(name, title, color, caption):
+        p = stretch(canvas, name, active=False)
+        image(p, (0, 0, 0, 0.55))
+        box = panel(p, "Box", (0.5, 0.5), (0, 0), (560, 380), (0.08, 0.09, 0.1, 0.94))
+        label(box, "Title", title, (0.5, 1), (0, -55), (520, 70), 52, color, bold=True)
+        label(box, "LevelCaption", caption, (0.5, 0.5), (-80, 55), (260, 40), 26, (1, 1, 1, 0.8), MIDDLE_RIGHT)
+        label(box, "RewardCaption", "REWARD", (0.5, 0.5), (-80, 5), (260, 40), 26, (1, 1, 1, 0.8), MIDDLE_RIGHT)
+        btn(box, "ContinueBtn", "CONTINUE", (0.5, 0), (-125, 70), (220, 76), gm, "GameManager.ContinueBtn", font=28)
+        btn(box, "HomeBtn", "HOME", (0.5, 0), (125, 70), (200, 76), gm, "GameManager.HomeBtn",
+            color=(0.25, 0.28, 0.32, 1), text_color=WHITE, font=28)
+        return p
+
+    win = result_panel("WinPanel", "VICTORY", (0.4, 0.95, 0.45, 1), "NEXT LEVEL")
+    lose = result_panel("LosePanel", "TANK LOST", (0.95, 0.35, 0.3, 1), "LEVEL")
+    # One level and one reward label serve both panels; they stay empty until a panel shows.
+    number = label(canvas, "LevelNumber", "", (0.5, 0.5), (80, 55), (200, 44), 34, WHITE, MIDDLE_LEFT, True)
+    reward = label(canvas, "LevelReward", "", (0.5, 0.5), (80, 5), (200, 44), 34, ACCENT, MIDDLE_LEFT, True)
+    hide = stretch(canvas, "HideEffect", active=False)
+    image(hide, (0, 0, 0, 1))
+    glow = glow_overlay(canvas)
+    return canvas, win, lose, number, reward, hide, glow
+
+
+def tutorial_ui(hud_out):
+    tut = Obj("TutorialUI", layer=UI, active=False)
+    tut.add("Canvas", sortingOrder=7)
+
+    def hint(i, anchor, pos, caption, point_at, active):
+        h = ui(tut, "Hint%d" % i, anchor=anchor, pos=pos, size=(360, 120), active=active)
+        bubble = ui(h, "Bubble", size=(360, 70), pos=(0, 25))
+        image(bubble, (0.05, 0.05, 0.05, 0.82), ROUNDED, cornerRadius=14, raycastTarget=False)
+        label(bubble, "Text", caption, (0.5, 0.5), (0, 0), (340, 60), 24, WHITE, bold=True)
+        hand = ui(h, "Hand", pos=point_at, size=(46, 46))
+        image(hand, ACCENT, ELLIPSE, raycastTarget=False)
+        return h
+
+    hints = [
+        hint(0, (0.3, 0.45), (0, 0), "Drag anywhere on the left to drive into the marked zone", (0, -60), True),
+        hint(1, (1, 0), (-400, 230), "Switch to the gunner's view", (70, -120), False),
+        hint(2, (0.5, 0.6), (0, 0), "Drag to turn the turret onto the target", (0, -70), True),
+        hint(3, (1, 0), (-260, 330), "Fire!", (130, -150), False),
+        hint(4, (1, 0), (-400, 230), "Back to the driving view", (70, -120), False),
+    ]
+    # Hint 3 dims the screen everywhere except around the fire button.
+    cover_mask = ui(hints[3], "Spotlight", anchor=(0.5, 0.5), pos=(130, -200), size=(210, 210))
+    image(cover_mask, (1, 1, 1, 1), ELLIPSE, raycastTarget=False)
+    cover_mask.add("Mask", showMaskGraphic=False)
+    dim = ui(cover_mask, "Dim", size=(4000, 4000))
+    dim.components.append({"type": "CutoutMaskUI", "color": [0, 0, 0, 0.45], "raycastTarget": False})
+    return tut, hints
+
+
+def tutorial_world(gm, game_objects):
+    stuff = Obj("TutorialStuff", active=False)
+    zone = stuff.child("TutZone", layer=LAYERS["Sensor"], pos=(0, 0, -25))
+    zone.add("BoxCollider", isTrigger=True, size=[12, 4, 12], center=[0, 2, 0])
+    marker = zone.child("Marker", pos=(0, 0.05, 0), scale=(12, 0.1, 12))
+    mesh(marker, CYLINDER, "ZoneMarker", castShadows=False)
+    target = instance("prefabs/AntiTankGun.json", "AntitankTut", pos=(38, 0, 5), rot=(0, 235, 0), active=False)
+    target.overrides = {"HealthControllerEnemy.killCount": False,
+                        "HealthControllerEnemy.gameCamera": game_objects["camera3rd"].ref()}
+    stuff.attach(target)
+    zone.add("TutZone", antitankTut=target.ref(), bottomPanel=game_objects["bottom"].ref(), gameManager=gm.ref())
+    return stuff, target
+
+
+# ---------------------------------------------------------------- pools and spawners
+
+def pools(tank_obj):
+    root = Obj("Pools")
+    near = root.child("NearExplosions")
+    far = root.child("FarExplosions")
+    for pool, vol in ((near, 1.0), (far, 0.6)):
+        objs = []
+        for i in range(5):
+            e = prefabs.explosion("Explosion%d" % i, vol)
+            pool.attach(e)
+            objs.append(e)
+        pool.add("Enabler", objects=[o.ref() for o in objs], offset=[0, 0.5, 0])
+    shells = root.child("ShellPool")
+    shell_objs = []
+    for i in range(6):
+        s = prefabs.shell(tank_obj, near, far)
+        s.name = "Shell%d" % i
+        shells.attach(s)
+        shell_objs.append(s)
+    shells.add("ShellManager", shells=[s.ref() for s in shell_objs])
+    return root, shells
+
+
+def enemy_templates(camera):
+    t = Obj("EnemyTemplates")
+    out = {}
+    for name in ("Soldier", "Jeep", "AntiTankGun", "Helicopter"):
+        inst = instance("prefabs/%s.json" % name, name, active=False)
+        inst.overrides = {"HealthControllerEnemy.gameCamera": camera.ref()}
+        t.attach(inst)
+        out[name] = inst
+    return t, out
+
+
+def spawners(game_root, templates, points, hud_out):
+    main = game_root.child("EnemySpawner")
+    main.add("EnemySpawner", spawnTime=5, enemies=[templates["Soldier"].ref(), templates["Jeep"].ref(),
+                                                   templates["AntiTankGun"].ref()],
+             insPlaces=[p.ref() for p in points], blankStar=hud_out["blank_star"].ref(),
+             blankStarParent=hud_out["kill_row"].ref(), killCounterGroup=hud_out["kill_row"].ref())
+    extra = game_root.child("ExtraSpawner")
+    extra.add("EnemySpawnerUnlimmited", spawnTime=25, enemies=[templates["Helicopter"].ref()],
+              insPlaces=[p.ref() for p in points])
+    return main, extra
+
+
+def minimap_camera(game_root, tank_obj):
+    cam = game_root.child("MinimapCamera", pos=(tank_obj.pos[0], 120, tank_obj.pos[2]), rot=(90, 0, 0))
+    cam.add("Camera", orthographic=True, orthographicSize=60, depth=2, clearFlags=SOLID_COLOR,
+            backgroundColor=[0.2, 0.25, 0.2, 1], rect=[0.8153, 0.6556, 0.1688, 0.3],
+            cullingMask=mask("Default", "Ground", "Prop", "Wall", "Minimap", "Player"), nearClipPlane=1, farClipPlane=300)
+    cam.add("CameraMinimap", target=tank_obj.ref())
+    return cam
+
+
+# ---------------------------------------------------------------- the whole scene
+
+def build():
+    gm = Obj("GameManager")
+    tank_obj, tp = tank()
+    rig, cam3, follow, menu_cam = cameras(tank_obj)
+    game_root = Obj("Game", active=False)
+    hud_canvas, ho = hud(game_root, gm, tank_obj, tp)
+    mm_cam = minimap_camera(game_root, tank_obj)
+    templates_root, templates = enemy_templates(cam3)
+    sp_root, points = spawn_points()
+    lp_root, lpoints = level_points()
+    spawner, extra = spawners(game_root, templates, points, ho)
+    pools_root, shell_pool = pools(tank_obj)
+    menu_canvas, play_btn, shop_rows, gun_btns = menu(gm, tank_obj)
+    top, coin_text = top_bar()
+    panels_canvas, win, lose, number, reward, hide, glow = panels(gm)
+    tut_ui, hints = tutorial_ui(ho)
+    tut_stuff, tut_target = tutorial_world(gm, {"bottom": ho["bottom"], "camera3rd": cam3})
+    envs = [environment(i, th) for i, th in enumerate(THEMES)]
+    events = Obj("EventSystem")
+    events.add("EventSystem")
+
+    # Extra guns on the tank: mounts shown once bought (their behaviour comes with the auto-turrets).
+    guns_root = tank_obj.child("ExtraGuns")
+    tank_guns = []
+    for i, (x, kind) in enumerate([(-1.2, "MG"), (1.2, "MG"), (-1.3, "Flame"), (1.3, "Flame")]):
+        g = guns_root.child("%s%d" % (kind, i), pos=(x, 0.8 if kind == "MG" else 0.55, 1.8 if kind == "MG" else -1.6),
+                            active=False)
+        part(g, "Base", CYLINDER, "TankDark", (0, 0, 0), (0.4, 0.3, 0.4))
+        part(g, "Barrel", CYLINDER if kind == "MG" else BOX, "Metal", (0, 0.1, 0.5), (0.1, 0.9, 0.1) if kind == "MG" else (0.25, 0.25, 0.9),
+             rot=(90, 0, 0) if kind == "MG" else None)
+        tank_guns.append(g)
+
+    health = tank_obj.add("HealthControllerPlayer", maxHealth=1000, healthLine=ho["health_fill"].ref(),
+                          healthCanvas=ho["health_bar"].ref(), fullHealthColor=[0.2, 0.85, 0.25, 1],
+                          midHealthColor=[0.95, 0.85, 0.2, 1], lowHealthColor=[0.95, 0.45, 0.1, 1],
+                          zeroHealthColor=[0.85, 0.1, 0.1, 1], reduceGlowSpeed=1, glowImage=glow.ref())
+    tank_obj.add("TankController", acceleration=10, stoppingSpeed=2, rotSpeed=12, chainSpeed=0.6, turretSpeed=14,
+                 outputRayDis=200, speedFactor=1, speedLimit=1, tankGuns=[g.ref() for g in tank_guns],
+                 turretBody=tp["turret_body"].ref(), turret=tp["gun"].ref(), output=tp["muzzle"].ref(),
+                 crosshair=ho["crosshair3rd"].ref(), chainRenderer1=tp["track_l"].ref(),
+                 chainRenderer2=tp["track_r"].ref(), joystickManager=ho["joystick_panel"].ref(),
+                 dustParticle1=tp["dusts1"][0].ref(), dustParticle2=tp["dusts2"][0].ref(), maxEmissionRate=50,
+                 speedThreshold=1.2, crosshairMask=mask("Default", "Enemy", "Prop", "Ground", "Wall"),
+                 audioSource1=tp["gun_sound"].ref(), audioSource2=tp["engine"].ref(), healthController=tank_obj.ref(),
+                 groundForce=10, dusts1=[d.ref() for d in tp["dusts1"]], dusts2=[d.ref() for d in tp["dusts2"]],
+                 skids1=[s.ref() for s in tp["skids1"]], skids2=[s.ref() for s in tp["skids2"]],
+                 shootParticle=tp["flash"].ref(), dustParticle=tp["ground_dust"].ref(), shellManager=shell_pool.ref(),
+                 bodyAnimator=tank_obj.ref(), shootButton=ho["shoot_btn"].ref(), shootBtnCover=ho["cover"].ref(),
+                 explosionParticle=tp["explosion"].ref(), fireParticle=tp["fire"].ref(), deathForce=60,
+                 thisRenderer=[c.ref() for c in (tp["hull"].children + tp["turret_body"].children[:3])
+                               if c.components and c.components[0]["type"] == "MeshRenderer"] +
+                              [tp["track_l"].ref(), tp["track_r"].ref()],
+                 burnedMat="Burned")
+    tp["sensor"].add("TankAvoidSensor", tankController=tank_obj.ref())
+    tp["turret_sensor"].add("TurretSensor", joystickPanel=ho["joystick_panel"].ref(), shootBtn=ho["shoot_btn"].ref(),
+                            joystickManager=ho["joystick_panel"].ref(), gameManager=gm.ref())
+
+    sun_obj = sun()
+    gm.add("GameManager",
+           enemy1InLevel=[l[0] for l in LEVELS], enemy2InLevel=[l[1] for l in LEVELS],
+           enemy3InLevel=[l[2] for l in LEVELS], enemy4InLevel=[l[3] for l in LEVELS],
+           menuCanvas=menu_canvas.ref(), menuCamera=menu_cam.ref(), game=game_root.ref(), camera3rdView=cam3.ref(),
+           cameraFPS=tp["fps_cam"].ref(), FPSpanel=ho["fps_panel"].ref(), crosshair3rd=ho["crosshair3rd"].ref(),
+           levelFlags=[], levelPoints=[p.ref() for p in lpoints], coinText=coin_text.ref(),
+           tankController=tank_obj.ref(), envStates=[l[4] for l in LEVELS], crosshair1=ho["crosshair3rd"].ref(),
+           crosshair2=ho["sight"].ref(), crosshairColors=[th["crosshair"] for th in THEMES],
+           envs=[e.ref() for e in envs], skyMats=[th["sky"] for th in THEMES], directionalLight=sun_obj.ref(),
+           lightColors=[th["light"] for th in THEMES], joystickManager=ho["joystick_panel"].ref(),
+           winPanel=win.ref(), losePanel=lose.ref(), canvasMinimap=ho["minimap"].ref(), cameraMinimap=mm_cam.ref(),
+           bottomPanel=ho["bottom"].ref(), shootBtn=ho["shoot_btn"].ref(), joystickPanel=ho["joystick_panel"].ref(),
+           tankHealthbar=ho["health_bar"].ref(), levelNumberText=number.ref(), levelRewardText=reward.ref(),
+           hideEffect=hide.ref(), tutUI=tut_ui.ref(), tutStuff=tut_stuff.ref(), firstSpawner=spawner.ref(),
+           turretSensor=tp["turret_sensor"].ref(), handTuts=[h.ref() for h in hints],
+           upgradePricesText=[shop_rows[k][1].ref() for k in ("Damage", "Armour", "Wheels", "Reload")],
+           damageDots=[d.ref() for d in shop_rows["Damage"][0]], armorDots=[d.ref() for d in shop_rows["Armour"][0]],
+           wheelsDots=[d.ref() for d in shop_rows["Wheels"][0]], reloadDots=[d.ref() for d in shop_rows["Reload"][0]],
+           tankGunBuyBtns=[b.ref() for b in gun_btns], tankGuns=[g.ref() for g in tank_guns])
+
+    w = world()
+    cover(w)
+    roots = [settings_object(), sun_obj, gm, w] + envs + [sp_root, lp_root, tank_obj, rig, follow, menu_cam, game_root,
+                                                          pools_root, templates_root, menu_canvas, top, panels_canvas,
+                                                          tut_ui, tut_stuff, events]
+    return roots
