@@ -42,8 +42,8 @@ int WindowRunner::RunDemo(const std::string& why) {
     demo.screenshotEvery = 0;
     services_.UseNullGraphics(options_.width, options_.height);
   }
+  std::fprintf(stderr, "treadline: playing %g seconds headless (slow where GL is software)...\n", kDemoSeconds);
   int status = HeadlessRunner(demo, services_).Run();
-  if (status == 0) std::fprintf(stderr, "treadline: the demo ran %g seconds of play\n", kDemoSeconds);
   return status;
 }
 

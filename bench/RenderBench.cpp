@@ -20,7 +20,9 @@
 #include "engine/render/RenderWorld.h"
 #include "engine/render/TrailRenderer.h"
 
-// Every allocation of this program counts, so that a frame that allocates shows up.
+// Every allocation of this program counts, so that a frame that allocates shows up. (The
+// replacements pair malloc with free themselves; GCC cannot see that through inlining.)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 static std::atomic<long> gAllocations{0};
 void* operator new(std::size_t n) {
   gAllocations.fetch_add(1, std::memory_order_relaxed);
@@ -180,6 +182,7 @@ void BM_RenderBattlefield(benchmark::State& state) {
   GraphicsOptions o;
   o.offscreen = true;
   o.vsync = false;
+  o.samples = int(state.range(0));
   std::string error;
   auto device = GraphicsDevice::Create(o, error);
   if (!device) {
@@ -195,6 +198,7 @@ void BM_RenderBattlefield(benchmark::State& state) {
     return;
   }
   Battlefield b = Build(scene);
+  scene.FindFirst<Light>()->shadows = state.range(1) != 0;
   // The HUD goes here: the UI's canvas (health bar, joystick, buttons, minimap frame) drawn in
   // the Gui stage on top of this frame, so that the figure is the game's whole frame.
 
@@ -224,7 +228,15 @@ void BM_RenderBattlefield(benchmark::State& state) {
   state.counters["allocs/frame"] = double(allocs) / double(std::max<int64_t>(1, state.iterations()));
   state.SetLabel(device->rendererName());
 }
-BENCHMARK(BM_RenderBattlefield)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+// The game's settings first (4x multisampling, shadows), then cheaper ones for comparison.
+BENCHMARK(BM_RenderBattlefield)
+    ->ArgNames({"msaa", "shadows"})
+    ->Args({4, 1})
+    ->Args({0, 1})
+    ->Args({0, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(3.0);
 
 }  // namespace
 }  // namespace tl

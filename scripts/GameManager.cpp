@@ -198,7 +198,7 @@ void GameManager::ContinueBtn() {
 }
 
 void GameManager::ReloadScene() {
-  if (SceneManager* scenes = scene().engine().scenes) scenes->LoadScene(scene().buildIndex);
+  if (SceneManager* scenes = scene().engine().scenes) scenes->ReloadScene();
 }
 
 void GameManager::ResetSceneWithDelay() { ReloadScene(); }

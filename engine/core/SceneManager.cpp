@@ -8,6 +8,7 @@ namespace tl {
 
 // A background load: the scene being built and the loader building it.
 struct SceneManager::Job {
+  Request source;
   std::unique_ptr<Scene> scene;
   std::unique_ptr<SceneLoader> loader;
   AsyncLoad* handle = nullptr;
@@ -61,6 +62,13 @@ void SceneManager::LoadSceneFile(const std::filesystem::path& file) {
   Request r;
   r.kind = Request::Kind::File;
   r.file = file;
+  Ask(std::move(r));
+}
+
+void SceneManager::ReloadScene() {
+  if (!currentSource_) return;
+  Request r = *currentSource_;
+  r.handle = nullptr;
   Ask(std::move(r));
 }
 
@@ -148,6 +156,8 @@ void SceneManager::Start(Request r) {
       // their build index.
       std::error_code ec;
       if (std::filesystem::exists(assets_.dir() / SceneManifest::kFile, ec)) buildIndex = Manifest().IndexOf(assetPath);
+    } else {
+      buildIndex = BuildIndexOfFile(r.file);
     }
   } catch (const LoadError& e) {
     if (r.handle) r.handle->error_ = e.what();
@@ -160,10 +170,12 @@ void SceneManager::Start(Request r) {
     if (r.kind == Request::Kind::File) loader->BeginFile(r.file, *next);
     else loader->BeginAsset(assetPath, *next);
     loader->Step(INT32_MAX);  // throws; the current scene stays
-    Switch(std::move(next), buildIndex, *loader);
+    Switch(std::move(next), buildIndex, *loader, r);
     return;
   }
   job_ = std::make_unique<Job>();
+  job_->source = r;
+  job_->source.handle = nullptr;
   job_->handle = r.handle;
   job_->buildIndex = buildIndex;
   r.handle->buildIndex_ = buildIndex;
@@ -187,13 +199,24 @@ void SceneManager::StepJob() {
   h.progress_ = loader.built() ? 0.9f : std::min(0.9f * loader.progress(), 0.89f);
   if (!loader.built() || !h.allowSceneActivation) return;
   std::unique_ptr<Job> job = std::move(job_);
-  Switch(std::move(job->scene), job->buildIndex, *job->loader);
+  Switch(std::move(job->scene), job->buildIndex, *job->loader, job->source);
   h.progress_ = 1.f;
   h.done_ = true;
 }
 
-void SceneManager::Switch(std::unique_ptr<Scene> next, int buildIndex, SceneLoader& loader) {
+int SceneManager::BuildIndexOfFile(const std::filesystem::path& file) {
+  std::error_code ec;
+  if (!std::filesystem::exists(assets_.dir() / SceneManifest::kFile, ec)) return -1;
+  std::filesystem::path rel = std::filesystem::weakly_canonical(file, ec).lexically_relative(
+      std::filesystem::weakly_canonical(assets_.dir(), ec));
+  if (ec || rel.empty() || *rel.begin() == "..") return -1;
+  return Manifest().IndexOf(rel.generic_string());
+}
+
+void SceneManager::Switch(std::unique_ptr<Scene> next, int buildIndex, SceneLoader& loader, const Request& source) {
   next->buildIndex = buildIndex;
+  currentSource_ = source;
+  currentSource_->handle = nullptr;
   // The old scene goes first, so that nothing of it is alive while the new one wakes.
   current_.reset();
   current_ = std::move(next);

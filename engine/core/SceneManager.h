@@ -55,8 +55,11 @@ class SceneManager {
   // --- requests, performed by ApplyPending ---
   void LoadScene(int buildIndex);
   void LoadScene(const std::string& assetPath);
-  // A file anywhere on disk (the command line's --scene); build index -1.
+  // A file anywhere on disk (the command line's --scene). It keeps its build index when it is a
+  // scene of the manifest, else -1.
   void LoadSceneFile(const std::filesystem::path& file);
+  // The current scene again, fresh from the file it came from (however that was named).
+  void ReloadScene();
   // The handle is owned by the manager and stays valid for its whole life (a few bytes each).
   AsyncLoad* LoadSceneAsync(int buildIndex);
   AsyncLoad* LoadSceneAsync(const std::string& assetPath);
@@ -89,7 +92,8 @@ class SceneManager {
   void Cancel(AsyncLoad* handle);
   std::unique_ptr<Scene> NewScene();
   std::unique_ptr<SceneLoader> NewLoader() const;
-  void Switch(std::unique_ptr<Scene> next, int buildIndex, SceneLoader& loader);
+  void Switch(std::unique_ptr<Scene> next, int buildIndex, SceneLoader& loader, const Request& source);
+  int BuildIndexOfFile(const std::filesystem::path& file);
   AsyncLoad* NewHandle();
 
   AssetRoot assets_;
@@ -100,6 +104,7 @@ class SceneManager {
   std::optional<SceneManifest> manifest_;
   std::unique_ptr<Scene> current_;
   std::optional<Request> request_;
+  std::optional<Request> currentSource_;  // how the current scene was asked for
   std::unique_ptr<Job> job_;
   std::vector<std::unique_ptr<AsyncLoad>> handles_;
 };

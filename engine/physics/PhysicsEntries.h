@@ -44,6 +44,7 @@ struct BodyEntry {
   BodyMotion motion;
   std::unique_ptr<btCompoundShape> compound;
   std::unique_ptr<btRigidBody> rb;
+  bool usesCompound = true;              // else the rigid body holds its one solid's shape
   std::vector<ColliderEntry*> solids;    // compound children, in child order
   std::vector<ColliderEntry*> triggers;  // trigger colliders that ride on the body
   uint32_t layers = 0;                   // the layers of the solid colliders
@@ -93,5 +94,27 @@ struct JointEntry {
   BodyEntry* b = nullptr;
   std::unique_ptr<btTypedConstraint> constraint;
 };
+
+// The collider of a Bullet object; for a body, the compound child `index` (any index will do
+// for a body of one collider).
+inline ColliderEntry* ColliderOf(const btCollisionObject* o, int index) {
+  if (o->getUserIndex() == kColliderObject) return static_cast<ColliderEntry*>(o->getUserPointer());
+  if (o->getUserIndex() != kBodyObject) return nullptr;
+  auto* e = static_cast<BodyEntry*>(o->getUserPointer());
+  if (index >= 0 && size_t(index) < e->solids.size()) return e->solids[size_t(index)];
+  return e->solids.size() == 1 ? e->solids[0] : nullptr;
+}
+
+// Whether a query with this layer mask and trigger choice takes the collider.
+inline bool QueryAccepts(const ColliderEntry* c, uint32_t mask, bool triggers) {
+  return c && c->registered && (mask >> c->layer & 1u) && (triggers || !c->trigger);
+}
+
+// Whether any collider of the Bullet object may pass the query (bodies: any of their layers).
+inline bool ObjectMayAccept(const btCollisionObject* o, uint32_t mask, bool triggers) {
+  if (o->getUserIndex() == kBodyObject) return (static_cast<const BodyEntry*>(o->getUserPointer())->layers & mask) != 0;
+  if (o->getUserIndex() == kColliderObject) return QueryAccepts(static_cast<const ColliderEntry*>(o->getUserPointer()), mask, triggers);
+  return false;
+}
 
 }  // namespace tl

@@ -2,7 +2,6 @@
 
 #include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
-#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
@@ -15,6 +14,7 @@
 #include "engine/physics/PhysicsBody.h"
 #include "engine/physics/PhysicsEntries.h"
 #include "engine/physics/PhysicsSettings.h"
+#include "engine/physics/RayQuery.h"
 
 namespace tl {
 namespace {
@@ -69,48 +69,6 @@ Side SideOf(const btCollisionObject* o) {
   return {};
 }
 
-// The collider of a Bullet object; for a body, the compound child `index`.
-ColliderEntry* ColliderOf(const btCollisionObject* o, int index) {
-  if (o->getUserIndex() == kColliderObject) return static_cast<ColliderEntry*>(o->getUserPointer());
-  if (o->getUserIndex() != kBodyObject) return nullptr;
-  auto* e = static_cast<BodyEntry*>(o->getUserPointer());
-  if (index >= 0 && size_t(index) < e->solids.size()) return e->solids[size_t(index)];
-  return e->solids.size() == 1 ? e->solids[0] : nullptr;
-}
-
-bool QueryAccepts(const ColliderEntry* c, uint32_t mask, bool triggers) {
-  return c && c->registered && (mask >> c->layer & 1u) && (triggers || !c->trigger);
-}
-
-bool ProxyMayAccept(const btCollisionObject* o, uint32_t mask, bool triggers) {
-  if (o->getUserIndex() == kBodyObject) return (static_cast<const BodyEntry*>(o->getUserPointer())->layers & mask) != 0;
-  if (o->getUserIndex() == kColliderObject) return QueryAccepts(static_cast<const ColliderEntry*>(o->getUserPointer()), mask, triggers);
-  return false;
-}
-
-struct NearestRay : btCollisionWorld::RayResultCallback {
-  uint32_t mask;
-  bool triggers;
-  ColliderEntry* best = nullptr;
-  btVector3 normal{0, 0, 0};
-  NearestRay(uint32_t m, bool t) : mask(m), triggers(t) {}
-  bool needsCollision(btBroadphaseProxy* proxy) const override {
-    return ProxyMayAccept(static_cast<const btCollisionObject*>(proxy->m_clientObject), mask, triggers);
-  }
-  btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
-    int index = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
-    ColliderEntry* c = ColliderOf(r.m_collisionObject, index);
-    // A ray that starts inside a shape does not hit it.
-    if (!QueryAccepts(c, mask, triggers) || r.m_hitFraction <= 0.f || r.m_hitFraction >= m_closestHitFraction)
-      return m_closestHitFraction;
-    m_closestHitFraction = r.m_hitFraction;
-    m_collisionObject = r.m_collisionObject;
-    best = c;
-    normal = normalInWorldSpace ? r.m_hitNormalLocal : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
-    return r.m_hitFraction;
-  }
-};
-
 struct OverlapCollector : btCollisionWorld::ContactResultCallback {
   const btCollisionObject* probe;
   uint32_t mask;
@@ -159,6 +117,9 @@ PhysicsWorld::PhysicsWorld() : bt_(std::make_unique<Bullet>()) {
   bt_->filter.layers = &layers_;
   bt_->world.getPairCache()->setOverlapFilterCallback(&bt_->filter);
   bt_->world.setForceUpdateAllAabbs(false);  // static colliders are updated when they move
+  // New pairs are found once per step from the trees' persistent stacks, not for each moved box
+  // with a stack allocated on the spot.
+  bt_->broadphase.m_deferedcollide = true;
   // With one friction direction a box landing flat starts to spin about its up axis.
   bt_->world.getSolverInfo().m_solverMode |= SOLVER_USE_2_FRICTION_DIRECTIONS | SOLVER_ENABLE_FRICTION_DIRECTION_CACHING;
   bodies_.reserve(64);
@@ -276,16 +237,7 @@ void PhysicsWorld::Forget(Collider& c) {
     contacts_.Remove(*e, false);
     RemoveOwnObject(*e);
   }
-  // A body's compound may still hold the shape that is about to go.
-  for (auto& b : bodies_) {
-    auto held = std::find(b->solids.begin(), b->solids.end(), e);
-    if (held != b->solids.end()) {
-      b->compound->removeChildShape(e->shape.get());
-      b->solids.erase(held);
-      b->dirty = true;
-    }
-    std::erase(b->triggers, e);
-  }
+  DetachShape(*e);  // a body may still hold the shape that is about to go
   structureDirty_ = true;
   std::erase_if(colliders_, [&](const std::unique_ptr<ColliderEntry>& p) { return p.get() == e; });
   c.entry_.value = nullptr;
@@ -392,18 +344,24 @@ void PhysicsWorld::Attach() {
   }
 }
 
-void PhysicsWorld::RebuildShape(ColliderEntry& c) {
-  // Nothing may keep pointing at the old shape.
-  RemoveOwnObject(c);
-  if (c.shape) {
-    for (auto& b : bodies_) {
-      auto held = std::find(b->solids.begin(), b->solids.end(), &c);
-      if (held == b->solids.end()) continue;
-      b->compound->removeChildShape(c.shape.get());
+void PhysicsWorld::DetachShape(ColliderEntry& c) {
+  if (!c.shape) return;
+  for (auto& b : bodies_) {
+    auto held = std::find(b->solids.begin(), b->solids.end(), &c);
+    if (held != b->solids.end()) {
+      if (b->usesCompound) b->compound->removeChildShape(c.shape.get());
       b->solids.erase(held);
       b->dirty = true;
     }
+    if (b->rb->getCollisionShape() == c.shape.get()) b->rb->setCollisionShape(b->compound.get());
+    std::erase(b->triggers, &c);
   }
+}
+
+void PhysicsWorld::RebuildShape(ColliderEntry& c) {
+  // Nothing may keep pointing at the old shape.
+  RemoveOwnObject(c);
+  DetachShape(c);
   Collider& col = *c.collider;
   c.scale = AbsScale(col.transform());
   c.key = col.Key();
@@ -529,7 +487,13 @@ void PhysicsWorld::RebuildBody(BodyEntry& e) {
     }
   }
   compound.recalculateLocalAabb();
-  e.rb->setCollisionShape(&compound);
+  // A body of one collider at its own origin holds that shape itself: Bullet then pairs it with
+  // its simple algorithms, which allocate nothing when pairs come and go.
+  auto atOrigin = [](const btTransform& t) {
+    return t.getOrigin().length2() < 1e-8f && std::abs(t.getRotation().w()) > 1.f - 1e-7f;
+  };
+  e.usesCompound = !(e.solids.size() == 1 && atOrigin(e.solids[0]->local));
+  e.rb->setCollisionShape(e.usesCompound ? static_cast<btCollisionShape*>(&compound) : e.solids[0]->shape.get());
   btRigidBody& rb = *e.rb;
   if (!e.everPlaced) {
     btTransform pose = PoseOf(bodyT);
@@ -558,7 +522,7 @@ void PhysicsWorld::ApplyMass(BodyEntry& e) {
   } else {
     float m = std::max(e.mass, 1e-4f);
     btVector3 inertia(0, 0, 0);
-    if (e.solids.size() == 1) e.solids[0]->shape->calculateLocalInertia(m, inertia);
+    if (!e.usesCompound) e.solids[0]->shape->calculateLocalInertia(m, inertia);
     else if (!e.solids.empty()) e.compound->calculateLocalInertia(m, inertia);
     else inertia = btVector3(m / 6.f, m / 6.f, m / 6.f);  // a 1 m cube: bodies made only of triggers
     rb.setMassProps(m, inertia);
@@ -711,6 +675,7 @@ void PhysicsWorld::DetectColliderEdits(ColliderEntry& c) {
   }
   c.local = PoseOf(*stop).inverse() * ShapePose(col, c.scale);
   if (!c.trigger && c.childIndex >= 0) {
+    if (!c.body->usesCompound) return replace();  // it no longer sits at the body's origin
     c.body->compound->updateChildTransform(c.childIndex, c.local, true);
     c.body->rb->activate(true);
   }
@@ -829,14 +794,13 @@ bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, float maxD
   Vec3 dir = direction / len;
   btVector3 from = ToBt(origin), to = ToBt(origin + dir * maxDistance);
   bool withTriggers = triggers == QueryTriggers::Collide || (triggers == QueryTriggers::UseWorldDefault && queriesHitTriggers);
-  NearestRay ray(mask.value, withTriggers);
-  ray.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
-  bt_->world.rayTest(from, to, ray);
+  RayQuery ray(from, to, mask.value, withTriggers);
+  bt_->broadphase.rayTest(from, to, ray);
   if (!ray.best) return false;
   hit.collider = ray.best->collider;
   hit.object = &hit.collider->object();
   hit.body = ray.best->body ? ray.best->body->body : nullptr;
-  hit.distance = ray.m_closestHitFraction * maxDistance;
+  hit.distance = ray.fraction * maxDistance;
   hit.point = origin + dir * hit.distance;
   hit.normal = math::Normalized(FromBt(ray.normal));
   return true;
@@ -863,7 +827,7 @@ int PhysicsWorld::OverlapSphere(const Vec3& centre, float radius, LayerMask mask
   const btCollisionObjectArray& objects = bt_->world.getCollisionObjectArray();
   for (int i = 0; i < objects.size(); ++i) {
     btCollisionObject* o = objects[i];
-    if (!ProxyMayAccept(o, mask.value, withTriggers)) continue;
+    if (!ObjectMayAccept(o, mask.value, withTriggers)) continue;
     btVector3 omin, omax;
     o->getCollisionShape()->getAabb(o->getWorldTransform(), omin, omax);
     if (!TestAabbAgainstAabb2(lo, hi, omin, omax)) continue;

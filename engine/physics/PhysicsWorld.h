@@ -121,6 +121,7 @@ class PhysicsWorld final : public SceneService {
   void DetectColliderEdits(ColliderEntry& c);
   void Attach();
   void RebuildShape(ColliderEntry& c);
+  void DetachShape(ColliderEntry& c);
   void RebuildBody(BodyEntry& e);
   void PlaceStatic(ColliderEntry& c);
   void PlaceOwnObject(ColliderEntry& c, const btTransform& pose, bool ridesOnBody);

@@ -59,6 +59,7 @@ FrameRenderer::FrameRenderer(GpuResources& gpu)
 void FrameRenderer::Gather(RenderWorld& world) {
   items_.clear();
   for (MeshRenderer* r : world.meshRenderers()) {
+    if (r->IsBeingDestroyed()) continue;  // gone from the picture at once, from the scene at the frame's end
     Material* m = r->drawnMaterial();
     if (!m || !m->shader()) continue;
     const Shader& s = *m->shader();

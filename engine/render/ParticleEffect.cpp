@@ -54,6 +54,11 @@ void ParticleEffect::OnDisable() {
 }
 
 void ParticleEffect::Restart() {
+  // A capacity changed since the effect woke takes effect here, at a Play, never mid-frame.
+  if (int(particles_.size()) != std::max(0, maxParticles)) {
+    particles_.resize(size_t(std::max(0, maxParticles)));
+    count_ = std::min(count_, int(particles_.size()));
+  }
   playing_ = true;
   burstDue_ = true;
   cycleTime_ = 0;
@@ -84,7 +89,6 @@ void ParticleEffect::Clear(bool withChildren) {
 bool ParticleEffect::isEmitting() const { return playing_ && (looping || cycleTime_ < duration); }
 
 void ParticleEffect::Emit(int n) {
-  if (particles_.empty() && maxParticles > 0) particles_.assign(size_t(maxParticles), Particle{});
   const bool world = simulationSpace == SimulationSpace::World;
   const Transform& t = transform();
   const Quat rot = world ? t.rotation() : math::Identity;

@@ -34,7 +34,7 @@ class ParticleEffect : public Renderer {
   float shapeAngle = 25.f;   // the cone's half angle, degrees
   float shapeRadius = 0.1f;  // the emitting disc's (cone) or ball's (sphere) radius
   SimulationSpace simulationSpace = SimulationSpace::World;
-  int maxParticles = 256;
+  int maxParticles = 256;    // read when the effect wakes and at each Play
 
   struct Particle {
     Vec3 position{0.f};  // world or local, as simulationSpace says

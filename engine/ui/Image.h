@@ -37,7 +37,7 @@ class Image : public Graphic {
     t.Field("cornerRadius", &Image::cornerRadius);
     t.Field("outlineWidth", &Image::outlineWidth);
     t.Field("texture", &Image::texture);
-    t.Field("type", &Image::type);
+    t.Field("imageType", &Image::type);  // "type" names the component in scene files
     t.Field("fillMethod", &Image::fillMethod);
     t.Field("fillOrigin", &Image::fillOrigin);
     t.Field("fillClockwise", &Image::fillClockwise);

@@ -3,6 +3,8 @@
 #include <imgui.h>
 #include <backends/imgui_impl_opengl3.h>
 
+#include <SDL.h>
+
 #include <cfloat>
 #include <filesystem>
 
@@ -11,6 +13,9 @@ namespace tl {
 namespace {
 constexpr const char* kRegularFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 constexpr const char* kBoldFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+// Marks the SDL window whose GL context ImGui's renderer was started in. A new window never
+// carries it, even at the address or id of one that is gone.
+constexpr const char* kWindowMark = "treadline.ui";
 }  // namespace
 
 UiContext& UiContext::Get() {
@@ -57,29 +62,31 @@ ImFont* UiContext::Font(bool bold, float pixelSize) const {
 
 ImDrawList* UiContext::drawList() const { return frameOpen_ ? ImGui::GetBackgroundDrawList() : nullptr; }
 
-bool UiContext::EnsureRenderer(uint32_t surface) {
-  if (surface_ == surface && surface_ != 0) return true;
+bool UiContext::EnsureRenderer() {
+  SDL_Window* window = SDL_GL_GetCurrentWindow();
+  if (rendererStarted_ && (!window || SDL_GetWindowData(window, kWindowMark) == this)) return true;
   ImGuiIO& io = ImGui::GetIO();
-  if (surface_ != 0) {
-    // The old context is gone with its objects; start a fresh renderer without touching GL.
+  if (rendererStarted_) {
+    // The old context is gone or not current; start afresh without touching GL objects.
     retired_.push_back(io.BackendRendererUserData);
     io.BackendRendererUserData = nullptr;
     io.BackendRendererName = nullptr;
     io.BackendFlags &= ~ImGuiBackendFlags_RendererHasVtxOffset;
     io.Fonts->SetTexID(nullptr);
-    surface_ = 0;
+    rendererStarted_ = false;
   }
   if (!ImGui_ImplOpenGL3_Init("#version 330 core")) return false;
-  surface_ = surface;
+  rendererStarted_ = true;
+  if (window) SDL_SetWindowData(window, kWindowMark, this);
   return true;
 }
 
-bool UiContext::BeginFrame(uint32_t surface, int width, int height, int fbWidth, int fbHeight, float dt,
-                           bool pointerForWindows, float pointerX, float pointerY, bool pointerHeld) {
+bool UiContext::BeginFrame(int width, int height, int fbWidth, int fbHeight, float dt, bool pointerForWindows,
+                           float pointerX, float pointerY, bool pointerHeld) {
   ImGui::SetCurrentContext(imgui_);
   if (frameOpen_) ImGui::EndFrame();  // a frame that was never rendered is dropped
   frameOpen_ = false;
-  if (width <= 0 || height <= 0 || !EnsureRenderer(surface)) return false;
+  if (width <= 0 || height <= 0 || !EnsureRenderer()) return false;
   ImGuiIO& io = ImGui::GetIO();
   io.DisplaySize = ImVec2(float(width), float(height));
   io.DisplayFramebufferScale = ImVec2(fbWidth > 0 ? float(fbWidth) / float(width) : 1.f,

@@ -2,7 +2,6 @@
 // to ImGui's own windows (the debug overlay), and ImGui's OpenGL 3 renderer for the GL context
 // that is current. Made on first use by a scene that draws; headless runs never make it.
 #pragma once
-#include <cstdint>
 #include <vector>
 
 struct ImFont;
@@ -17,11 +16,10 @@ class UiContext {
   UiContext(const UiContext&) = delete;
 
   // Starts an ImGui frame of width x height UI pixels drawn onto a framebuffer of fbWidth x
-  // fbHeight. `surface` names the GL context (it changes when a new one is made); false when
-  // ImGui's GL renderer cannot start. The pointer (y up) is handed to ImGui windows when
-  // `pointerForWindows`.
-  bool BeginFrame(uint32_t surface, int width, int height, int fbWidth, int fbHeight, float dt,
-                  bool pointerForWindows, float pointerX, float pointerY, bool pointerHeld);
+  // fbHeight, with the GL context that is current; false when ImGui's GL renderer cannot start
+  // there. The pointer (y up) is handed to ImGui windows when `pointerForWindows`.
+  bool BeginFrame(int width, int height, int fbWidth, int fbHeight, float dt, bool pointerForWindows,
+                  float pointerX, float pointerY, bool pointerHeld);
   // Ends the frame and draws it into the framebuffer that is bound.
   void Render();
   bool frameOpen() const { return frameOpen_; }
@@ -34,18 +32,19 @@ class UiContext {
 
  private:
   UiContext();
-  bool EnsureRenderer(uint32_t surface);
+  bool EnsureRenderer();
 
   static constexpr int kSizes = 3;
   static constexpr float kBakedSizes[kSizes] = {16.f, 32.f, 64.f};
   ImGuiContext* imgui_ = nullptr;
   ImFont* regular_[kSizes] = {};
   ImFont* bold_[kSizes] = {};
-  uint32_t surface_ = 0;  // 0: ImGui's renderer is not started
+  bool rendererStarted_ = false;
   bool frameOpen_ = false;
   bool wantPointer_ = false;
-  // Renderer state of GL contexts that were destroyed under us: freeing it would mean deleting
-  // GL objects in whichever context is current now, so it is kept (a few bytes per context).
+  // Renderer state of GL contexts that were replaced: freeing it would mean deleting GL objects
+  // in whichever context is current now, so it is kept (a few bytes per context). Switching
+  // between two live contexts every frame would pile these up; the program has one.
   std::vector<void*> retired_;
 };
 

@@ -284,12 +284,10 @@ void UiSystem::Gui(Scene&) {
   ScreenSize(w, h);
   GraphicsDevice* device = scene_.engine().graphics;
   int fbw = device && device->HasGl() ? device->width() : w, fbh = device && device->HasGl() ? device->height() : h;
-  SDL_Window* window = SDL_GL_GetCurrentWindow();
-  uint32_t surface = window ? SDL_GetWindowID(window) : 1;
   Input* in = scene_.engine().input;
   Vec2 p = in ? in->pointerPosition() : Vec2(0.f);
   UiContext& ctx = UiContext::Get();
-  if (!ctx.BeginFrame(surface, w, h, fbw, fbh, scene_.time.unscaledDeltaTime, debugOverlayVisible, p.x, p.y,
+  if (!ctx.BeginFrame(w, h, fbw, fbh, scene_.time.unscaledDeltaTime, debugOverlayVisible, p.x, p.y,
                       in && in->GetPointer())) {
     scene_.log().Error("UI: cannot draw with Dear ImGui's OpenGL renderer; the UI is not shown");
     glOverride_ = 0;

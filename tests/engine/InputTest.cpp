@@ -121,7 +121,7 @@ const PointerCase kPointerCases[] = {
      {"DH- @1,719", "DHU @2,718", "-H- @2,718"}},
 };
 
-INSTANTIATE_TEST_SUITE_P(Sdl, InputPointerEvents, ::testing::ValuesIn(kPointerCases),
+INSTANTIATE_TEST_SUITE_P(InputSdl, InputPointerEvents, ::testing::ValuesIn(kPointerCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(InputPointer, ReleaseFirstIsReportedWhenAQuickLiftIsFollowedByANewTouch) {
@@ -373,7 +373,7 @@ const ParseErrorCase kParseErrors[] = {
     {"CallWithTwoArguments", "0 call A.B 1 2\n", "line 1: unexpected \"2\""},
 };
 
-INSTANTIATE_TEST_SUITE_P(Parse, InputScriptErrors, ::testing::ValuesIn(kParseErrors),
+INSTANTIATE_TEST_SUITE_P(InputParse, InputScriptErrors, ::testing::ValuesIn(kParseErrors),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // The input service drives the engine's input from the scene's frame: the script's clock is the

@@ -118,7 +118,9 @@ TEST(MaterialLibraryTest, TheGamesMaterialListLoadsAndNamesRealShadersAndTexture
   for (auto& m : lib.all()) {
     ASSERT_NE(m->shader(), nullptr) << m->name();
     for (auto& v : m->values())
-      if (v.kind == Shader::Kind::Texture) EXPECT_TRUE(TextureLibrary::Knows(v.texture)) << m->name() << " " << v.texture;
+      if (v.kind == Shader::Kind::Texture) {
+        EXPECT_TRUE(TextureLibrary::Knows(v.texture)) << m->name() << " " << v.texture;
+      }
   }
 }
 

@@ -206,7 +206,7 @@ TEST_F(SceneManagerFiles, ANewerRequestReplacesABackgroundLoad) {
   EXPECT_FALSE(manager->HasPending());
 }
 
-TEST_F(SceneManagerFiles, ScenesByPathKeepTheirBuildIndex) {
+TEST_F(SceneManagerFiles, ScenesByPathOrFileKeepTheirBuildIndexAndReloadFromTheirSource) {
   manager->LoadScene("scenes//Second.json");
   manager->ApplyPending();
   EXPECT_EQ(manager->CurrentBuildIndex(), 1);
@@ -214,10 +214,21 @@ TEST_F(SceneManagerFiles, ScenesByPathKeepTheirBuildIndex) {
   manager->ApplyPending();
   EXPECT_EQ(manager->Current()->name, "Extra");
   EXPECT_EQ(manager->CurrentBuildIndex(), -1);
-  manager->LoadSceneFile(root / "scenes/First.json");
+  manager->LoadSceneFile(root / "scenes/../scenes/First.json");
   manager->ApplyPending();
   EXPECT_EQ(manager->Current()->name, "First");
+  EXPECT_EQ(manager->CurrentBuildIndex(), 0);
+
+  fs::create_directories(root / "elsewhere");
+  Write("elsewhere/Test.json", R"({"name": "Test", "objects": [{"name": "Probe", "components": [{"type": "SmProbe", "value": 5}]}]})");
+  manager->LoadSceneFile(root / "elsewhere/Test.json");
+  manager->ApplyPending();
   EXPECT_EQ(manager->CurrentBuildIndex(), -1);
+  Probe(*manager->Current()).value = 99;
+  manager->ReloadScene();  // a level restart of a scene that has no build index
+  manager->ApplyPending();
+  EXPECT_EQ(manager->Current()->name, "Test");
+  EXPECT_EQ(Probe(*manager->Current()).value, 5);
 }
 
 }  // namespace

@@ -164,7 +164,7 @@ const TapCase kTapCases[] = {
      {400, 300}, {}, false},
 };
 
-INSTANTIATE_TEST_SUITE_P(Buttons, UiTap, ::testing::ValuesIn(kTapCases),
+INSTANTIATE_TEST_SUITE_P(UiButtons, UiTap, ::testing::ValuesIn(kTapCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(UiFixture, ReleaseClicksOnlyTheButtonThatWasPressed) {
@@ -354,7 +354,7 @@ const RectCase kRectCases[] = {
     {"BottomBarWithMargins", {0, 0}, {1, 0}, {.5f, 0}, {0, 10}, {-20, 80}, {10, 10, 780, 80}},
 };
 
-INSTANTIATE_TEST_SUITE_P(Layout, UiRects, ::testing::ValuesIn(kRectCases),
+INSTANTIATE_TEST_SUITE_P(UiLayout, UiRects, ::testing::ValuesIn(kRectCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(UiFixture, AReferenceResolutionScalesTheCanvas) {
@@ -468,7 +468,7 @@ const RowCase kRowCases[] = {
     {"PaddingAndLowerRight", 0, TextAnchor::LowerRight, {12, 0, 5, 0}, {50}, {}, 1, false, {275}, 290},
 };
 
-INSTANTIATE_TEST_SUITE_P(Layout, UiRow, ::testing::ValuesIn(kRowCases),
+INSTANTIATE_TEST_SUITE_P(UiLayout, UiRow, ::testing::ValuesIn(kRowCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(UiFixture, MarksSpawnedIntoARowAreLaidOutByIt) {

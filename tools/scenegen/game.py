@@ -20,7 +20,7 @@ ACCENT = (0.98, 0.74, 0.18, 1)
 
 def settings_object():
     o = Obj("Settings")
-    names = [""] * 19
+    names = [""] * 20
     for n, i in LAYERS.items():
         names[i] = n
     ignored = []
@@ -36,6 +36,10 @@ def settings_object():
         ignored.append([LAYERS["Limb"], LAYERS[other]])
     for other in LAYERS.values():
         ignored.append([LAYERS["Minimap"], other])
+    # Tutorial zones notice only the tank.
+    for other in LAYERS.values():
+        if other not in (LAYERS["Player"], LAYERS["Zone"]):
+            ignored.append([LAYERS["Zone"], other])
     ignored.append([LAYERS["Enemy"], LAYERS["Ground"]])
     ignored.append([LAYERS["Enemy"], LAYERS["Prop"]])
     ignored.append([LAYERS["Enemy"], LAYERS["Enemy"]])
@@ -98,8 +102,9 @@ def world():
     ground = w.child("Ground", tag="Ground", layer=LAYERS["Ground"])
     ground.add("GroundCollider", shape=0)
     walls = w.child("Walls", layer=LAYERS["Wall"])
-    for i, (pos, size) in enumerate([((0, 1.5, HALF), (FIELD + 4, 3, 2)), ((0, 1.5, -HALF), (FIELD + 4, 3, 2)),
-                                     ((HALF, 1.5, 0), (2, 3, FIELD + 4)), ((-HALF, 1.5, 0), (2, 3, FIELD + 4))]):
+    # Thick walls: the drive moves the hull by displacement, so a thin wall could be driven through.
+    for i, (pos, size) in enumerate([((0, 1.5, HALF + 4), (FIELD + 20, 3, 10)), ((0, 1.5, -HALF - 4), (FIELD + 20, 3, 10)),
+                                     ((HALF + 4, 1.5, 0), (10, 3, FIELD + 20)), ((-HALF - 4, 1.5, 0), (10, 3, FIELD + 20))]):
         wall = walls.child("Wall%d" % i, pos=pos)
         wall.add("BoxCollider", size=list(size))
         part(wall, "Mesh", BOX, "Concrete", (0, 0, 0), size)
@@ -238,7 +243,7 @@ def cameras(tank_obj):
     cam.add("AudioListener")
     follow = Obj("CameraFollow")
     follow.add("CamCam", target=tank_obj.ref(), cameraHolder=rig.ref())
-    menu = Obj("MenuCamera", pos=(9, 3.2, -48), rot=(8, 218, 0))
+    menu = Obj("MenuCamera", pos=(7, 3.0, -49), rot=(7, 203, 0))
     menu.add("Camera", fieldOfView=50, depth=1, cullingMask=0xffffffff & ~mask("Minimap"))
     return rig, cam, follow, menu
 
@@ -275,7 +280,7 @@ def hud(game_root, gm, tank_obj, parts):
     jp = ui(canvas, "JoystickPanel", anchor=(0, 0), anchor_max=(0.55, 0.8), size=(0, 0))
     ring = ui(jp, "Ring", size=(200, 200))
     image(ring, (1, 1, 1, 0.35), ELLIPSE, outlineWidth=6, raycastTarget=False)
-    knob = ui(jp, "Knob", size=(84, 84))
+    knob = ui(ring, "Knob", size=(84, 84))  # hidden with the ring while no finger is down
     image(knob, (1, 1, 1, 0.7), ELLIPSE, raycastTarget=False)
     jp.add("JoystickManager", joystickIn=knob.ref(), joystickOut=ring.ref())
     out["joystick_panel"] = jp
@@ -285,7 +290,7 @@ def hud(game_root, gm, tank_obj, parts):
     button(fire, tank_obj, "TankController.Shoot")
     label(fire, "Caption", "FIRE", (0.5, 0.5), (0, 0), (170, 170), 34, WHITE, bold=True)
     cover = ui(fire, "ReloadCover", size=(170, 170))
-    image(cover, (0, 0, 0, 0.6), ELLIPSE, type=FILLED, fillMethod=RADIAL, fillAmount=0, raycastTarget=False)
+    image(cover, (0, 0, 0, 0.6), ELLIPSE, imageType=FILLED, fillMethod=RADIAL, fillAmount=0, raycastTarget=False)
     out["shoot_btn"], out["cover"] = fire, cover
     bottom = ui(canvas, "BottomPanel", anchor=(1, 0), pos=(-330, 70), size=(150, 90))
     view = btn(bottom, "ViewBtn", "VIEW", (0.5, 0.5), (0, 0), (140, 80), gm, "GameManager.CameraStateButton",
@@ -294,7 +299,7 @@ def hud(game_root, gm, tank_obj, parts):
     # Health bar, top left under the coins.
     hb = panel(canvas, "TankHealthbar", (0, 1), (190, -95), (340, 34))
     fill = ui(hb, "Fill", anchor=(0, 0), anchor_max=(1, 1), size=(-8, -8))
-    image(fill, (0.2, 0.85, 0.25, 1), ROUNDED, cornerRadius=8, type=FILLED, fillMethod=HORIZONTAL, fillAmount=1,
+    image(fill, (0.2, 0.85, 0.25, 1), ROUNDED, cornerRadius=8, imageType=FILLED, fillMethod=HORIZONTAL, fillAmount=1,
           raycastTarget=False)
     label(hb, "Caption", "ARMOUR", (0.5, 0.5), (0, 0), (340, 34), 18, (1, 1, 1, 0.9), bold=True)
     out["health_bar"], out["health_fill"] = hb, fill
@@ -412,12 +417,15 @@ def panels(gm):
     return canvas, win, lose, number, reward, hide, glow
 
 
-def tutorial_ui(hud_out):
+def tutorial_ui(turret_sensor):
     tut = Obj("TutorialUI", layer=UI, active=False)
     tut.add("Canvas", sortingOrder=7)
+    # The aiming hint rides on the turret sensor, which is active exactly while the player aims.
+    aim = turret_sensor.child("AimHint", layer=UI)
+    aim.add("Canvas", sortingOrder=7)
 
-    def hint(i, anchor, pos, caption, point_at, active):
-        h = ui(tut, "Hint%d" % i, anchor=anchor, pos=pos, size=(360, 120), active=active)
+    def hint(i, anchor, pos, caption, point_at, active, parent=tut):
+        h = ui(parent, "Hint%d" % i, anchor=anchor, pos=pos, size=(360, 120), active=active)
         bubble = ui(h, "Bubble", size=(360, 70), pos=(0, 25))
         image(bubble, (0.05, 0.05, 0.05, 0.82), ROUNDED, cornerRadius=14, raycastTarget=False)
         label(bubble, "Text", caption, (0.5, 0.5), (0, 0), (340, 60), 24, WHITE, bold=True)
@@ -428,7 +436,7 @@ def tutorial_ui(hud_out):
     hints = [
         hint(0, (0.3, 0.45), (0, 0), "Drag anywhere on the left to drive into the marked zone", (0, -60), True),
         hint(1, (1, 0), (-400, 230), "Switch to the gunner's view", (70, -120), False),
-        hint(2, (0.5, 0.6), (0, 0), "Drag to turn the turret onto the target", (0, -70), True),
+        hint(2, (0.5, 0.75), (0, 0), "Drag to turn the turret onto the target", (0, -70), True, aim),
         hint(3, (1, 0), (-260, 330), "Fire!", (130, -150), False),
         hint(4, (1, 0), (-400, 230), "Back to the driving view", (70, -120), False),
     ]
@@ -443,7 +451,7 @@ def tutorial_ui(hud_out):
 
 def tutorial_world(gm, game_objects):
     stuff = Obj("TutorialStuff", active=False)
-    zone = stuff.child("TutZone", layer=LAYERS["Sensor"], pos=(0, 0, -25))
+    zone = stuff.child("TutZone", layer=LAYERS["Zone"], pos=(0, 0, -25))
     zone.add("BoxCollider", isTrigger=True, size=[12, 4, 12], center=[0, 2, 0])
     marker = zone.child("Marker", pos=(0, 0.05, 0), scale=(12, 0.1, 12))
     mesh(marker, CYLINDER, "ZoneMarker", castShadows=False)
@@ -528,7 +536,7 @@ def build():
     menu_canvas, play_btn, shop_rows, gun_btns = menu(gm, tank_obj)
     top, coin_text = top_bar()
     panels_canvas, win, lose, number, reward, hide, glow = panels(gm)
-    tut_ui, hints = tutorial_ui(ho)
+    tut_ui, hints = tutorial_ui(tp["turret_sensor"])
     tut_stuff, tut_target = tutorial_world(gm, {"bottom": ho["bottom"], "camera3rd": cam3})
     envs = [environment(i, th) for i, th in enumerate(THEMES)]
     events = Obj("EventSystem")
@@ -550,7 +558,7 @@ def build():
                           midHealthColor=[0.95, 0.85, 0.2, 1], lowHealthColor=[0.95, 0.45, 0.1, 1],
                           zeroHealthColor=[0.85, 0.1, 0.1, 1], reduceGlowSpeed=1, glowImage=glow.ref())
     tank_obj.add("TankController", acceleration=10, stoppingSpeed=2, rotSpeed=12, chainSpeed=0.6, turretSpeed=14,
-                 outputRayDis=200, speedFactor=1, speedLimit=1, tankGuns=[g.ref() for g in tank_guns],
+                 outputRayDis=200, speedFactor=0.4, speedLimit=1, tankGuns=[g.ref() for g in tank_guns],
                  turretBody=tp["turret_body"].ref(), turret=tp["gun"].ref(), output=tp["muzzle"].ref(),
                  crosshair=ho["crosshair3rd"].ref(), chainRenderer1=tp["track_l"].ref(),
                  chainRenderer2=tp["track_r"].ref(), joystickManager=ho["joystick_panel"].ref(),

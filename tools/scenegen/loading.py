@@ -16,7 +16,7 @@ def build():
     frame = ui(canvas, "BarFrame", anchor=(0.5, 0.5), pos=(0, -90), size=(620, 34))
     image(frame, (1, 1, 1, 0.15), ROUNDED, cornerRadius=10)
     bar = ui(frame, "Bar", anchor=(0, 0), anchor_max=(1, 1), size=(-8, -8))
-    image(bar, (0.98, 0.74, 0.18, 1), ROUNDED, cornerRadius=8, type=FILLED, fillMethod=HORIZONTAL, fillAmount=0)
+    image(bar, (0.98, 0.74, 0.18, 1), ROUNDED, cornerRadius=8, imageType=FILLED, fillMethod=HORIZONTAL, fillAmount=0)
     label = ui(canvas, "Loading", anchor=(0.5, 0.5), pos=(0, -140), size=(400, 40))
     text(label, "LOADING", 22, (1, 1, 1, 0.6), MIDDLE_CENTER, True)
     loader = Obj("Loader")

@@ -7,17 +7,18 @@ PROP = LAYERS["Prop"]
 PIECE = LAYERS["Piece"]
 BLAST = LAYERS["Blast"]
 MINIMAP = LAYERS["Minimap"]
+WORLD_SPACE_UI = False
 
 
 def health_bar(root, height, width=1.6):
     """A small bar over an enemy, drawn on a world-space canvas that turns to face the camera."""
     bar = root.child("HealthBar", layer=LAYERS["UI"], pos=(0, height, 0), scale=(0.01, 0.01, 0.01))
-    bar.add("Canvas", worldSpace=True, sortingOrder=-10)
+    bar.add("Canvas", **({"worldSpace": True} if WORLD_SPACE_UI else {}), sortingOrder=-10)
     rect(bar, (0.5, 0.5), (0.5, 0.5), (0, 0), (width * 100, 22))
     back = stretch(bar, "Back")
     image(back, (0.08, 0.08, 0.08, 0.75), ROUNDED, cornerRadius=6)
     fill = ui(bar, "Fill", anchor=(0, 0), anchor_max=(1, 1), size=(-6, -6))
-    image(fill, (0.92, 0.22, 0.16, 1), ROUNDED, cornerRadius=4, type=FILLED, fillMethod=HORIZONTAL, fillAmount=1)
+    image(fill, (0.92, 0.22, 0.16, 1), ROUNDED, cornerRadius=4, imageType=FILLED, fillMethod=HORIZONTAL, fillAmount=1)
     return bar, fill
 
 

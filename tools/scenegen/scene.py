@@ -22,7 +22,7 @@ VIEW_ALIGNED, FLAT = range(2)
 LAYERS = {
     "Default": 0, "TransparentFX": 1, "IgnoreRaycast": 2, "UI": 5,
     "Player": 8, "Enemy": 9, "Prop": 10, "Ground": 11, "Sensor": 13, "Piece": 14,
-    "Blast": 15, "Limb": 16, "Minimap": 17, "Wall": 18,
+    "Blast": 15, "Limb": 16, "Minimap": 17, "Wall": 18, "Zone": 19,
 }
 
 
@@ -35,6 +35,21 @@ def mask(*names):
 
 def slug(text):
     return re.sub(r"[^A-Za-z0-9_.-]+", "_", text)
+
+
+class LazyRef:
+    def __init__(self, obj):
+        self.obj = obj
+
+
+def resolve(value):
+    if isinstance(value, LazyRef):
+        return "#" + value.obj.id()
+    if isinstance(value, list):
+        return [resolve(v) for v in value]
+    if isinstance(value, dict):
+        return {k: resolve(v) for k, v in value.items()}
+    return value
 
 
 class Obj:
@@ -79,7 +94,8 @@ class Obj:
         return self.explicit_id or slug(self.path())
 
     def ref(self):
-        return "#" + self.id()
+        # Resolved when the file is written, so an object may be renamed or moved after it is referenced.
+        return LazyRef(self)
 
     def find(self, path):
         cur = self
@@ -107,9 +123,9 @@ class Obj:
         if self.scale is not None:
             out["scale"] = [round(float(v), 4) for v in self.scale]
         if self.overrides:
-            out["overrides"] = self.overrides
+            out["overrides"] = resolve(self.overrides)
         if self.components:
-            out["components"] = self.components
+            out["components"] = resolve(self.components)
         if self.children:
             out["children"] = [c.to_json() for c in self.children]
         return out
@@ -134,7 +150,7 @@ def write_scene(path, name, roots, settings=None):
 
 def write_prefab(path, root):
     with open(path, "w") as f:
-        json.dump({"objects": [root.to_json()]}, f, indent=1)
+        json.dump(root.to_json(), f, indent=1)
         f.write("\n")
 
 

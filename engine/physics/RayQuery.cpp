@@ -1,0 +1,131 @@
+#include "engine/physics/RayQuery.h"
+
+#include <BulletCollision/CollisionDispatch/btCollisionWorld.h>
+#include <BulletCollision/CollisionShapes/btBoxShape.h>
+#include <BulletCollision/CollisionShapes/btSphereShape.h>
+#include <BulletCollision/CollisionShapes/btStaticPlaneShape.h>
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+
+#include <cmath>
+
+#include "engine/physics/PhysicsEntries.h"
+
+namespace tl {
+namespace {
+
+// Slab test of the segment o + t d, t in [0, 1], against a box centred on the origin.
+bool RayBox(const btVector3& o, const btVector3& d, const btVector3& half, float& t, btVector3& n) {
+  float enter = -1e30f, leave = 1e30f;
+  int axis = -1;
+  for (int i = 0; i < 3; ++i) {
+    if (std::abs(d[i]) < 1e-12f) {
+      if (std::abs(o[i]) > half[i]) return false;
+      continue;
+    }
+    float t1 = (-half[i] - o[i]) / d[i], t2 = (half[i] - o[i]) / d[i];
+    if (t1 > t2) std::swap(t1, t2);
+    if (t1 > enter) enter = t1, axis = i;
+    leave = std::min(leave, t2);
+  }
+  if (axis < 0 || enter > leave || enter <= 0.f || enter > 1.f) return false;  // enter <= 0: starts inside
+  t = enter;
+  n = btVector3(0, 0, 0);
+  n[axis] = d[axis] > 0 ? -1.f : 1.f;
+  return true;
+}
+
+bool RaySphere(const btVector3& o, const btVector3& d, float r, float& t, btVector3& n) {
+  float a = d.dot(d), b = 2.f * o.dot(d), c = o.dot(o) - r * r;
+  if (c <= 0.f) return false;  // starts inside
+  float disc = b * b - 4.f * a * c;
+  if (disc < 0.f || a <= 0.f) return false;
+  t = (-b - std::sqrt(disc)) / (2.f * a);
+  if (t < 0.f || t > 1.f) return false;
+  n = (o + d * t) / r;
+  return true;
+}
+
+bool RayPlane(const btVector3& o, const btVector3& d, const btVector3& pn, float k, float& t) {
+  float above = pn.dot(o) - k, along = pn.dot(d);
+  if (above <= 0.f || along >= 0.f) return false;  // from below (inside), or parallel or away
+  t = -above / along;
+  return t <= 1.f;
+}
+
+struct ClosestOfOne : btCollisionWorld::RayResultCallback {
+  btVector3 normal{0, 0, 0};
+  btTransform pose;
+  btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+    if (r.m_hitFraction < m_closestHitFraction) {
+      m_closestHitFraction = r.m_hitFraction;
+      m_collisionObject = r.m_collisionObject;
+      normal = normalInWorldSpace ? r.m_hitNormalLocal : pose.getBasis() * r.m_hitNormalLocal;
+    }
+    return m_closestHitFraction;
+  }
+};
+
+}  // namespace
+
+RayQuery::RayQuery(const btVector3& from, const btVector3& to, uint32_t mask, bool triggers)
+    : from_(from), to_(to), mask_(mask), triggers_(triggers) {
+  btVector3 dir = (to - from).normalized();
+  for (int i = 0; i < 3; ++i) {
+    m_rayDirectionInverse[i] = dir[i] == 0.f ? btScalar(BT_LARGE_FLOAT) : 1.f / dir[i];
+    m_signs[i] = m_rayDirectionInverse[i] < 0.f;
+  }
+  m_lambda_max = dir.dot(to - from);
+}
+
+bool RayQuery::process(const btBroadphaseProxy* proxy) {
+  auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+  if (!ObjectMayAccept(o, mask_, triggers_)) return true;
+  if (o->getUserIndex() == kBodyObject) {
+    auto* e = static_cast<const BodyEntry*>(o->getUserPointer());
+    if (!e->usesCompound) return Test(e->solids[0], *o->getCollisionShape(), o->getWorldTransform(), *o), true;
+    for (size_t i = 0; i < e->solids.size(); ++i)
+      Test(e->solids[i], *e->compound->getChildShape(int(i)), o->getWorldTransform() * e->compound->getChildTransform(int(i)), *o);
+    return true;
+  }
+  Test(static_cast<ColliderEntry*>(o->getUserPointer()), *o->getCollisionShape(), o->getWorldTransform(), *o);
+  return true;
+}
+
+void RayQuery::Keep(ColliderEntry* c, float t, const btVector3& n) {
+  if (t >= fraction) return;
+  fraction = t;
+  best = c;
+  normal = n;
+}
+
+void RayQuery::Test(ColliderEntry* c, const btCollisionShape& shape, const btTransform& pose, const btCollisionObject& owner) {
+  if (!QueryAccepts(c, mask_, triggers_)) return;
+  btTransform inv = pose.inverse();
+  btVector3 o = inv * from_;
+  btVector3 d = inv.getBasis() * (to_ - from_);
+  float t = 0.f;
+  btVector3 n;
+  switch (shape.getShapeType()) {
+    case BOX_SHAPE_PROXYTYPE:
+      if (RayBox(o, d, static_cast<const btBoxShape&>(shape).getHalfExtentsWithMargin(), t, n)) Keep(c, t, pose.getBasis() * n);
+      return;
+    case SPHERE_SHAPE_PROXYTYPE:
+      if (RaySphere(o, d, static_cast<const btSphereShape&>(shape).getRadius(), t, n)) Keep(c, t, pose.getBasis() * n);
+      return;
+    case STATIC_PLANE_PROXYTYPE: {
+      auto& plane = static_cast<const btStaticPlaneShape&>(shape);
+      if (RayPlane(o, d, plane.getPlaneNormal(), plane.getPlaneConstant(), t)) Keep(c, t, pose.getBasis() * plane.getPlaneNormal());
+      return;
+    }
+    default: {
+      ClosestOfOne one;
+      one.pose = pose;
+      one.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+      btCollisionWorld::rayTestSingle(btTransform(btQuaternion::getIdentity(), from_), btTransform(btQuaternion::getIdentity(), to_),
+                                      const_cast<btCollisionObject*>(&owner), &shape, pose, one);
+      if (one.hasHit() && one.m_closestHitFraction > 0.f) Keep(c, one.m_closestHitFraction, one.normal);
+    }
+  }
+}
+
+}  // namespace tl

@@ -1,0 +1,143 @@
+// The generated meshes, textures and ribbons: shapes fit their box and face outwards, textures
+// show their patterns and tile, ribbons face the eye.
+#include <gtest/gtest.h>
+
+#include "engine/render/MeshData.h"
+#include "engine/render/RibbonBuilder.h"
+#include "engine/render/TextureLibrary.h"
+
+namespace tl {
+namespace {
+
+TEST(MeshDataTest, EveryPrimitiveFitsTheUnitCubeAndFacesOutwards) {
+  const PrimitiveMesh all[] = {PrimitiveMesh::Box,  PrimitiveMesh::Cylinder, PrimitiveMesh::Sphere, PrimitiveMesh::Capsule,
+                               PrimitiveMesh::Cone, PrimitiveMesh::Plane,    PrimitiveMesh::Quad};
+  for (PrimitiveMesh p : all) {
+    MeshData m = MeshData::Build(p);
+    SCOPED_TRACE(int(p));
+    ASSERT_GE(m.indices.size(), 6u);
+    ASSERT_EQ(m.indices.size() % 3, 0u);
+    Vec3 lo(1e9f), hi(-1e9f);
+    for (auto& v : m.vertices) {
+      lo = glm::min(lo, v.position);
+      hi = glm::max(hi, v.position);
+      EXPECT_NEAR(glm::length(v.normal), 1.f, 1e-4);
+      EXPECT_LE(glm::length(v.position), MeshData::BoundingRadius(p) + 1e-4f);
+      EXPECT_GE(v.uv.x, -1e-5f);
+      EXPECT_LE(v.uv.x, 1 + 1e-5f);
+    }
+    for (int a = 0; a < 3; ++a) {
+      EXPECT_GE(lo[a], -0.5f - 1e-5f);
+      EXPECT_LE(hi[a], 0.5f + 1e-5f);
+    }
+    // Every triangle's winding agrees with its normals, and on these convex shapes points away
+    // from the centre: with back faces culled, nothing may vanish or show its inside.
+    for (size_t i = 0; i < m.indices.size(); i += 3) {
+      const auto& a = m.vertices[m.indices[i]];
+      const auto& b = m.vertices[m.indices[i + 1]];
+      const auto& c = m.vertices[m.indices[i + 2]];
+      Vec3 face = glm::cross(b.position - a.position, c.position - a.position);
+      ASSERT_GT(glm::length(face), 0.f);
+      EXPECT_GT(glm::dot(face, a.normal + b.normal + c.normal), 0.f);
+      if (p != PrimitiveMesh::Plane && p != PrimitiveMesh::Quad) {
+        EXPECT_GT(glm::dot(face, a.position + b.position + c.position), 0.f);
+      }
+    }
+  }
+  // The flat ones face where they are documented to.
+  EXPECT_EQ(MeshData::Build(PrimitiveMesh::Plane).vertices[0].normal, Vec3(0, 1, 0));
+  EXPECT_EQ(MeshData::Build(PrimitiveMesh::Quad).vertices[0].normal, Vec3(0, 0, -1));
+  // Full extents where the shape is meant to fill its box.
+  for (PrimitiveMesh p : {PrimitiveMesh::Box, PrimitiveMesh::Cylinder, PrimitiveMesh::Sphere}) {
+    Vec3 hi(-1e9f);
+    for (auto& v : MeshData::Build(p).vertices) hi = glm::max(hi, v.position);
+    EXPECT_NEAR(hi.x, 0.5f, 1e-4);
+    EXPECT_NEAR(hi.y, 0.5f, 1e-4);
+  }
+}
+
+TEST(MeshDataTest, BoxTextureRunsAlongItsLengthOnTheLongFaces) {
+  // Track boxes are long in z; their tread texture scrolls in v, so v must follow z there.
+  MeshData m = MeshData::Build(PrimitiveMesh::Box);
+  for (auto& v : m.vertices) {
+    if (std::fabs(v.normal.z) > 0.5f) continue;
+    EXPECT_NEAR(v.uv.y, v.position.z + 0.5f, 1e-5);
+  }
+}
+
+float Luma(const uint8_t* p) { return (0.299f * p[0] + 0.587f * p[1] + 0.114f * p[2]) / 255.f; }
+
+TEST(TextureLibraryTest, EveryNamedTextureIsMadeOnceAndUnknownNamesAreNot) {
+  TextureLibrary lib;
+  for (auto name : TextureLibrary::Names()) {
+    const auto* img = lib.Get(name);
+    ASSERT_NE(img, nullptr) << name;
+    EXPECT_GT(img->width, 0);
+    EXPECT_EQ(img->rgba.size(), size_t(img->width * img->height * 4));
+    EXPECT_EQ(lib.Get(name), img) << "made once";
+  }
+  for (const char* n : {"white", "tread", "ground", "checker", "smoke", "spark"}) EXPECT_TRUE(TextureLibrary::Knows(n)) << n;
+  EXPECT_EQ(lib.Get("marble"), nullptr);
+  EXPECT_FALSE(TextureLibrary::Knows("marble"));
+}
+
+TEST(TextureLibraryTest, TreadHasPlatesAndGapsAcrossTheTrack) {
+  TextureLibrary lib;
+  const auto* t = lib.Get("tread");
+  // Down one column (along v, the track's length) the plates and gaps alternate...
+  float lo = 1, hi = 0;
+  for (int y = 0; y < t->height; ++y) {
+    float l = Luma(t->At(t->width / 4, y));
+    lo = std::min(lo, l);
+    hi = std::max(hi, l);
+  }
+  EXPECT_GT(hi - lo, 0.45f);
+  // ...and the texture wraps: the last row runs into the first without a seam.
+  EXPECT_NEAR(Luma(t->At(5, t->height - 1)), Luma(t->At(5, 0)), 0.15f);
+}
+
+TEST(TextureLibraryTest, GroundTilesWithoutSeams) {
+  TextureLibrary lib;
+  const auto* g = lib.Get("ground");
+  // Across the wrap, neighbours differ no more than neighbours anywhere else do.
+  float wrap = 0, inside = 0;
+  for (int y = 0; y < g->height; ++y) {
+    wrap += std::fabs(Luma(g->At(g->width - 1, y)) - Luma(g->At(0, y)));
+    inside += std::fabs(Luma(g->At(g->width / 2 - 1, y)) - Luma(g->At(g->width / 2, y)));
+  }
+  EXPECT_LT(wrap, inside * 1.5f + 1.f);
+}
+
+TEST(TextureLibraryTest, SpritesAreSoftRoundShapesInAlpha) {
+  TextureLibrary lib;
+  for (const char* name : {"smoke", "spark"}) {
+    const auto* s = lib.Get(name);
+    int c = s->width / 2;
+    EXPECT_GT(s->At(c, c)[3], 200) << name;
+    EXPECT_LT(s->At(0, 0)[3], 10) << name;
+    EXPECT_LT(s->At(c, 0)[3], 40) << name;
+    EXPECT_EQ(s->At(c, c)[0], 255) << name << ": white, so that the material's tint decides the colour";
+  }
+}
+
+TEST(RibbonBuilderTest, BandFacesTheEyeOrLiesFlatWithItsWidth) {
+  std::vector<GpuResources::RibbonVertex> out;
+  RibbonBuilder::Node nodes[3];
+  for (int i = 0; i < 3; ++i) nodes[i] = {{float(i) * 2, 0, 10}, {0, 1, 0}, Color(1, 1, 1, 1), 0.5f, float(i)};
+  RibbonBuilder::Eye eye{{0, 0, 0}, {0, 0, 1}, false};
+  ASSERT_EQ(RibbonBuilder::Append(out, nodes, 3, eye, false), 6u);
+  for (int i = 0; i < 3; ++i) {
+    Vec3 across = out[size_t(2 * i + 1)].position - out[size_t(2 * i)].position;
+    EXPECT_NEAR(glm::length(across), 0.5f, 1e-5);
+    EXPECT_NEAR(glm::dot(across, Vec3(1, 0, 0)), 0, 1e-5) << "across the line";
+    Vec3 toEye = glm::normalize(eye.position - nodes[i].position);
+    EXPECT_LT(std::fabs(glm::dot(glm::normalize(across), toEye)), 0.2f) << "seen broadside";
+  }
+  out.clear();
+  RibbonBuilder::Append(out, nodes, 3, eye, true);
+  for (auto& v : out) EXPECT_NEAR(v.position.y, 0, 1e-5) << "a skid mark lies on the ground";
+  EXPECT_EQ(RibbonBuilder::Append(out, nodes, 1, eye, false), 0u);
+}
+
+}  // namespace
+}  // namespace tl
