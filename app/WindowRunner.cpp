@@ -36,6 +36,7 @@ int WindowRunner::RunDemo(const std::string& why) {
   g.height = options_.height;
   g.offscreen = true;
   g.vsync = false;
+  g.samples = 0;  // as every headless run: software GL pays dearly for multisampling
   std::string error;
   if (!services_.OpenGraphics(g, error)) {
     std::fprintf(stderr, "treadline: no screenshots either: %s\n", error.c_str());
