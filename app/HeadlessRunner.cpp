@@ -1,8 +1,6 @@
 #include "app/HeadlessRunner.h"
 
-#include <cmath>
 #include <cstdio>
-#include <limits>
 
 #include "app/AppServices.h"
 #include "app/OperationCall.h"

@@ -22,7 +22,6 @@ class HeadlessRunner {
   // screenshots, else none; no sound), loads the scene, runs and reports. Returns the exit status:
   // 0, or 1 after a load error, a failed call, click or screenshot, or an unwritable report.
   int Run();
-  const Report& report() const { return report_; }
 
  private:
   bool OpenDevices();

@@ -32,6 +32,8 @@ void CountedFree(void* p) { std::free(p); }
 
 }  // namespace
 
+// Counting replacements of the global allocation functions (malloc and free underneath).
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void* operator new(size_t size) {
   ++allocations;
   if (void* p = std::malloc(size ? size : 1)) return p;

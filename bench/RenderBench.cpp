@@ -88,6 +88,7 @@ ParticleEffect& Effect(Scene& s, const Vec3& at, const char* material, float rat
   e.maxParticles = capacity;
   e.endSize = 2.2f;
   e.drag = 0.4f;
+  e.startColor = {1, 1, 1, 0.6f};
   return e;
 }
 
@@ -103,8 +104,8 @@ Battlefield Build(Scene& s) {
 
   auto& cam = s.CreateObject("Camera");
   cam.tag = "MainCamera";
-  cam.transform().SetPosition({0, 9, -26});
-  cam.transform().LookAt({0, 0, 6});
+  cam.transform().SetPosition({0, 6, -15});
+  cam.transform().LookAt({0, 1, 10});
   b.camera = &cam.AddComponent<Camera>();
   b.camera->farClipPlane = 600;
 

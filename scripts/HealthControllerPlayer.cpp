@@ -64,6 +64,7 @@ void HealthControllerPlayer::Describe(TypeBuilder<HealthControllerPlayer>& t) {
       .Field("reduceGlowSpeed", &HealthControllerPlayer::reduceGlowSpeed)
       .Field("glowImage", &HealthControllerPlayer::glowImage)
       .Field("hasGlow", &HealthControllerPlayer::hasGlow);
+  t.Op("DebugDamage", &HealthControllerPlayer::DebugDamage);
 }
 
 }  // namespace tl

@@ -31,6 +31,9 @@ class HealthControllerPlayer : public Behaviour {
 
   void Awake() override;
   void ReduceHealth(float damage, Transform& attackerT, bool itsExplosion);
+  // A blow of `amount` from the tank itself: the debug console's and the play tests' way to hurt
+  // the tank by name, since enemy fire cannot be scripted.
+  void DebugDamage(int amount) { ReduceHealth(float(amount), transform(), false); }
   // The bar's colour at health fraction h, through the four bands.
   Color BarColor(float h) const;
   static void Describe(TypeBuilder<HealthControllerPlayer>& t);

@@ -12,33 +12,14 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Joint.h"
 #include "engine/physics/PhysicsBody.h"
+#include "engine/physics/PhysicsBullet.h"
 #include "engine/physics/PhysicsEntries.h"
+#include "engine/physics/PhysicsPoses.h"
 #include "engine/physics/PhysicsSettings.h"
 #include "engine/physics/RayQuery.h"
 
 namespace tl {
 namespace {
-
-int ValidLayer(int layer) { return LayerMatrix::Valid(layer) ? layer : 0; }
-
-Vec3 AbsScale(const Transform& t) { return glm::abs(t.lossyScale()); }
-
-// Sum of the versions of t and its parents up to, not including, `stop`. Any write to a
-// transform of the chain (or a re-parenting) makes it grow.
-unsigned ChainVersion(const Transform& t, const Transform* stop) {
-  unsigned v = 0;
-  for (const Transform* p = &t; p && p != stop; p = p->parent()) v += p->version();
-  return v;
-}
-
-// The world pose of a collider's shape: its object's pose with the shape's offset and turn.
-btTransform ShapePose(const Collider& c, const Vec3& scale) {
-  const Transform& t = c.transform();
-  Quat r = t.rotation();
-  return ToBt(t.position() + r * c.ShapeOffset(scale), glm::normalize(r * c.ShapeRotation()));
-}
-
-btTransform PoseOf(const Transform& t) { return ToBt(t.position(), t.rotation()); }
 
 // Two shapes of compound bodies pair only when their colliders' layers touch. Bullet asks this
 // through a process-wide hook; the function itself holds nothing, the matrix comes with the shape.
@@ -47,26 +28,6 @@ bool ChildShapesTouch(const btCollisionShape* s0, const btCollisionShape* s1) {
   auto* c1 = static_cast<const ColliderEntry*>(s1->getUserPointer());
   if (!c0 || !c1 || !c0->layersTable) return true;
   return c0->layersTable->Collides(c0->layer, c1->layer);
-}
-
-// What the pairing rules need to know of one Bullet object.
-struct Side {
-  const BodyEntry* body = nullptr;
-  uint32_t layers = 0;
-  bool trigger = false;
-  bool dynamic = false;
-};
-
-Side SideOf(const btCollisionObject* o) {
-  if (o->getUserIndex() == kBodyObject) {
-    auto* e = static_cast<const BodyEntry*>(o->getUserPointer());
-    return {e, e->layers, false, !e->kinematic};
-  }
-  if (o->getUserIndex() == kColliderObject) {
-    auto* c = static_cast<const ColliderEntry*>(o->getUserPointer());
-    return {c->body, 1u << c->layer, c->trigger, false};
-  }
-  return {};
 }
 
 struct OverlapCollector : btCollisionWorld::ContactResultCallback {
@@ -89,34 +50,15 @@ struct OverlapCollector : btCollisionWorld::ContactResultCallback {
 
 }  // namespace
 
-// The pairing rules of PhysicsWorld.h, asked by Bullet when two objects' boxes first overlap.
-struct PairFilter : btOverlapFilterCallback {
-  const LayerMatrix* layers = nullptr;
-  bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
-    Side a = SideOf(static_cast<const btCollisionObject*>(p0->m_clientObject));
-    Side b = SideOf(static_cast<const btCollisionObject*>(p1->m_clientObject));
-    if (!a.body && !b.body) return false;
-    if (a.body == b.body) return false;
-    if (!(layers->TouchedBy(a.layers) & b.layers)) return false;
-    return a.trigger || b.trigger || a.dynamic || b.dynamic;
-  }
-};
-
-struct PhysicsWorld::Bullet {
-  btDefaultCollisionConfiguration config;
-  btCollisionDispatcher dispatcher{&config};
-  btDbvtBroadphase broadphase;
-  btSequentialImpulseConstraintSolver solver;
-  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
-  PairFilter filter;
-};
-
 PhysicsWorld::PhysicsWorld() : bt_(std::make_unique<Bullet>()) {
   gCompoundChildShapePairCallback = &ChildShapesTouch;
   gCompoundCompoundChildShapePairCallback = &ChildShapesTouch;
   bt_->filter.layers = &layers_;
   bt_->world.getPairCache()->setOverlapFilterCallback(&bt_->filter);
-  bt_->world.setForceUpdateAllAabbs(false);  // static colliders are updated when they move
+  // Every box is refreshed every step, sleeping or static: Bullet's tree then never moves an
+  // object between its moving and resting halves, which would allocate a node each time a body
+  // falls asleep or wakes. It costs about as much as it saves.
+  bt_->world.setForceUpdateAllAabbs(true);
   // New pairs are found once per step from the trees' persistent stacks, not for each moved box
   // with a stack allocated on the spot.
   bt_->broadphase.m_deferedcollide = true;
@@ -320,305 +262,6 @@ void PhysicsWorld::Refilter() {
   structureDirty_ = true;
 }
 
-// ---------------------------------------------------------------- building
-
-BodyEntry* PhysicsWorld::FindBodyFor(const Collider& c) const {
-  if (!c.CanMove()) return nullptr;
-  for (const Transform* t = &c.transform(); t; t = t->parent())
-    if (PhysicsBody* b = t->object().GetComponent<PhysicsBody>())
-      if (b->entry_.value && b->entry_.value->registered) return b->entry_.value;
-  return nullptr;
-}
-
-void PhysicsWorld::Attach() {
-  attachDirty_ = false;
-  for (auto& c : colliders_) {
-    if (!c->registered) continue;
-    BodyEntry* body = FindBodyFor(*c->collider);
-    if (body == c->body) continue;
-    if (c->body) c->body->dirty = true;
-    if (body) body->dirty = true;
-    if (!body) RemoveOwnObject(*c);  // riding triggers become static ones
-    c->body = body;
-    c->placeDirty = true;
-  }
-}
-
-void PhysicsWorld::DetachShape(ColliderEntry& c) {
-  if (!c.shape) return;
-  for (auto& b : bodies_) {
-    auto held = std::find(b->solids.begin(), b->solids.end(), &c);
-    if (held != b->solids.end()) {
-      if (b->usesCompound) b->compound->removeChildShape(c.shape.get());
-      b->solids.erase(held);
-      b->dirty = true;
-    }
-    if (b->rb->getCollisionShape() == c.shape.get()) b->rb->setCollisionShape(b->compound.get());
-    std::erase(b->triggers, &c);
-  }
-}
-
-void PhysicsWorld::RebuildShape(ColliderEntry& c) {
-  // Nothing may keep pointing at the old shape.
-  RemoveOwnObject(c);
-  DetachShape(c);
-  Collider& col = *c.collider;
-  c.scale = AbsScale(col.transform());
-  c.key = col.Key();
-  c.center = col.center;
-  c.shape = col.CreateShape(c.scale);
-  c.shape->setUserPointer(&c);
-  c.shapeDirty = false;
-  c.placeDirty = true;
-  if (c.body) c.body->dirty = true;
-}
-
-void PhysicsWorld::Flush() {
-  if (!structureDirty_) return;
-  structureDirty_ = false;
-  if (attachDirty_) Attach();
-  for (auto& c : colliders_) {
-    if (!c->registered || !(c->shapeDirty || c->placeDirty)) continue;
-    Collider& col = *c->collider;
-    // A collider with no contacts yet (one just made in code) takes its trigger flag as it is;
-    // otherwise the switch and its reports wait for the next step.
-    if (col.isTrigger != c->trigger && !contacts_.Involves(*c)) {
-      c->trigger = col.isTrigger;
-      ++c->generation;
-      if (c->body) c->body->dirty = true;
-    }
-    if (!c->shape || c->shapeDirty || c->key != col.Key() || c->center != col.center ||
-        c->scale != AbsScale(col.transform()))
-      RebuildShape(*c);
-  }
-  for (auto& b : bodies_)
-    if (b->registered && b->dirty) RebuildBody(*b);
-  for (auto& c : colliders_)
-    if (c->registered && c->placeDirty && !c->body) PlaceStatic(*c);
-  for (auto& j : joints_)
-    if (j->registered && j->dirty) RebuildJoint(*j);
-  if (sortDirty_) SortBodies();
-}
-
-BodyEntry* PhysicsWorld::Ready(BodyEntry* e) {
-  if (!e || !e->registered) return nullptr;
-  if (!stepping_) Flush();
-  return e;
-}
-
-void PhysicsWorld::RemoveOwnObject(ColliderEntry& c) {
-  if (!c.inWorld) return;
-  bt_->world.removeCollisionObject(c.object.get());
-  c.inWorld = false;
-}
-
-void PhysicsWorld::PlaceOwnObject(ColliderEntry& c, const btTransform& pose, bool ridesOnBody) {
-  RemoveOwnObject(c);
-  if (!c.object) {
-    c.object = std::make_unique<btCollisionObject>();
-    c.object->setUserPointer(&c);
-    c.object->setUserIndex(kColliderObject);
-  }
-  btCollisionObject& o = *c.object;
-  o.setCollisionShape(c.shape.get());
-  int flags = ridesOnBody ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
-  if (c.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
-  o.setCollisionFlags(flags);
-  o.setWorldTransform(pose);
-  o.setInterpolationWorldTransform(pose);
-  // Triggers stay awake so that a body sleeping inside one keeps being reported; solid static
-  // colliders sleep like Bullet's own static bodies, so resting bodies cost nothing.
-  if (ridesOnBody) o.forceActivationState(DISABLE_DEACTIVATION);
-  else o.forceActivationState(c.trigger ? ACTIVE_TAG : ISLAND_SLEEPING);
-  bt_->world.addCollisionObject(&o, 1, -1);
-  c.inWorld = true;
-}
-
-void PhysicsWorld::PlaceStatic(ColliderEntry& c) {
-  const Collider& col = *c.collider;
-  c.layer = ValidLayer(col.object().layer);
-  c.local = ShapePose(col, c.scale);
-  c.chainVersion = ChainVersion(col.transform(), nullptr);
-  c.childIndex = -1;
-  PlaceOwnObject(c, c.local, false);
-  c.placeDirty = false;
-}
-
-void PhysicsWorld::RemoveBodyFromWorld(BodyEntry& e) {
-  if (!e.inWorld) return;
-  bt_->world.removeRigidBody(e.rb.get());
-  e.inWorld = false;
-}
-
-void PhysicsWorld::AddBodyToWorld(BodyEntry& e) {
-  bt_->world.addRigidBody(e.rb.get(), 1, -1);
-  e.inWorld = true;
-  // Adding a body resets its gravity to the world's.
-  bool falls = e.useGravity && !e.kinematic;
-  e.rb->setGravity(falls ? ToBt(gravity) : btVector3(0, 0, 0));
-}
-
-void PhysicsWorld::RebuildBody(BodyEntry& e) {
-  RemoveBodyFromWorld(e);
-  btCompoundShape& compound = *e.compound;
-  while (compound.getNumChildShapes()) compound.removeChildShapeByIndex(compound.getNumChildShapes() - 1);
-  e.solids.clear();
-  e.triggers.clear();
-  e.layers = 0;
-  const Transform& bodyT = e.body->transform();
-  btTransform inverseBody = PoseOf(bodyT).inverse();
-  for (auto& owned : colliders_) {
-    ColliderEntry& c = *owned;
-    if (!c.registered || c.body != &e || !c.shape) continue;
-    const Collider& col = *c.collider;
-    c.layer = ValidLayer(col.object().layer);
-    c.local = inverseBody * ShapePose(col, c.scale);
-    c.chainVersion = ChainVersion(col.transform(), &bodyT);
-    c.placeDirty = false;
-    if (c.trigger) {
-      c.childIndex = -1;
-      e.triggers.push_back(&c);
-    } else {
-      RemoveOwnObject(c);
-      c.childIndex = compound.getNumChildShapes();
-      compound.addChildShape(c.local, c.shape.get());
-      e.solids.push_back(&c);
-      e.layers |= 1u << c.layer;
-    }
-  }
-  compound.recalculateLocalAabb();
-  // A body of one collider at its own origin holds that shape itself: Bullet then pairs it with
-  // its simple algorithms, which allocate nothing when pairs come and go.
-  auto atOrigin = [](const btTransform& t) {
-    return t.getOrigin().length2() < 1e-8f && std::abs(t.getRotation().w()) > 1.f - 1e-7f;
-  };
-  e.usesCompound = !(e.solids.size() == 1 && atOrigin(e.solids[0]->local));
-  e.rb->setCollisionShape(e.usesCompound ? static_cast<btCollisionShape*>(&compound) : e.solids[0]->shape.get());
-  btRigidBody& rb = *e.rb;
-  if (!e.everPlaced) {
-    btTransform pose = PoseOf(bodyT);
-    rb.setWorldTransform(pose);
-    rb.setInterpolationWorldTransform(pose);
-    rb.setLinearVelocity(btVector3(0, 0, 0));
-    rb.setAngularVelocity(btVector3(0, 0, 0));
-    rb.clearForces();
-    e.motion.pose = pose;
-    e.everPlaced = true;
-    e.teleport = false;
-    e.chainVersion = ChainVersion(bodyT, nullptr);
-    e.scale = AbsScale(bodyT);
-  }
-  ApplyBodySettings(e);
-  AddBodyToWorld(e);
-  btTransform bodyPose = e.kinematic ? e.motion.pose : rb.getWorldTransform();
-  for (ColliderEntry* t : e.triggers) PlaceOwnObject(*t, bodyPose * t->local, true);
-  e.dirty = false;
-}
-
-void PhysicsWorld::ApplyMass(BodyEntry& e) {
-  btRigidBody& rb = *e.rb;
-  if (e.kinematic) {
-    rb.setMassProps(0.f, btVector3(0, 0, 0));
-  } else {
-    float m = std::max(e.mass, 1e-4f);
-    btVector3 inertia(0, 0, 0);
-    if (!e.usesCompound) e.solids[0]->shape->calculateLocalInertia(m, inertia);
-    else if (!e.solids.empty()) e.compound->calculateLocalInertia(m, inertia);
-    else inertia = btVector3(m / 6.f, m / 6.f, m / 6.f);  // a 1 m cube: bodies made only of triggers
-    rb.setMassProps(m, inertia);
-  }
-  rb.updateInertiaTensor();
-}
-
-void PhysicsWorld::ApplyBodySettings(BodyEntry& e) {
-  const PhysicsBody& b = *e.body;
-  btRigidBody& rb = *e.rb;
-  bool kinematicChanged = e.kinematic != b.isKinematic;
-  e.kinematic = b.isKinematic;
-  e.mass = b.mass;
-  e.drag = b.drag;
-  e.angularDrag = b.angularDrag;
-  e.useGravity = b.useGravity;
-  if (kinematicChanged) {
-    // Either way the body starts still: frozen where it is, or falling from rest.
-    rb.setLinearVelocity(btVector3(0, 0, 0));
-    rb.setAngularVelocity(btVector3(0, 0, 0));
-    rb.clearForces();
-    rb.setInterpolationWorldTransform(rb.getWorldTransform());
-    e.motion.pose = rb.getWorldTransform();
-  }
-  if (e.kinematic) {
-    rb.setCollisionFlags(rb.getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
-    rb.forceActivationState(DISABLE_DEACTIVATION);
-  } else {
-    rb.setCollisionFlags(rb.getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT);
-    if (rb.getActivationState() == DISABLE_DEACTIVATION) rb.forceActivationState(ACTIVE_TAG);
-    if (kinematicChanged) rb.activate(true);
-  }
-  ApplyMass(e);
-  rb.setDamping(1.f - std::exp(-std::max(0.f, e.drag)), 1.f - std::exp(-std::max(0.f, e.angularDrag)));
-  bool falls = e.useGravity && !e.kinematic;
-  if (e.useGravity) rb.setFlags(rb.getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
-  else rb.setFlags(rb.getFlags() | BT_DISABLE_WORLD_GRAVITY);
-  rb.setGravity(falls ? ToBt(gravity) : btVector3(0, 0, 0));
-}
-
-void PhysicsWorld::RebuildJoint(JointEntry& j) {
-  if (j.constraint) bt_->world.removeConstraint(j.constraint.get());
-  j.constraint.reset();
-  j.a = j.b = nullptr;
-  const Joint& joint = *j.joint;
-  PhysicsBody* own = joint.GetComponent<PhysicsBody>();
-  BodyEntry* a = own ? own->entry_.value : nullptr;
-  if (!a || !a->registered) return;  // stays dirty: tried again when a body arrives
-  PhysicsBody* other = joint.connectedBody.Get();
-  BodyEntry* b = other ? other->entry_.value : nullptr;
-  if (other && (!b || !b->registered)) return;
-  const Transform& ta = own->transform();
-  Vec3 pa = ta.position();
-  Quat qa = ta.rotation();
-  Vec3 anchor = ta.TransformPoint(joint.anchor);
-  Vec3 axis = math::Length(joint.axis) > 1e-6f ? glm::normalize(joint.axis) : math::Right;
-  Quat frameA = math::FromToRotation(math::Right, axis);
-  Vec3 pivotA = glm::inverse(qa) * (anchor - pa);
-  Vec3 pivotB = anchor;
-  Quat frameB = qa * frameA;
-  if (b) {
-    const Transform& tb = other->transform();
-    Quat qbInv = glm::inverse(tb.rotation());
-    pivotB = qbInv * (anchor - tb.position());
-    frameB = qbInv * frameB;
-  }
-  j.constraint = joint.CreateConstraint(*a->rb, b ? b->rb.get() : nullptr, pivotA, frameA, pivotB, frameB);
-  if (!j.constraint) return;
-  bt_->world.addConstraint(j.constraint.get(), !joint.enableCollision);
-  j.a = a;
-  j.b = b;
-  j.dirty = false;
-}
-
-void PhysicsWorld::DropJointsOf(const BodyEntry& e) {
-  for (auto& j : joints_) {
-    if (j->a != &e && j->b != &e) continue;
-    if (j->constraint) bt_->world.removeConstraint(j->constraint.get());
-    j->constraint.reset();
-    j->a = j->b = nullptr;
-    j->dirty = true;
-  }
-}
-
-void PhysicsWorld::SortBodies() {
-  sortDirty_ = false;
-  for (auto& b : bodies_) {
-    b->parent = b->body->transform().parent();
-    b->depth = 0;
-    for (const Transform* t = b->parent; t; t = t->parent()) ++b->depth;
-  }
-  std::sort(bodies_.begin(), bodies_.end(), [](const std::unique_ptr<BodyEntry>& x, const std::unique_ptr<BodyEntry>& y) {
-    return x->depth != y->depth ? x->depth < y->depth : x->id < y->id;
-  });
-}
-
 // ---------------------------------------------------------------- the step
 
 void PhysicsWorld::DetectBodyEdits(BodyEntry& e) {
@@ -670,7 +313,6 @@ void PhysicsWorld::DetectColliderEdits(ColliderEntry& c) {
   if (!c.body) {
     c.local = ShapePose(col, c.scale);
     c.object->setWorldTransform(c.local);
-    bt_->world.updateSingleAabb(c.object.get());
     return;
   }
   c.local = PoseOf(*stop).inverse() * ShapePose(col, c.scale);

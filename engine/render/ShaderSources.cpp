@@ -67,13 +67,12 @@ float Shadow(vec3 n) {
   vec3 p = sp.xyz / sp.w;
   if (p.z >= 1.0 || any(lessThan(p.xy, vec2(0.0))) || any(greaterThan(p.xy, vec2(1.0)))) return 1.0;
   float t = u_ShadowParams.y;
-  // Five bilinear compare taps: soft edges at a fraction of a wide kernel's cost.
-  float s = texture(u_ShadowMap, p) * 2.0;
-  s += texture(u_ShadowMap, p + vec3(-t, -t, 0.0));
+  // Four bilinear compare taps a texel apart: soft edges at a fraction of a wide kernel's cost.
+  float s = texture(u_ShadowMap, p + vec3(-t, -t, 0.0));
   s += texture(u_ShadowMap, p + vec3( t, -t, 0.0));
   s += texture(u_ShadowMap, p + vec3(-t,  t, 0.0));
   s += texture(u_ShadowMap, p + vec3( t,  t, 0.0));
-  s /= 6.0;
+  s *= 0.25;
   // Fade out towards the edge of the shadowed region instead of ending in a hard line.
   vec2 edge = min(p.xy, 1.0 - p.xy);
   float fade = clamp(min(edge.x, edge.y) * 12.0, 0.0, 1.0);

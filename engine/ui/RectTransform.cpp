@@ -15,8 +15,8 @@ void RectTransform::Describe(TypeBuilder<RectTransform>& t) {
   t.Field("sizeDelta", &RectTransform::sizeDelta);
 }
 
-// A copy belongs to a copied tree whose Transforms start at version 0 with the original's pose:
-// it counts as laid out, so that a Spawn that places the copy moves the widget there.
+// A copy belongs to a copied tree whose Transforms start at version 0 with the original's pose,
+// so that a Spawn that places the copy moves the widget there.
 RectTransform::RectTransform(const RectTransform& o)
     : Component(o),
       anchorMin(o.anchorMin),
@@ -28,7 +28,11 @@ RectTransform::RectTransform(const RectTransform& o)
       world_(o.world_),
       parentSize_(o.parentSize_),
       seenVersion_(0),
-      laidOut_(true) {}
+      copied_(true) {}
+
+void RectTransform::Awake() {
+  if (!copied_) seenVersion_ = transform().version();
+}
 
 Vec2 RectTransform::AnchorReference(const Rect& parent) const {
   Vec2 a = anchorMin + (anchorMax - anchorMin) * pivot;
@@ -42,13 +46,12 @@ void RectTransform::SetSizeWithCurrentAnchors(bool horizontal, float size) {
 
 void RectTransform::TakeTransformMove(const Rect& parentRect) {
   Transform& t = transform();
-  if (laidOut_ && t.version() != seenVersion_) anchoredPosition = Vec2(t.localPosition()) - AnchorReference(parentRect);
+  if (t.version() != seenVersion_) anchoredPosition = Vec2(t.localPosition()) - AnchorReference(parentRect);
   seenVersion_ = t.version();
 }
 
 void RectTransform::Layout(const Rect& parent) {
   TakeTransformMove(parent);
-  laidOut_ = true;
   parentSize_ = parent.size();
   Vec2 size = (anchorMax - anchorMin) * parent.size() + sizeDelta;
   rect_ = {-pivot.x * size.x, -pivot.y * size.y, size.x, size.y};
@@ -65,7 +68,6 @@ void RectTransform::SetAsCanvasRoot(const Rect& rect) {
   anchoredPosition = Vec2(0.f);
   sizeDelta = rect.size();
   rect_ = rect;
-  laidOut_ = true;
   seenVersion_ = transform().version();
   UpdateWorldRect();
 }

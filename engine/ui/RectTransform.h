@@ -5,7 +5,8 @@
 // The widget's Transform follows the layout: its position is the pivot in screen pixels (its
 // local position is relative to the parent's pivot), so code that moves a widget through its
 // Transform (a joystick knob following the finger) is also obeyed: the next layout takes the
-// anchored position from the moved transform. Rotation is not drawn; scale is.
+// anchored position from the moved transform, even for a widget not shown until then. Rotation
+// is not drawn; scale is.
 #pragma once
 #include "engine/core/Component.h"
 #include "engine/math/Math.h"
@@ -27,6 +28,7 @@ class RectTransform : public Component {
   Vec2 sizeDelta{100.f, 100.f};
 
   static void Describe(TypeBuilder<RectTransform>& t);
+  void Awake() override;
 
   // This widget's rectangle in its own units, relative to its pivot, as of the last layout.
   Rect rect() const { return rect_; }
@@ -51,8 +53,10 @@ class RectTransform : public Component {
   Rect rect_{-50.f, -50.f, 100.f, 100.f};
   Rect world_;
   Vec2 parentSize_{0.f};
-  unsigned seenVersion_ = 0;  // the Transform's version after the last layout wrote it
-  bool laidOut_ = false;      // before the first layout the authored anchored position wins
+  // The Transform's version when the layout last wrote or read it; a newer one is a move. It
+  // starts at Awake, so that how a scene file placed the transform never counts as one.
+  unsigned seenVersion_ = 0;
+  bool copied_ = false;  // a Spawn copy: the placing of the copy counts as a move
 };
 
 }  // namespace tl

@@ -44,12 +44,14 @@ class UiSystem : public SceneService {
   bool PointerOverUi() const { return pointerOverUi_; }
   // The centre of an active widget on an active canvas, screen pixels y up (lays out first).
   bool WidgetCentre(const std::string& objectPath, Vec2& out);
-  // The front-most raycast-target graphic's object at a screen point, as of the last layout.
+  // The front-most raycast-target graphic's object at a screen point, where it is drawn (a fill's
+  // empty part and the outside of a mask are not hit). It reads the last layout, which the frame
+  // drops at its end: between frames call Layout() first.
   SceneObject* Hit(Vec2 screenPoint) const;
   // Lays out every active canvas now and rebuilds the draw order.
   void Layout();
   EventSystem* eventSystem() const { return eventSystem_.Get(); }
-  const std::vector<UiDrawItem>& drawItems() const { return items_; }
+  const std::vector<UiDrawItem>& drawItems() const { return items_; }  // as Hit: after Layout()
 
   // Drawing happens when the engine's graphics device has GL; a test may say otherwise.
   void SetGlAvailable(bool on) { glOverride_ = on ? 1 : 0; }

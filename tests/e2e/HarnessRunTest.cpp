@@ -247,6 +247,35 @@ TEST_F(HarnessRun, ScriptCallsRunAndABadCallFailsTheRunAtTheEnd) {
   }
 }
 
+TEST_F(HarnessRun, ClicksPressWidgetsByPathAndAMissingOneFailsTheRun) {
+  std::string scene = Write("ui.json", R"({"name": "Menu", "objects": [
+      {"name": "Counter", "components": [{"type": "HarnessCounter"}]},
+      {"name": "EventSystem", "components": [{"type": "EventSystem"}]},
+      {"name": "Canvas", "components": [{"type": "RectTransform"}, {"type": "Canvas"}], "children": [
+        {"name": "Play", "components": [
+          {"type": "RectTransform", "anchoredPosition": [150, -100], "sizeDelta": [200, 80]},
+          {"type": "Image"},
+          {"type": "Button", "target": "Counter", "call": "HarnessCounter.Add", "argument": 3, "hasArgument": true}]},
+        {"name": "Hidden", "active": false, "components": [{"type": "RectTransform"}, {"type": "Image"}]}]}]})");
+  std::string report = Path("report.json");
+  auto run = [&](const std::string& script) {
+    Write("input.txt", script);
+    return RunInProcess({"--headless", "--scene-file", scene, "--frames", "60", "--data-dir", Path("data"), "--input",
+                         Path("input.txt"), "--watch", "HarnessCounter.count", "--report", report});
+  };
+  EXPECT_EQ(run("0.2 click Canvas/Play\n0.4 click Canvas/Play\n"), 0);
+  json r = json::parse(ReadFile(report));
+  EXPECT_EQ(r["watch"]["HarnessCounter.count"], 6);
+  EXPECT_EQ(r["errors"], json::array());
+
+  EXPECT_EQ(run("0.2 click Canvas/Hidden\n0.3 click Canvas/Nothing\n0.4 click Canvas/Play\n"), 1);
+  r = json::parse(ReadFile(report));
+  EXPECT_EQ(r["frames"], 60);
+  EXPECT_EQ(r["watch"]["HarnessCounter.count"], 3);
+  EXPECT_EQ(r["errors"], json({"click Canvas/Hidden: no such widget on screen",
+                               "click Canvas/Nothing: no such widget on screen"}));
+}
+
 TEST_F(HarnessRun, SameSeedAndInputGiveTheSameReport) {
   std::string scene = Write("scene.json", R"({"name": "Drift", "objects": [
       {"name": "Wanderer", "components": [{"type": "HarnessWanderer"}]}]})");

@@ -25,6 +25,9 @@
 #include "engine/ui/UiTypes.h"
 
 namespace tl {
+
+void PrintTo(const Rect& r, std::ostream* os) { *os << "{" << r.x << ", " << r.y << ", " << r.width << ", " << r.height << "}"; }
+
 namespace {
 
 constexpr float kFrame = 1.f / 60.f;
@@ -399,6 +402,22 @@ TEST_F(UiFixture, MovingAWidgetsTransformMovesTheWidget) {
   Vec2 got = knob.GetComponent<RectTransform>()->anchoredPosition;
   EXPECT_NEAR(got.x, expectedOffset.x, 1e-3f);
   EXPECT_NEAR(got.y, expectedOffset.y, 1e-3f);
+}
+
+// The joystick's ring: under a panel that is first shown when play starts, hidden before it was
+// ever laid out, then placed at the touch and shown.
+TEST_F(UiFixture, AWidgetMovedBeforeItWasEverShownAppearsWhereItWasMoved) {
+  SceneObject& gameplay = Widget("Gameplay", {0, 0}, {800, 600});
+  gameplay.SetActive(false);
+  SceneObject& panel = Widget("Panel", {0, 0}, {400, 300}, &gameplay);
+  SceneObject& ring = Widget("Ring", {0, 0}, {200, 200}, &panel);
+  scene->Frame(kFrame);
+  gameplay.SetActive(true);
+  ring.SetActive(false);
+  ring.transform().SetPosition({300, 200, 0});
+  ring.SetActive(true);
+  scene->Frame(kFrame);
+  EXPECT_EQ(WorldRect(ring), (Rect{200, 100, 200, 200}));
 }
 
 TEST_F(UiFixture, ASpawnedWidgetStaysWhereItWasPlaced) {

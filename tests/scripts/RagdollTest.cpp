@@ -81,7 +81,7 @@ TEST_P(RagdollPush, ThrowsTheBodyAwayFromTheSource) {
   Soldier so = MakeSoldier(s, {0, 0, 0}, c.power);
   SceneObject& attacker = s.Object("Attacker", c.attacker);
   attacker.transform().SetRotation(math::Euler({0, c.attackerYaw, 0}));
-  s.Frame();
+  s.Frames(10);  // alive for a while: the world has taken the limbs in as kinematic
   ASSERT_TRUE(Inert(so));
 
   so.ragdoll->ToggleRagdoll(true, attacker.transform(), c.explosion);
@@ -113,7 +113,7 @@ TEST(Ragdoll, FreezesSixSecondsAfterDeathWhereverItIs) {
   Soldier so = MakeSoldier(s, {0, 0, 0}, 10);
   SceneObject& attacker = s.Object("Attacker", {5, 0, 0});
   attacker.transform().SetRotation(math::Euler({0, 90, 0}));
-  s.Frame();
+  s.Frames(10);
   double t0 = s.Now();
   so.ragdoll->ToggleRagdoll(true, attacker.transform(), false);
 

@@ -183,7 +183,9 @@ def tank():
     fps_cam.add("AudioListener")
     turret_sensor = gun.child("TurretSensor", layer=LAYERS["Sensor"], active=False)
     turret_sensor.add("PhysicsBody", isKinematic=True, useGravity=False)
-    turret_sensor.add("BoxCollider", isTrigger=True, size=[1.2, 2.0, 70], center=[0, 0, 38])
+    # Thin and a little left of the bore: turning right onto the target, it trips once the bore is
+    # well inside the target rather than at its edge.
+    turret_sensor.add("BoxCollider", isTrigger=True, size=[0.3, 2.0, 70], center=[-0.8, 0, 38])
 
     sensor = t.child("AvoidSensor", layer=LAYERS["Sensor"])
     sensor.add("BoxCollider", isTrigger=True, size=[2.8, 1.2, 2.5], center=[0, 0.2, 4.4])

@@ -118,7 +118,7 @@ def jeep():
 def antitank():
     root = Obj("AntiTankGun", tag="Enemy", layer=ENEMY, active=False)
     root.add("PhysicsBody", mass=900, isKinematic=True, useGravity=False)
-    root.add("BoxCollider", size=[2.2, 1.6, 3.0], center=[0, 0.8, 0])
+    root.add("BoxCollider", size=[2.4, 2.6, 3.2], center=[0, 1.3, 0])
     gun = root.child("Gun", pos=(0, 0, 0))
     part(gun, "Carriage", BOX, "TankDark", (0, 0.55, -0.3), (1.2, 0.3, 2.2))
     part(gun, "Shield", BOX, "TankGreen", (0, 1.05, 0.5), (2.0, 1.0, 0.08), rot=(-8, 0, 0))

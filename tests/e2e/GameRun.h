@@ -1,0 +1,96 @@
+// Runs the real game binary headless on the game scene with a scripted player, a data directory
+// of its own (optionally seeded with saved progress) and watch expressions, and reads the report.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace tl::e2e {
+
+class GameRun {
+ public:
+  explicit GameRun(const std::string& name) {
+    dir_ = std::filesystem::temp_directory_path() /
+           ("treadline-e2e-" + name + "-" + std::to_string(::getpid()) + "-" + std::to_string(counter_++));
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_ / "data");
+  }
+  ~GameRun() { std::filesystem::remove_all(dir_); }
+
+  // Saved progress the run starts from, as the game's settings file holds it.
+  GameRun& Saved(const std::map<std::string, int>& values) {
+    nlohmann::json j = nlohmann::json::object();
+    for (auto& [k, v] : values) j[k] = v;
+    std::ofstream(dir_ / "data" / "settings.json") << j.dump();
+    return *this;
+  }
+  // A player who has finished the tutorial before.
+  GameRun& Veteran(std::map<std::string, int> extra = {}) {
+    std::map<std::string, int> v{{"currentLevel", 1}, {"coinCount", 0}, {"damageLevel", 1}, {"armorLevel", 1},
+                                 {"wheelsLevel", 1}, {"reloadLevel", 1}, {"tutorial", 1}};
+    for (auto& [k, x] : extra) v[k] = x;
+    return Saved(v);
+  }
+  GameRun& Input(const std::string& script) {
+    std::ofstream(dir_ / "input.txt") << script;
+    hasInput_ = true;
+    return *this;
+  }
+  GameRun& Watch(const std::string& expr) {
+    watches_.push_back(expr);
+    return *this;
+  }
+
+  // Plays `seconds` of game time at 60 frames per second; the report lands in report().
+  void Play(double seconds, const std::string& scene = "--scene=1") {
+    std::ostringstream cmd;
+    cmd << "timeout 300 '" << TL_BINARY << "' --headless " << scene << " --seconds " << seconds
+        << " --fps 60 --seed 3 --data-dir '" << (dir_ / "data").string() << "' --report '"
+        << (dir_ / "report.json").string() << "'";
+    if (hasInput_) cmd << " --input '" << (dir_ / "input.txt").string() << "'";
+    for (auto& w : watches_) cmd << " --watch '" << w << "'";
+    cmd << " > '" << (dir_ / "out.txt").string() << "' 2>&1";
+    exitCode_ = std::system(cmd.str().c_str());
+    std::ifstream in(dir_ / "report.json");
+    ASSERT_TRUE(in) << "no report; output:\n" << Output();
+    in >> report_;
+  }
+
+  const nlohmann::json& report() const { return report_; }
+  const nlohmann::json& watch(const std::string& expr) const { return report_.at("watch").at(expr); }
+  int exitCode() const { return exitCode_; }
+  std::string Output() const {
+    std::ifstream in(dir_ / "out.txt");
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  }
+  nlohmann::json Settings() const {
+    std::ifstream in(dir_ / "data" / "settings.json");
+    nlohmann::json j;
+    if (in) in >> j;
+    return j;
+  }
+  std::vector<nlohmann::json> Analytics() const {
+    std::vector<nlohmann::json> out;
+    std::ifstream in(dir_ / "data" / "analytics.jsonl");
+    for (std::string line; std::getline(in, line);)
+      if (!line.empty()) out.push_back(nlohmann::json::parse(line));
+    return out;
+  }
+
+ private:
+  static inline int counter_ = 0;
+  std::filesystem::path dir_;
+  std::vector<std::string> watches_;
+  bool hasInput_ = false;
+  nlohmann::json report_;
+  int exitCode_ = -1;
+};
+
+}  // namespace tl::e2e
