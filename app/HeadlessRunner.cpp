@@ -77,8 +77,10 @@ bool HeadlessRunner::LoadInput() {
 
 bool HeadlessRunner::LoadFirstScene() {
   SceneManager& scenes = *services_.scenes;
-  if (!options_.sceneFile.empty()) scenes.LoadSceneFile(options_.sceneFile);
-  else scenes.LoadScene(options_.sceneIndex);
+  if (!options_.sceneFile.empty())
+    scenes.LoadSceneFile(options_.sceneFile);
+  else
+    scenes.LoadScene(options_.sceneIndex);
   try {
     scenes.ApplyPending();
   } catch (const LoadError& e) {
@@ -97,15 +99,20 @@ void HeadlessRunner::TakeScreenshots(long frame, bool last) {
   std::string error;
   if (options_.screenshotEvery > 0 && double(frame) / options_.fps + 1e-9 >= nextShot_) {
     nextShot_ += options_.screenshotEvery;
-    fs::path dir = options_.screenshotDir.empty() ? services_.dataDir() / "screenshots" : fs::path(options_.screenshotDir);
+    fs::path dir =
+        options_.screenshotDir.empty() ? services_.dataDir() / "screenshots" : fs::path(options_.screenshotDir);
     char name[32];
     std::snprintf(name, sizeof name, "frame-%06ld.png", frame);
-    if (SaveScreenshot(device, dir / name, error)) report_.screenshots.push_back((dir / name).string());
-    else Fail(error);
+    if (SaveScreenshot(device, dir / name, error))
+      report_.screenshots.push_back((dir / name).string());
+    else
+      Fail(error);
   }
   if (last && !options_.screenshot.empty()) {
-    if (SaveScreenshot(device, options_.screenshot, error)) report_.screenshots.push_back(options_.screenshot);
-    else Fail(error);
+    if (SaveScreenshot(device, options_.screenshot, error))
+      report_.screenshots.push_back(options_.screenshot);
+    else
+      Fail(error);
   }
 }
 
@@ -127,9 +134,7 @@ int HeadlessRunner::Run() {
     if (frames == 0 && !options_.screenshot.empty()) TakeScreenshots(0, true);
   } catch (const LoadError& e) {
     Fail(std::string("cannot load the next scene:\n") + e.what());
-  } catch (const std::exception& e) {
-    Fail(std::string("the run stopped: ") + e.what());
-  }
+  } catch (const std::exception& e) { Fail(std::string("the run stopped: ") + e.what()); }
   Finish();
   return report_.errors.empty() ? 0 : 1;
 }

@@ -9,8 +9,7 @@ namespace tl {
 std::string CallOperation(Scene& scene, std::string_view target, std::optional<int> argument) {
   std::string what = "call " + std::string(target) + ": ";
   size_t dot = target.find('.');
-  if (dot == std::string_view::npos || dot == 0 || dot + 1 == target.size())
-    return what + "expected Type.Operation";
+  if (dot == std::string_view::npos || dot == 0 || dot + 1 == target.size()) return what + "expected Type.Operation";
   std::string_view typeName = target.substr(0, dot), opName = target.substr(dot + 1);
   Component* c = WatchExpression::FirstOfType(scene, typeName);
   if (!c) {

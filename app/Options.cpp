@@ -51,9 +51,10 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
 
 ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
   Options o;
-  CLI::App app{"Treadline: a 3D tank game. Without --headless it opens a window; with --headless it runs\n"
-               "as fast as it can at a fixed frame time and writes a JSON report (see docs/HARNESS.md).",
-               "treadline"};
+  CLI::App app{
+      "Treadline: a 3D tank game. Without --headless it opens a window; with --headless it runs\n"
+      "as fast as it can at a fixed frame time and writes a JSON report (see docs/HARNESS.md).",
+      "treadline"};
   app.footer(
       "Exit status: 0 when the run ends normally, 1 on a load or run-time error, 2 on a bad argument.\n"
       "Example: treadline --headless --scene 1 --seconds 20 --watch GameManager.currentLevel --report -");
@@ -83,24 +84,30 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
   // Headless only.
   double seconds = 0;
   long frames = 0;
-  auto* secondsOpt = app.add_option("--seconds", seconds, "Game seconds to run (default 10)")->type_name("S")->check(CLI::PositiveNumber);
+  auto* secondsOpt = app.add_option("--seconds", seconds, "Game seconds to run (default 10)")
+                         ->type_name("S")
+                         ->check(CLI::PositiveNumber);
   auto* framesOpt = app.add_option("--frames", frames, "Frames to run")->type_name("N")->check(CLI::NonNegativeNumber);
   framesOpt->excludes(secondsOpt);
-  auto* fps = app.add_option("--fps", o.fps, "Fixed frame rate of the run (default 60)")->type_name("N")->check(CLI::Range(1, 1000));
+  auto* fps = app.add_option("--fps", o.fps, "Fixed frame rate of the run (default 60)")
+                  ->type_name("N")
+                  ->check(CLI::Range(1, 1000));
   auto* input = app.add_option("--input", o.inputFile, "Input script to play (see docs/HARNESS.md)")
                     ->type_name("FILE")
                     ->check(Quiet(CLI::ExistingFile));
-  auto* watch = app.add_option("--watch", watchTexts, "Report the value of EXPR at the end; repeatable")
-                    ->type_name("EXPR");
-  auto* report = app.add_option("--report", o.reportFile, "Write the report to FILE, or - for standard output (the default)")
-                     ->type_name("FILE|-");
-  auto* shot = app.add_option("--screenshot", o.screenshot, "Save a PNG screenshot of the last frame")->type_name("FILE");
+  auto* watch =
+      app.add_option("--watch", watchTexts, "Report the value of EXPR at the end; repeatable")->type_name("EXPR");
+  auto* report =
+      app.add_option("--report", o.reportFile, "Write the report to FILE, or - for standard output (the default)")
+          ->type_name("FILE|-");
+  auto* shot =
+      app.add_option("--screenshot", o.screenshot, "Save a PNG screenshot of the last frame")->type_name("FILE");
   auto* every = app.add_option("--screenshot-every", o.screenshotEvery, "Save a screenshot every S game seconds")
                     ->type_name("S")
                     ->check(CLI::PositiveNumber);
   auto* shotDir = app.add_option("--screenshot-dir", o.screenshotDir,
                                  "Where --screenshot-every writes (default: <data dir>/screenshots)")
-                     ->type_name("DIR");
+                      ->type_name("DIR");
   shotDir->needs(every);
 
   try {

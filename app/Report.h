@@ -14,9 +14,9 @@ class Scene;
 class Report {
  public:
   long frames = 0;
-  double time = 0;         // game seconds stepped, frames times the fixed frame time
-  std::string scene;       // the scene the run ended in
-  int sceneIndex = -1;     // its build index; -1 for a scene file
+  double time = 0;      // game seconds stepped, frames times the fixed frame time
+  std::string scene;    // the scene the run ended in
+  int sceneIndex = -1;  // its build index; -1 for a scene file
   std::vector<std::string> log;
   std::vector<std::string> errors;       // the harness's own: a bad `call`, a failed screenshot
   std::vector<std::string> screenshots;  // files written, in order

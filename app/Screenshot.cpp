@@ -34,7 +34,8 @@ fs::path TimestampedScreenshotPath(const fs::path& dir) {
   std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
   fs::path path = dir / ("treadline-" + std::string(stamp) + ".png");
   std::error_code ec;
-  for (int n = 2; fs::exists(path, ec); ++n) path = dir / ("treadline-" + std::string(stamp) + "-" + std::to_string(n) + ".png");
+  for (int n = 2; fs::exists(path, ec); ++n)
+    path = dir / ("treadline-" + std::string(stamp) + "-" + std::to_string(n) + ".png");
   return path;
 }
 

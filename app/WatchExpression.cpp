@@ -61,8 +61,9 @@ std::optional<WatchExpression> WatchExpression::Parse(std::string_view text, std
   if (byType || prefix.find('/') != std::string_view::npos) {
     if (prefix == "#") return Fail(error, forms);
     if (!IsProperty(member))
-      return Fail(error, "an object has .active, .position, .rotation and .tag; write object:Type.field for a "
-                         "component's field");
+      return Fail(error,
+                  "an object has .active, .position, .rotation and .tag; write object:Type.field for a "
+                  "component's field");
     w.kind_ = Kind::Property;
     w.object_ = std::string(prefix);
     return w;

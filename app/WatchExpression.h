@@ -42,9 +42,9 @@ class WatchExpression {
 
   std::string text_;
   Kind kind_ = Kind::Field;
-  std::string object_;     // a path, "#Type", or empty for the first component of type_ in the scene
-  std::string type_;       // the component type of a field
-  std::string member_;     // the field or property name
+  std::string object_;  // a path, "#Type", or empty for the first component of type_ in the scene
+  std::string type_;    // the component type of a field
+  std::string member_;  // the field or property name
 };
 
 }  // namespace tl

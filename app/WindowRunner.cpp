@@ -22,7 +22,8 @@ WindowRunner::WindowRunner(Options options, AppServices& services)
     : options_(std::move(options)), services_(services) {}
 
 int WindowRunner::RunDemo(const std::string& why) {
-  std::fprintf(stderr, "treadline: no display available (%s); running the headless demo instead, use --headless for options\n",
+  std::fprintf(stderr,
+               "treadline: no display available (%s); running the headless demo instead, use --headless for options\n",
                why.c_str());
   Options demo = options_;
   demo.headless = true;
@@ -50,8 +51,10 @@ int WindowRunner::RunDemo(const std::string& why) {
 
 bool WindowRunner::LoadFirstScene() {
   SceneManager& scenes = *services_.scenes;
-  if (!options_.sceneFile.empty()) scenes.LoadSceneFile(options_.sceneFile);
-  else scenes.LoadScene(options_.sceneIndex);
+  if (!options_.sceneFile.empty())
+    scenes.LoadSceneFile(options_.sceneFile);
+  else
+    scenes.LoadScene(options_.sceneIndex);
   try {
     scenes.ApplyPending();
   } catch (const LoadError& e) {
@@ -72,8 +75,10 @@ void WindowRunner::Resized() {
 void WindowRunner::SaveScreenshotNow() {
   fs::path file = TimestampedScreenshotPath(services_.dataDir() / "screenshots");
   std::string error;
-  if (SaveScreenshot(*services_.graphics, file, error)) services_.log.Info("screenshot saved: " + file.string());
-  else services_.log.Error(error);
+  if (SaveScreenshot(*services_.graphics, file, error))
+    services_.log.Info("screenshot saved: " + file.string());
+  else
+    services_.log.Error(error);
 }
 
 void WindowRunner::Handle(const SDL_Event& e) {
@@ -96,8 +101,14 @@ void WindowRunner::Handle(const SDL_Event& e) {
       break;
     case SDL_KEYDOWN:
       if (e.key.repeat) break;
-      if (e.key.keysym.sym == SDLK_ESCAPE) { quit_ = true; return; }
-      if (e.key.keysym.sym == SDLK_F12) { screenshotAsked_ = true; return; }
+      if (e.key.keysym.sym == SDLK_ESCAPE) {
+        quit_ = true;
+        return;
+      }
+      if (e.key.keysym.sym == SDLK_F12) {
+        screenshotAsked_ = true;
+        return;
+      }
       break;
     default: break;
   }

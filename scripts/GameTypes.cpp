@@ -8,6 +8,7 @@
 #include "scripts/CamCam.h"
 #include "scripts/CameraMinimap.h"
 #include "scripts/CutoutMaskUI.h"
+#include "scripts/DesktopControls.h"
 #include "scripts/Enabler.h"
 #include "scripts/EnemySpawner.h"
 #include "scripts/EnemySpawnerUnlimmited.h"
@@ -39,6 +40,7 @@ void RegisterGameTypes() {
   RegisterType<CamCam>("CamCam");
   RegisterType<CameraMinimap>("CameraMinimap");
   RegisterType<CutoutMaskUI>("CutoutMaskUI");
+  RegisterType<DesktopControls>("DesktopControls");
   RegisterType<Enabler>("Enabler");
   RegisterType<EnemySpawner>("EnemySpawner");
   RegisterType<EnemySpawnerUnlimmited>("EnemySpawnerUnlimmited");

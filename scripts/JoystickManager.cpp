@@ -32,7 +32,9 @@ void JoystickManager::Update() {
     mainDir = {dir.x, 0.f, dir.y};
     if (joystickIn) joystickIn->SetPosition(pointA + dir * 100.f);
   } else {
-    mainDir = Vec3(0.f);
+    // No finger down: the keys or the stick of a desktop player steer instead (zero when idle).
+    Vec2 keys = input->MoveAxis();
+    mainDir = {keys.x, 0.f, keys.y};
   }
   if (input->GetPointerUp()) {
     if (joystickOut) joystickOut->object().SetActive(false);

@@ -48,7 +48,8 @@ void TankController::Update() {
   } else {
     Input* input = scene().engine().input;
     float target = 0, rate = stoppingSpeed;
-    if (input && input->GetPointer()) {
+    // Keys or a stick held count as a held finger, so desktop players drive at the same rates.
+    if (input && (input->GetPointer() || glm::length(input->MoveAxis()) > 0.f)) {
       target = mainDir.z * speedFactor;
       if (mainDir.z > 0) target *= speedLimit;
       rate = acceleration;

@@ -20,6 +20,7 @@ void TrailRenderer::Sample(double now) {
 void TrailRenderer::LateUpdate() { Sample(scene().time.time); }
 
 void TrailRenderer::OnEnable() {
+  Clear();  // a copy of a moving trail must not start with the original's points
   if (auto* w = scene().Get<RenderWorld>()) w->Add(*this);
 }
 void TrailRenderer::OnDisable() {

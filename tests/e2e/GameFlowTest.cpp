@@ -152,3 +152,25 @@ TEST(GameFlow, ContinueAfterAWinStartsTheNextLevelWithoutTheMenu) {
 
 }  // namespace
 }  // namespace tl::e2e
+
+namespace tl::e2e {
+namespace {
+
+TEST(GameFlow, DesktopKeysPlayDriveAndFireLikeTheButtons) {
+  GameRun run("keys");
+  run.Veteran().Input(
+      "0.2 key return down\n0.25 key return up\n"
+      "0.5 key w down\n1.5 key w up\n"
+      "1.6 key space down\n1.65 key space up\n");
+  run.Watch("GameManager.mainGameIsRunning").Watch("#TankController.position")
+      .Watch("Game/HUD/ShootBtn:Button.interactable").Watch("ShellManager.index");
+  run.Play(1.8);
+  ASSERT_EQ(run.exitCode(), 0) << run.Output();
+  EXPECT_EQ(run.watch("GameManager.mainGameIsRunning"), true);
+  EXPECT_GT(run.watch("#TankController.position")[2].get<double>(), -60 + 5.0);
+  EXPECT_EQ(run.watch("Game/HUD/ShootBtn:Button.interactable"), false);  // reloading after the shot
+  EXPECT_EQ(run.watch("ShellManager.index"), 1);
+}
+
+}  // namespace
+}  // namespace tl::e2e

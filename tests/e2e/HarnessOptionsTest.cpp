@@ -36,7 +36,8 @@ TEST_F(HarnessOptions, AcceptedFormsSetTheirValues) {
   };
   const std::string scene = SceneFile();
   const std::vector<Case> cases = {
-      {{}, [](const Options& o) {
+      {{},
+       [](const Options& o) {
          EXPECT_FALSE(o.headless);
          EXPECT_FALSE(o.fullscreen);
          EXPECT_EQ(o.width, 1280);
@@ -44,7 +45,8 @@ TEST_F(HarnessOptions, AcceptedFormsSetTheirValues) {
          EXPECT_EQ(o.sceneIndex, 0);
          EXPECT_TRUE(o.sceneFile.empty());
        }},
-      {{"--headless"}, [](const Options& o) {
+      {{"--headless"},
+       [](const Options& o) {
          EXPECT_TRUE(o.headless);
          EXPECT_EQ(o.fps, 60);
          EXPECT_EQ(o.FrameCount(), 600);  // ten seconds unless told otherwise
@@ -55,7 +57,8 @@ TEST_F(HarnessOptions, AcceptedFormsSetTheirValues) {
       {{"--headless", "--frames=0"}, [](const Options& o) { EXPECT_EQ(o.FrameCount(), 0); }},
       {{"--headless", "--seconds", "2", "--fps", "30"}, [](const Options& o) { EXPECT_EQ(o.FrameCount(), 60); }},
       {{"--headless", "--seconds", "0.5"}, [](const Options& o) { EXPECT_EQ(o.FrameCount(), 30); }},
-      {{"--size", "800x600"}, [](const Options& o) {
+      {{"--size", "800x600"},
+       [](const Options& o) {
          EXPECT_EQ(o.width, 800);
          EXPECT_EQ(o.height, 600);
        }},
@@ -65,7 +68,8 @@ TEST_F(HarnessOptions, AcceptedFormsSetTheirValues) {
       {{"--headless", "--scene-file", scene}, [scene](const Options& o) { EXPECT_EQ(o.sceneFile, scene); }},
       {{"--headless", "--seed", "18446744073709551615"},
        [](const Options& o) { EXPECT_EQ(o.seed, 18446744073709551615ull); }},
-      {{"--data-dir", "/tmp/somewhere", "--assets", "/tmp"}, [](const Options& o) {
+      {{"--data-dir", "/tmp/somewhere", "--assets", "/tmp"},
+       [](const Options& o) {
          EXPECT_EQ(o.dataDir, "/tmp/somewhere");
          EXPECT_EQ(o.assetsDir, "/tmp");
        }},
@@ -76,15 +80,18 @@ TEST_F(HarnessOptions, AcceptedFormsSetTheirValues) {
          EXPECT_EQ(o.watches[1].text(), "#Tank.position");
          EXPECT_EQ(o.watches[2].text(), "a/b:C.d");
        }},
-      {{"--headless", "--report", "out.json", "--input", scene}, [scene](const Options& o) {
+      {{"--headless", "--report", "out.json", "--input", scene},
+       [scene](const Options& o) {
          EXPECT_EQ(o.reportFile, "out.json");
          EXPECT_EQ(o.inputFile, scene);
        }},
-      {{"--headless", "--screenshot", "last.png"}, [](const Options& o) {
+      {{"--headless", "--screenshot", "last.png"},
+       [](const Options& o) {
          EXPECT_EQ(o.screenshot, "last.png");
          EXPECT_TRUE(o.WantsScreenshots());
        }},
-      {{"--headless", "--screenshot-every", "1.5", "--screenshot-dir", "shots"}, [](const Options& o) {
+      {{"--headless", "--screenshot-every", "1.5", "--screenshot-dir", "shots"},
+       [](const Options& o) {
          EXPECT_DOUBLE_EQ(o.screenshotEvery, 1.5);
          EXPECT_EQ(o.screenshotDir, "shots");
          EXPECT_TRUE(o.WantsScreenshots());

@@ -73,14 +73,17 @@ std::string Quote(const std::string& s) {
   return q + "'";
 }
 
+// For runs that open OpenGL. Mesa's driver is unloaded at exit with a few allocations of its own
+// still held, which the leak checker of a sanitizer build cannot attribute to any code of ours.
+const std::string kGlRun = "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\"";
+
 class HarnessRun : public ::testing::Test {
  protected:
   void SetUp() override {
     RegisterType<HarnessCounter>("HarnessCounter");
     RegisterType<HarnessWanderer>("HarnessWanderer");
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir_ = fs::temp_directory_path() /
-           ("tl-harness-" + std::to_string(::getpid()) + "-" + info->name());
+    dir_ = fs::temp_directory_path() / ("tl-harness-" + std::to_string(::getpid()) + "-" + info->name());
     fs::remove_all(dir_);
     fs::create_directories(dir_);
   }
@@ -130,10 +133,27 @@ const char* kSpeakerScene = R"({
 
 TEST_F(HarnessRun, SceneFileRunPrintsItsReport) {
   std::string scene = Write("scene.json", kSpeakerScene);
-  RunResult r = RunBinary({"--headless", "--scene-file", scene, "--frames", "120", "--data-dir", Path("data"),
-                           "--watch", "AudioSource.volume", "--watch", "#AudioSource.position", "--watch",
-                           "Speaker:AudioSource.clip", "--watch", "Speaker.tag", "--watch", "Base/Flag.active",
-                           "--watch", "Base/Missing.position", "--report", "-"});
+  RunResult r = RunBinary({"--headless",
+                           "--scene-file",
+                           scene,
+                           "--frames",
+                           "120",
+                           "--data-dir",
+                           Path("data"),
+                           "--watch",
+                           "AudioSource.volume",
+                           "--watch",
+                           "#AudioSource.position",
+                           "--watch",
+                           "Speaker:AudioSource.clip",
+                           "--watch",
+                           "Speaker.tag",
+                           "--watch",
+                           "Base/Flag.active",
+                           "--watch",
+                           "Base/Missing.position",
+                           "--report",
+                           "-"});
   ASSERT_EQ(r.code, 0) << r.err;
   json report = json::parse(r.out);  // nothing but the report on standard output
   EXPECT_EQ(report["frames"], 120);
@@ -164,14 +184,24 @@ TEST_F(HarnessRun, FailingRunsSayWhyAndExitNonZero) {
       {"dangling reference",
        R"({"objects": [{"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
             {"name": "Play", "components": [{"type": "RectTransform"}, {"type": "Button", "target": "Nowhere"}]}]}]})",
-       {}, 1, {"bad.json", "Canvas/Play", "Button.target", "Nowhere"}},
-      {"unknown component type", R"({"objects": [{"name": "Thing", "components": [{"type": "NoSuchThing"}]}]})", {}, 1,
+       {},
+       1,
+       {"bad.json", "Canvas/Play", "Button.target", "Nowhere"}},
+      {"unknown component type",
+       R"({"objects": [{"name": "Thing", "components": [{"type": "NoSuchThing"}]}]})",
+       {},
+       1,
        {"bad.json", "Thing", "NoSuchThing"}},
       {"wrong field type",
-       R"({"objects": [{"name": "Speaker", "components": [{"type": "AudioSource", "volume": "loud"}]}]})", {}, 1,
+       R"({"objects": [{"name": "Speaker", "components": [{"type": "AudioSource", "volume": "loud"}]}]})",
+       {},
+       1,
        {"bad.json", "Speaker", "AudioSource.volume", "loud"}},
       {"not JSON", R"({"objects": [)", {}, 1, {"bad.json"}},
-      {"input script with a bad line", kSpeakerScene, {"--input", Write("bad-input.txt", "0.5 jump 3\n")}, 1,
+      {"input script with a bad line",
+       kSpeakerScene,
+       {"--input", Write("bad-input.txt", "0.5 jump 3\n")},
+       1,
        {"bad-input.txt", "line 1", "jump"}},
       {"assets folder without scenes", "", {"--assets", dir_.string(), "--scene", "0"}, 1, {"assets"}},
       {"harness flag without --headless", "", {"--frames", "5"}, 2, {"--frames", "--headless"}},
@@ -206,12 +236,12 @@ TEST_F(HarnessRun, HelpAndVersionGoToStandardOutput) {
 TEST_F(HarnessRun, ScriptCallsRunAndABadCallFailsTheRunAtTheEnd) {
   std::string scene = Write("scene.json", R"({"name": "Calls", "objects": [
       {"name": "Counter", "components": [{"type": "HarnessCounter"}]}]})");
-  std::string input = Write("input.txt", "# calls by name\n0.5 call HarnessCounter.Ping\n0.6 call HarnessCounter.Add 4\n");
+  std::string input =
+      Write("input.txt", "# calls by name\n0.5 call HarnessCounter.Ping\n0.6 call HarnessCounter.Add 4\n");
   std::string report = Path("report.json");
-  int code = RunInProcess({"--headless", "--scene-file", scene, "--frames", "60", "--data-dir", Path("data"),
-                           "--input", input, "--watch", "HarnessCounter.count", "--watch",
-                           "HarnessCounter.lastArgument", "--watch", "HarnessCounter.calledAtFrame", "--report",
-                           report});
+  int code = RunInProcess({"--headless", "--scene-file", scene, "--frames", "60", "--data-dir", Path("data"), "--input",
+                           input, "--watch", "HarnessCounter.count", "--watch", "HarnessCounter.lastArgument",
+                           "--watch", "HarnessCounter.calledAtFrame", "--report", report});
   EXPECT_EQ(code, 0);
   json r = json::parse(ReadFile(report));
   EXPECT_EQ(r["watch"]["HarnessCounter.count"], 5);
@@ -234,9 +264,9 @@ TEST_F(HarnessRun, ScriptCallsRunAndABadCallFailsTheRunAtTheEnd) {
     SCOPED_TRACE(c.line);
     // The good call after the bad one still happens: the run goes on to its end.
     Write("bad-input.txt", "0.1 " + c.line + "\n0.2 call HarnessCounter.Ping\n");
-    int status = RunInProcess({"--headless", "--scene-file", scene, "--frames", "30", "--data-dir", Path("data"),
-                               "--input", Path("bad-input.txt"), "--watch", "HarnessCounter.count", "--report",
-                               report});
+    int status =
+        RunInProcess({"--headless", "--scene-file", scene, "--frames", "30", "--data-dir", Path("data"), "--input",
+                      Path("bad-input.txt"), "--watch", "HarnessCounter.count", "--report", report});
     EXPECT_EQ(status, 1);
     json b = json::parse(ReadFile(report));
     EXPECT_EQ(b["frames"], 30);
@@ -272,8 +302,8 @@ TEST_F(HarnessRun, ClicksPressWidgetsByPathAndAMissingOneFailsTheRun) {
   r = json::parse(ReadFile(report));
   EXPECT_EQ(r["frames"], 60);
   EXPECT_EQ(r["watch"]["HarnessCounter.count"], 3);
-  EXPECT_EQ(r["errors"], json({"click Canvas/Hidden: no such widget on screen",
-                               "click Canvas/Nothing: no such widget on screen"}));
+  EXPECT_EQ(r["errors"],
+            json({"click Canvas/Hidden: no such widget on screen", "click Canvas/Nothing: no such widget on screen"}));
 }
 
 TEST_F(HarnessRun, SameSeedAndInputGiveTheSameReport) {
@@ -283,8 +313,8 @@ TEST_F(HarnessRun, SameSeedAndInputGiveTheSameReport) {
   auto run = [&](const std::string& seed, const std::string& name) {
     std::string report = Path(name + ".json");
     int code = RunInProcess({"--headless", "--scene-file", scene, "--seconds", "2", "--seed", seed, "--data-dir",
-                             Path("data-" + name), "--input", input, "--watch", "#HarnessWanderer.position",
-                             "--report", report});
+                             Path("data-" + name), "--input", input, "--watch", "#HarnessWanderer.position", "--report",
+                             report});
     EXPECT_EQ(code, 0);
     return ReadFile(report);
   };
@@ -302,7 +332,8 @@ TEST_F(HarnessRun, ScreenshotsAreWrittenAndListed) {
       {"name": "Box", "components": [{"type": "MeshRenderer"}]}]})");
   RunResult r = RunBinary({"--headless", "--scene-file", scene, "--frames", "30", "--size", "320x240", "--data-dir",
                            Path("data"), "--screenshot-every", "0.25", "--screenshot-dir", Path("shots"),
-                           "--screenshot", Path("last.png"), "--report", Path("report.json")});
+                           "--screenshot", Path("last.png"), "--report", Path("report.json")},
+                          kGlRun);
   if (r.err.find("screenshots need offscreen OpenGL") != std::string::npos) GTEST_SKIP() << r.err;
   ASSERT_EQ(r.code, 0) << r.err;
   json report = json::parse(ReadFile(Path("report.json")));
@@ -321,7 +352,7 @@ TEST_F(HarnessRun, ScreenshotsAreWrittenAndListed) {
 TEST_F(HarnessRun, WithoutADisplayTheDemoRunsHeadlessAndSaysWhereItsScreenshotsAre) {
   std::string scene = Write("scene.json", kSpeakerScene);
   RunResult r = RunBinary({"--scene-file", scene, "--size", "160x120", "--data-dir", Path("data")},
-                          "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen");
+                          "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen " + kGlRun);
   ASSERT_EQ(r.code, 0) << r.err;
   EXPECT_NE(r.err.find("no display available"), std::string::npos) << r.err;
   EXPECT_NE(r.err.find("--headless"), std::string::npos) << r.err;
@@ -338,9 +369,10 @@ TEST_F(HarnessRun, WindowedRunQuitsCleanlyWhenAskedTo) {
   if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
   std::string scene = Write("scene.json", kSpeakerScene);
   // SDL turns SIGTERM into a quit event, as closing the window would.
-  std::string cmd = "SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 640x480x24' timeout --preserve-status -s TERM 3 " +
-                    Quote(TL_BINARY) + " --scene-file " + Quote(scene) + " --size 320x240 --data-dir " +
-                    Quote(Path("data")) + " 2> " + Quote(Path("stderr.txt"));
+  std::string cmd =
+      kGlRun + " SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 640x480x24' timeout --preserve-status -s TERM 3 " +
+      Quote(TL_BINARY) + " --scene-file " + Quote(scene) + " --size 320x240 --data-dir " + Quote(Path("data")) +
+      " 2> " + Quote(Path("stderr.txt"));
   int status = std::system(cmd.c_str());
   std::string err = ReadFile(Path("stderr.txt"));
   EXPECT_TRUE(WIFEXITED(status));

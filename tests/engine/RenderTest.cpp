@@ -214,6 +214,59 @@ TEST_F(RenderSceneTest, ParticlesShowWhilePlayingAndGoWhenCleared) {
   EXPECT_GT(a.r - b.r, a.b - b.b);
 }
 
+TEST_F(RenderSceneTest, EmissionGlowsOnlyWhileItsKeywordIsOn) {
+  Material* own = box->material();
+  own->SetColor("_EmissionColor", {0.8f, 0.1f, 0.0f, 1});
+  Vec3 darkN = box->transform().rotation() * Vec3(1, 0, 0);  // the face away from the sun
+  Vec3 at = camera->WorldToScreenPoint(box->transform().position() + darkN);
+  Rgb off = Draw(1).Around(at.x, at.y);
+  own->EnableKeyword("_EMISSION");
+  Rgb on = Draw(1).Around(at.x, at.y);
+  EXPECT_GT(on.r, off.r + 0.5f) << off.r << " -> " << on.r;
+  EXPECT_NEAR(on.b, off.b, 0.03f);
+  own->DisableKeyword("_EMISSION");
+  EXPECT_NEAR(Draw(1).Around(at.x, at.y).r, off.r, 0.02f);
+}
+
+TEST_F(RenderSceneTest, MainTextureOffsetScrollsTheTexture) {
+  // Plates repeat four times per tile along v: a quarter tile looks the same, an eighth does not.
+  Material* own = box->material();
+  own->SetMainTexture("tread");
+  Vec3 litN = box->transform().rotation() * Vec3(0, 0, -1);
+  Vec3 at = camera->WorldToScreenPoint(box->transform().position() + litN);
+  auto face = [&](const Vec2& offset) {
+    own->mainTextureOffset = offset;
+    Picture p = Draw(1);
+    std::vector<float> rows;
+    for (int dy = -20; dy <= 20; dy += 2) rows.push_back(p.Around(at.x, at.y + float(dy), 1).Luma());
+    return rows;
+  };
+  auto diff = [](const std::vector<float>& a, const std::vector<float>& b) {
+    float d = 0;
+    for (size_t i = 0; i < a.size(); ++i) d += std::fabs(a[i] - b[i]);
+    return d / float(a.size());
+  };
+  auto base = face({0, 0});
+  EXPECT_GT(diff(base, face({0, 0.125f})), 0.05f) << "half a plate moves the stripes";
+  EXPECT_LT(diff(base, face({0, 0.25f})), 0.02f) << "a whole plate brings them back";
+  EXPECT_EQ(box->sharedMaterial()->mainTextureOffset, Vec2(0, 0)) << "the shared material is untouched";
+}
+
+TEST_F(RenderSceneTest, FogTurnsFarGroundIntoTheFogColour) {
+  auto* env = scene->FindFirst<RenderSettings>();
+  env->fogColor = {0.9f, 0.2f, 0.9f, 1};  // a colour nothing else in the scene has
+  env->fogStart = 5;
+  env->fogEnd = 25;
+  Vec3 nearP = camera->WorldToScreenPoint({-2, 0, -8}), farP = camera->WorldToScreenPoint({-6, 0, 16});
+  ASSERT_GT(farP.z, 25.f);
+  Rgb clear = Draw(1).Around(farP.x, farP.y);
+  env->fog = true;
+  Picture p = Draw(1);
+  EXPECT_LT(p.Around(farP.x, farP.y).DistanceTo(env->fogColor), 0.05f);
+  EXPECT_GT(p.Around(nearP.x, nearP.y).DistanceTo(env->fogColor), 0.3f);
+  EXPECT_GT(clear.DistanceTo(env->fogColor), 0.5f);
+}
+
 TEST_F(RenderSceneTest, CamerasDrawInDepthOrderIntoTheirViewports) {
   // A minimap camera in the top-right corner, from above, with a flat background.
   auto& mini = scene->CreateObject("Minimap");

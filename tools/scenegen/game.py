@@ -543,6 +543,8 @@ def build():
     envs = [environment(i, th) for i, th in enumerate(THEMES)]
     events = Obj("EventSystem")
     events.add("EventSystem")
+    events.add("DesktopControls", fireButton=ho["shoot_btn"].ref(), viewButton=ho["view_btn"].ref(),
+               confirmButtons=[play_btn.ref(), win.find("Box/ContinueBtn").ref(), lose.find("Box/ContinueBtn").ref()])
 
     # Extra guns on the tank: mounts shown once bought (their behaviour comes with the auto-turrets).
     guns_root = tank_obj.child("ExtraGuns")
