@@ -36,7 +36,6 @@ bool HeadlessRunner::OpenDevices() {
       g.height = options_.height;
       g.offscreen = true;
       g.vsync = false;
-      g.samples = 0;  // software GL pays dearly for multisampling; screenshots are for checking
       std::string error;
       if (!services_.OpenGraphics(g, error)) {
         std::fprintf(stderr, "treadline: screenshots need offscreen OpenGL: %s\n", error.c_str());

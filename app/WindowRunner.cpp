@@ -1,5 +1,7 @@
 #include "app/WindowRunner.h"
 
+#include <filesystem>
+
 #include <SDL.h>
 
 #include <chrono>
@@ -32,12 +34,18 @@ int WindowRunner::RunDemo(const std::string& why) {
   demo.reportFile.clear();
   demo.screenshotEvery = kDemoScreenshotEvery;
   demo.screenshotDir = (services_.dataDir() / "screenshots" / "demo").string();
+  // Unless a scene was asked for, the demo skips the loading screen and plays a level from the
+  // menu with the scripted player of assets/demo/Demo.txt.
+  if (options_.sceneFile.empty() && options_.sceneIndex == 0) {
+    demo.sceneIndex = 1;
+    std::filesystem::path script = services_.scenes->assets().dir() / "demo" / "Demo.txt";
+    if (demo.inputFile.empty() && std::filesystem::exists(script)) demo.inputFile = script.string();
+  }
   GraphicsOptions g;
   g.width = options_.width;
   g.height = options_.height;
   g.offscreen = true;
   g.vsync = false;
-  g.samples = 0;  // as every headless run: software GL pays dearly for multisampling
   std::string error;
   if (!services_.OpenGraphics(g, error)) {
     std::fprintf(stderr, "treadline: no screenshots either: %s\n", error.c_str());

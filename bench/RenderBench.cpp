@@ -148,11 +148,11 @@ Battlefield Build(Scene& s) {
   }
 
   // 500 particles in steady state: rate x lifetime per effect.
-  b.effects.push_back(&Effect(s, {14, 0.5f, 40}, "Smoke", 40, 3.f, 2.5f, 1.6f, -0.05f, 160));
-  b.effects.push_back(&Effect(s, {14, 0.5f, 40}, "Fire", 50, 0.8f, 2.0f, 1.2f, -0.1f, 60));
-  b.effects.push_back(&Effect(s, {-18, 0.5f, 70}, "Smoke", 40, 3.f, 2.5f, 2.0f, -0.05f, 160));
-  b.effects.push_back(&Effect(s, {-18, 0.5f, 70}, "Fire", 50, 0.8f, 2.0f, 1.4f, -0.1f, 60));
-  auto& dust = Effect(s, {0, 0.2f, -2.4f}, "Dust", 25, 1.6f, 1.f, 1.2f, 0.02f, 60);
+  b.effects.push_back(&Effect(s, {14, 0.5f, 40}, "Smoke", 50, 3.f, 2.5f, 1.6f, -0.05f, 200));
+  b.effects.push_back(&Effect(s, {14, 0.5f, 40}, "Fire", 60, 1.f, 2.0f, 1.2f, -0.1f, 90));
+  b.effects.push_back(&Effect(s, {-18, 0.5f, 70}, "Smoke", 50, 3.f, 2.5f, 2.0f, -0.05f, 200));
+  b.effects.push_back(&Effect(s, {-18, 0.5f, 70}, "Fire", 60, 1.f, 2.0f, 1.4f, -0.1f, 90));
+  auto& dust = Effect(s, {0, 0.2f, -2.4f}, "Dust", 50, 1.6f, 1.f, 1.2f, 0.02f, 100);
   dust.shapeAngle = 60;
   b.effects.push_back(&dust);
 
@@ -229,11 +229,12 @@ void BM_RenderBattlefield(benchmark::State& state) {
   state.counters["allocs/frame"] = double(allocs) / double(std::max<int64_t>(1, state.iterations()));
   state.SetLabel(device->rendererName());
 }
-// The game's settings first (4x multisampling, shadows), then cheaper ones for comparison.
+// The game's settings first (automatic multisampling: none on a software rasteriser, shadows),
+// then 4x multisampling forced, then the cheapest picture, for comparison.
 BENCHMARK(BM_RenderBattlefield)
     ->ArgNames({"msaa", "shadows"})
+    ->Args({-1, 1})
     ->Args({4, 1})
-    ->Args({0, 1})
     ->Args({0, 0})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()

@@ -10,8 +10,11 @@
 
 namespace tl {
 
+// Deferred calls outlive a deactivation, so an explosion cut short and shown again within half a
+// second would have its new window closed by the old showing's close; each showing owns one.
 void AreaDamager::OnEnable() {
   isDamaging = true;
+  CancelInvoke("DisableIt");
   Invoke("DisableIt", 0.5f);
 }
 

@@ -47,6 +47,11 @@ void EnemySpawner::Update() {
 
 void EnemySpawner::Spawn() {
   if (enemies.empty() || insPlaces.empty()) return;
+  // The draw below repeats until it lands on a kind with enemies left; with none left it would
+  // never end, so a spent roster spawns nothing.
+  bool anyLeft = false;
+  for (size_t k = 0; k < enemies.size() && k < howManyEnemy.size(); ++k) anyLeft = anyLeft || howManyEnemy[k] > 0;
+  if (!anyLeft) return;
   enemyIsInstantiated = false;
   while (!enemyIsInstantiated) {
     whichEnemy = scene().random.Below(int(enemies.size()));

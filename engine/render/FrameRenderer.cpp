@@ -70,12 +70,15 @@ void FrameRenderer::Gather(RenderWorld& world) {
     it.material = m;
     it.program = program;
     it.mesh = &gpu_.MeshFor(r->mesh);
-    it.model = r->localToWorldMatrix();
-    glm::mat3 linear(it.model);
+    const Mat4 model = r->localToWorldMatrix();
+    const glm::mat3 linear(model);
     if (std::fabs(glm::determinant(linear)) < 1e-12f) continue;  // squashed flat: nothing to see
-    it.normal = glm::transpose(glm::inverse(linear));
-    it.centre = Vec3(it.model[3]);
-    it.radius = MeshData::BoundingRadius(r->mesh) * MaxScale(it.model);
+    const glm::mat3 normal = glm::transpose(glm::inverse(linear));
+    for (int c = 0; c < 4; ++c) it.instance.model[c] = model[c];
+    for (int c = 0; c < 3; ++c) it.instance.normal[c] = Vec4(normal[c], 0.f);
+    it.instance.normal[0].w = r->receiveShadows ? 1.f : 0.f;
+    it.centre = Vec3(model[3]);
+    it.radius = MeshData::BoundingRadius(r->mesh) * MaxScale(model);
     it.distance = 0;
     it.layer = r->object().layer;
     it.cast = r->castShadows;
@@ -175,23 +178,18 @@ void FrameRenderer::ShadowPass(RenderWorld& world) {
   glPolygonOffset(1.5f, 3.f);
   glUseProgram(shadow_->id());
   glUniformMatrix4fv(shadow_->u.viewProj, 1, GL_FALSE, glm::value_ptr(env_.shadowViewProj));
-  const GpuResources::Mesh* bound = nullptr;
-  for (const Item& it : items_) {
-    if (!it.cast || it.blend || !Visible(planes, it.centre, it.radius)) continue;
-    if (it.mesh != bound) {
-      glBindVertexArray(it.mesh->vao);
-      bound = it.mesh;
-    }
-    glUniformMatrix4fv(shadow_->u.model, 1, GL_FALSE, glm::value_ptr(it.model));
-    glDrawElements(GL_TRIANGLES, it.mesh->indexCount, GL_UNSIGNED_INT, nullptr);
-  }
+  order_.clear();
+  for (uint32_t i = 0; i < items_.size(); ++i)
+    if (items_[i].cast && !items_[i].blend && Visible(planes, items_[i].centre, items_[i].radius)) order_.push_back(i);
+  std::sort(order_.begin(), order_.end(), [this](uint32_t a, uint32_t b) { return items_[a].mesh < items_[b].mesh; });
+  DrawRuns(shadow_, false);
   glDisable(GL_POLYGON_OFFSET_FILL);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
 // ---------------------------------------------------------------- the frame
 
-void FrameRenderer::Draw(RenderWorld& world, Scene& scene, int width, int height) {
+void FrameRenderer::Draw(RenderWorld& world, int width, int height) {
   Gather(world);
   PackParticles(world);
   PrepareEnvironment(world);
@@ -259,7 +257,7 @@ void FrameRenderer::DrawCamera(Camera& camera, RenderWorld& world) {
   glBindTexture(GL_TEXTURE_2D, gpu_.shadowTexture());
 
   DrawItems(v, false);
-  if (camera.clearFlags == Camera::ClearFlags::Skybox) DrawSky(v);
+  if (camera.clearFlags == Camera::ClearFlags::Skybox) DrawSky();
   DrawItems(v, true);
   DrawParticles(v);
   DrawRibbons(v, world);
@@ -320,35 +318,47 @@ void FrameRenderer::DrawItems(const View& v, bool blended) {
   glDepthMask(blended ? GL_FALSE : GL_TRUE);
   if (!blended) glDisable(GL_BLEND);
 
-  const GlProgram* program = nullptr;
-  const Material* material = nullptr;
-  const GpuResources::Mesh* mesh = nullptr;
-  for (uint32_t i : order_) {
-    const Item& it = items_[i];
-    if (it.program != program) {
-      program = it.program;
-      glUseProgram(program->id());
-      material = nullptr;
-    }
-    if (it.material != material) {
-      material = it.material;
-      BindMaterial(*program, *material);
-      if (blended) BlendFor(*material);
-    }
-    if (it.mesh != mesh) {
-      mesh = it.mesh;
-      glBindVertexArray(mesh->vao);
-    }
-    glUniformMatrix4fv(program->u.model, 1, GL_FALSE, glm::value_ptr(it.model));
-    if (program->u.normalMatrix >= 0) glUniformMatrix3fv(program->u.normalMatrix, 1, GL_FALSE, glm::value_ptr(it.normal));
-    if (program->u.receiveShadows >= 0) glUniform1i(program->u.receiveShadows, it.receive ? 1 : 0);
-    glDrawElements(GL_TRIANGLES, mesh->indexCount, GL_UNSIGNED_INT, nullptr);
-  }
+  DrawRuns(nullptr, blended);
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
 }
 
-void FrameRenderer::DrawSky(const View& v) {
+void FrameRenderer::DrawRuns(const GlProgram* fixedProgram, bool blended) {
+  meshInstances_.clear();
+  for (uint32_t i : order_) meshInstances_.push_back(items_[i].instance);
+  gpu_.UploadMeshInstances(meshInstances_.data(), meshInstances_.size());
+  const GlProgram* program = nullptr;
+  const Material* material = nullptr;
+  size_t i = 0;
+  while (i < order_.size()) {
+    const Item& first = items_[order_[i]];
+    // The run: the following items that draw exactly the same way.
+    size_t end = i + 1;
+    while (end < order_.size()) {
+      const Item& next = items_[order_[end]];
+      if (next.mesh != first.mesh || (!fixedProgram && (next.material != first.material || next.program != first.program)))
+        break;
+      ++end;
+    }
+    const GlProgram* want = fixedProgram ? fixedProgram : first.program;
+    if (want != program) {
+      program = want;
+      glUseProgram(program->id());
+      material = nullptr;
+    }
+    if (!fixedProgram && first.material != material) {
+      material = first.material;
+      BindMaterial(*program, *material);
+      if (blended) BlendFor(*material);
+    }
+    gpu_.BindMeshInstances(*first.mesh, i);
+    glDrawElementsInstanced(GL_TRIANGLES, first.mesh->indexCount, GL_UNSIGNED_INT, nullptr, GLsizei(end - i));
+    i = end;
+  }
+  glBindVertexArray(0);
+}
+
+void FrameRenderer::DrawSky() {
   Material* sky = env_.sky;
   if (!sky || !sky->shader() || sky->shader()->usage != Shader::Usage::Sky || !sky_) return;
   glUseProgram(sky_->id());

@@ -16,12 +16,11 @@ class Material;
 class MeshRenderer;
 class ParticleEffect;
 class RenderWorld;
-class Scene;
 
 class FrameRenderer {
  public:
   explicit FrameRenderer(GpuResources& gpu);
-  void Draw(RenderWorld& world, Scene& scene, int width, int height);
+  void Draw(RenderWorld& world, int width, int height);
 
  private:
   struct Item {
@@ -29,8 +28,7 @@ class FrameRenderer {
     Material* material;
     const GlProgram* program;
     const GpuResources::Mesh* mesh;
-    Mat4 model;
-    glm::mat3 normal;
+    GpuResources::MeshInstance instance;
     Vec3 centre;
     float radius;
     float distance;  // from the current camera
@@ -73,7 +71,10 @@ class FrameRenderer {
   void DrawCamera(Camera& camera, RenderWorld& world);
   void SetFrameUniforms(const View& v);
   void DrawItems(const View& v, bool blended);
-  void DrawSky(const View& v);
+  // Uploads the instances of order_'s items and draws each run of equal mesh (and material,
+  // unless only depth is drawn) with one instanced call.
+  void DrawRuns(const GlProgram* fixedProgram, bool blended);
+  void DrawSky();
   void DrawParticles(const View& v);
   void DrawRibbons(const View& v, RenderWorld& world);
   void BindMaterial(const GlProgram& p, const Material& m);
@@ -91,6 +92,7 @@ class FrameRenderer {
   Environment env_;
   std::vector<Item> items_;
   std::vector<uint32_t> order_;
+  std::vector<GpuResources::MeshInstance> meshInstances_;
   std::vector<GpuResources::ParticleInstance> instances_;
   std::vector<EffectDraw> effects_;
   std::vector<uint32_t> effectOrder_;

@@ -60,8 +60,6 @@ bool GlProgram::Build(std::string name, const std::string& vertex, const std::st
     if (auto b = n.find('['); b != std::string::npos) n.resize(b);
     uniforms_.emplace_back(n, glGetUniformLocation(id_, buf));
   }
-  u.model = Uniform("u_Model");
-  u.normalMatrix = Uniform("u_NormalMatrix");
   u.viewProj = Uniform("u_ViewProj");
   u.view = Uniform("u_View");
   u.proj = Uniform("u_Proj");
@@ -75,7 +73,6 @@ bool GlProgram::Build(std::string name, const std::string& vertex, const std::st
   u.shadowMap = Uniform("u_ShadowMap");
   u.shadowMatrix = Uniform("u_ShadowMatrix");
   u.shadowParams = Uniform("u_ShadowParams");
-  u.receiveShadows = Uniform("u_ReceiveShadows");
   u.keywords = Uniform("u_Keywords");
   u.mainTexST = Uniform("_MainTex_ST");
   u.orthographic = Uniform("u_Orthographic");

@@ -7,11 +7,10 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/render/Material.h"
 #include "engine/render/Shader.h"
 
 namespace tl {
-
-class Material;
 
 class GlProgram {
  public:
@@ -29,10 +28,10 @@ class GlProgram {
 
   // The frame's well-known uniforms.
   struct Common {
-    GLint model = -1, normalMatrix = -1, viewProj = -1, view = -1, proj = -1, invViewProj = -1;
+    GLint viewProj = -1, view = -1, proj = -1, invViewProj = -1;
     GLint cameraPos = -1, lightDir = -1, lightColor = -1, ambient = -1;
     GLint fogColor = -1, fogParams = -1, shadowMap = -1, shadowMatrix = -1, shadowParams = -1;
-    GLint receiveShadows = -1, keywords = -1, mainTexST = -1, orthographic = -1;
+    GLint keywords = -1, mainTexST = -1, orthographic = -1;
   } u;
 
   // Sets every material uniform of this program from `m` (its value, else the default), binding
@@ -57,11 +56,6 @@ class GlProgram {
   std::vector<Slot> slots_;
 };
 
-}  // namespace tl
-
-#include "engine/render/Material.h"
-
-namespace tl {
 
 template <class TextureFn>
 void GlProgram::ApplyMaterial(const Material& m, TextureFn texture) const {

@@ -17,6 +17,7 @@ GpuResources::~GpuResources() {
   for (auto& [_, id] : textureIds_) glDeleteTextures(1, &id);
   glDeleteFramebuffers(1, &shadowFbo_);
   glDeleteTextures(1, &shadowTex_);
+  glDeleteBuffers(1, &instanceVbo_);
   glDeleteVertexArrays(1, &particleVao_);
   glDeleteBuffers(1, &particleQuad_);
   glDeleteBuffers(1, &particleVbo_);
@@ -45,6 +46,10 @@ bool GpuResources::Init(std::string& error) {
   if (!BuildProgram("Ribbon", builtins_.Find("Particle"), error)) return false;
   if (!BuildProgram("ShadowDepth", nullptr, error)) return false;
 
+  glGenBuffers(1, &instanceVbo_);
+  glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+  instanceCapacity_ = 1024;
+  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instanceCapacity_ * sizeof(MeshInstance)), nullptr, GL_STREAM_DRAW);
   for (int i = 0; i < kPrimitiveMeshCount; ++i) BuildMesh(PrimitiveMesh(i));
   white_ = Texture("white");
 
@@ -134,8 +139,32 @@ void GpuResources::BuildMesh(PrimitiveMesh which) {
   glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, s, reinterpret_cast<void*>(offsetof(MeshData::Vertex, normal)));
   glEnableVertexAttribArray(2);
   glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, s, reinterpret_cast<void*>(offsetof(MeshData::Vertex, uv)));
-  glBindVertexArray(0);
+  for (GLuint a = 3; a <= 9; ++a) {
+    glEnableVertexAttribArray(a);
+    glVertexAttribDivisor(a, 1);
+  }
   m.indexCount = GLsizei(data.indices.size());
+  BindMeshInstances(m, 0);
+  glBindVertexArray(0);
+}
+
+void GpuResources::BindMeshInstances(const Mesh& m, size_t first) const {
+  glBindVertexArray(m.vao);
+  glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+  const GLsizei stride = sizeof(MeshInstance);
+  const size_t base = first * sizeof(MeshInstance);
+  for (GLuint c = 0; c < 4; ++c)
+    glVertexAttribPointer(3 + c, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + c * sizeof(Vec4)));
+  for (GLuint c = 0; c < 3; ++c)
+    glVertexAttribPointer(7 + c, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(base + offsetof(MeshInstance, normal) + c * sizeof(Vec4)));
+}
+
+void GpuResources::UploadMeshInstances(const MeshInstance* data, size_t count) {
+  glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+  while (instanceCapacity_ < count) instanceCapacity_ *= 2;
+  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instanceCapacity_ * sizeof(MeshInstance)), nullptr, GL_STREAM_DRAW);
+  if (count) glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(count * sizeof(MeshInstance)), data);
 }
 
 const GlProgram* GpuResources::Program(std::string_view name) const {

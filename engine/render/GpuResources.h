@@ -22,6 +22,12 @@ class GpuResources {
     GLuint vao = 0, vbo = 0, ibo = 0;
     GLsizei indexCount = 0;
   };
+  // One drawn copy of a mesh: its model matrix and normal matrix as columns; the first normal
+  // column's w says whether it receives shadows.
+  struct MeshInstance {
+    Vec4 model[4];
+    Vec4 normal[3];
+  };
   struct ParticleInstance {
     Vec4 posSize;  // world position, sprite size
     Vec4 color;
@@ -52,6 +58,10 @@ class GpuResources {
   int shadowSize() const { return shadowSize_; }
 
   // Streaming buffers, refilled every frame; they grow only when a frame needs more room.
+  void UploadMeshInstances(const MeshInstance* data, size_t count);
+  // Binds the mesh with its instance attributes pointing at `first`, so that one instanced draw
+  // covers a run of copies.
+  void BindMeshInstances(const Mesh& mesh, size_t first) const;
   GLuint particleVao() const { return particleVao_; }
   void UploadParticles(const ParticleInstance* data, size_t count);
   // Points the instance attributes at `first`, so that one draw covers one effect.
@@ -73,6 +83,8 @@ class GpuResources {
   float anisotropy_ = 1.f;
   GLuint shadowFbo_ = 0, shadowTex_ = 0;
   int shadowSize_ = 2048;
+  GLuint instanceVbo_ = 0;
+  size_t instanceCapacity_ = 0;
   GLuint particleVao_ = 0, particleQuad_ = 0, particleVbo_ = 0;
   size_t particleCapacity_ = 0;
   GLuint ribbonVao_ = 0, ribbonVbo_ = 0;

@@ -51,16 +51,17 @@ bool GraphicsDevice::OpenGl(const GraphicsOptions& o, std::string& error) {
   if (mode_ == Mode::Offscreen) flags |= SDL_WINDOW_HIDDEN;
 
   // With multisampling first; a driver that refuses it still gets a picture.
-  for (int samples : {o.samples, 0}) {
-    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
-    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples > 0 ? samples : 0);
-    window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height, flags);
-    if (window_) context_ = SDL_GL_CreateContext(window_);
-    if (context_) break;
-    error = std::string("cannot create an OpenGL 3.3 core context: ") + SDL_GetError();
-    if (window_) SDL_DestroyWindow(window_);
-    window_ = nullptr;
-    if (samples == 0) break;
+  const int wanted = o.samples < 0 ? 4 : o.samples;
+  for (int samples : {wanted, 0}) {
+    if (!OpenWindow(o, flags, samples, error)) {
+      if (samples == 0) break;
+      continue;
+    }
+    if (o.samples < 0 && samples > 0 && IsSoftwareRenderer()) {
+      CloseWindow();  // automatic: a software rasteriser gets no multisampling
+      continue;
+    }
+    break;
   }
   if (!context_) {
     if (error.empty()) error = std::string("cannot open a window: ") + SDL_GetError();
@@ -72,6 +73,7 @@ bool GraphicsDevice::OpenGl(const GraphicsOptions& o, std::string& error) {
   const char* r = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
   const char* v = reinterpret_cast<const char*>(glGetString(GL_VERSION));
   renderer_ = std::string(r ? r : "?") + " / " + (v ? v : "?");
+  glGetIntegerv(GL_SAMPLES, &samples_);
   RefreshSize();
 
   gpu_ = std::make_unique<GpuResources>();
@@ -85,9 +87,32 @@ bool GraphicsDevice::OpenGl(const GraphicsOptions& o, std::string& error) {
 GraphicsDevice::~GraphicsDevice() {
   if (context_) SDL_GL_MakeCurrent(window_, context_);
   gpu_.reset();  // GL objects go while their context is still there
+  CloseWindow();
+  if (ownsVideo_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+bool GraphicsDevice::OpenWindow(const GraphicsOptions& o, unsigned flags, int samples, std::string& error) {
+  SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
+  SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples > 0 ? samples : 0);
+  window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height, flags);
+  if (window_) context_ = SDL_GL_CreateContext(window_);
+  if (context_) return true;
+  error = std::string(window_ ? "cannot create an OpenGL 3.3 core context: " : "cannot open a window: ") + SDL_GetError();
+  CloseWindow();
+  return false;
+}
+
+void GraphicsDevice::CloseWindow() {
   if (context_) SDL_GL_DeleteContext(context_);
   if (window_) SDL_DestroyWindow(window_);
-  if (ownsVideo_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  context_ = nullptr;
+  window_ = nullptr;
+}
+
+bool GraphicsDevice::IsSoftwareRenderer() {
+  SDL_GL_MakeCurrent(window_, context_);
+  const char* r = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  return r && (std::strstr(r, "llvmpipe") || std::strstr(r, "softpipe") || std::strstr(r, "Software"));
 }
 
 void GraphicsDevice::RefreshSize() {

@@ -21,7 +21,9 @@ struct GraphicsOptions {
   bool windowed = true;     // open a window; with neither this nor offscreen there is no GL at all
   bool offscreen = false;   // render without a display (takes precedence over windowed)
   bool vsync = true;
-  int samples = 4;          // multisample anti-aliasing; 0 turns it off
+  // Multisample anti-aliasing: samples per pixel, 0 for none; -1 picks 4 on a GPU and none on a
+  // software rasteriser (Mesa's llvmpipe on CI machines), where it would halve the frame rate.
+  int samples = -1;
   std::string title = "Treadline";
   std::string videoDriver;  // SDL video driver for a window; empty lets SDL choose
 };
@@ -46,6 +48,7 @@ class GraphicsDevice {
   SDL_Window* window() const { return window_; }
   void* glContext() const { return context_; }
   const std::string& rendererName() const { return renderer_; }
+  int samples() const { return samples_; }  // multisampling in use
 
   // After the window changed size (SDL_WINDOWEVENT_SIZE_CHANGED's size): re-reads the drawable.
   void OnResize(int windowWidth, int windowHeight);
@@ -62,6 +65,9 @@ class GraphicsDevice {
  private:
   GraphicsDevice() = default;
   bool OpenGl(const GraphicsOptions& options, std::string& error);
+  bool OpenWindow(const GraphicsOptions& options, unsigned flags, int samples, std::string& error);
+  void CloseWindow();
+  bool IsSoftwareRenderer();
   void RefreshSize();
 
   Mode mode_ = Mode::Null;
@@ -69,6 +75,7 @@ class GraphicsDevice {
   void* context_ = nullptr;
   bool ownsVideo_ = false;
   int width_ = 0, height_ = 0;
+  int samples_ = 0;
   std::string renderer_;
   std::unique_ptr<GpuResources> gpu_;
 };

@@ -5,7 +5,7 @@
 namespace tl {
 namespace {
 
-constexpr int kSegments = 32;
+constexpr int kSegments = 20;
 
 struct Builder {
   MeshData m;
@@ -127,7 +127,7 @@ MeshData MeshData::Build(PrimitiveMesh mesh) {
       Disc(b, 0.5f, 0.5f, 1);
       Disc(b, -0.5f, 0.5f, -1);
       break;
-    case PrimitiveMesh::Sphere: SphereBand(b, 0.5f, 0, 0, math::Pi, 16, 1, 0); break;
+    case PrimitiveMesh::Sphere: SphereBand(b, 0.5f, 0, 0, math::Pi, 10, 1, 0); break;
     case PrimitiveMesh::Capsule:
       SphereBand(b, 0.25f, 0.25f, 0, math::Pi / 2, 8, 1, 0.75f);
       Side(b, 0.25f, -0.25f, 0.25f, 0.25f, 0.25f, 0.75f);

@@ -76,7 +76,7 @@ uint32_t RenderWorld::NextSeed() {
 void RenderWorld::Render(Scene& scene) {
   if (!device_ || !device_->HasGl() || !device_->gpu()) return;
   if (!frame_) frame_ = std::make_unique<FrameRenderer>(*device_->gpu());
-  frame_->Draw(*this, scene, device_->width(), device_->height());
+  frame_->Draw(*this, device_->width(), device_->height());
   ++framesDrawn_;
 }
 

@@ -18,12 +18,18 @@ float FogVisibility(float d) {
 }
 )";
 
+// Meshes are drawn instanced: each copy brings its model matrix and normal matrix as attributes.
 const char* kSurfaceVertex = R"(
 layout(location = 0) in vec3 a_Position;
 layout(location = 1) in vec3 a_Normal;
 layout(location = 2) in vec2 a_Uv;
-uniform mat4 u_Model;
-uniform mat3 u_NormalMatrix;
+layout(location = 3) in vec4 i_Model0;
+layout(location = 4) in vec4 i_Model1;
+layout(location = 5) in vec4 i_Model2;
+layout(location = 6) in vec4 i_Model3;
+layout(location = 7) in vec4 i_Normal0;  // w: receives shadows
+layout(location = 8) in vec4 i_Normal1;
+layout(location = 9) in vec4 i_Normal2;
 uniform mat4 u_ViewProj;
 uniform mat4 u_View;
 uniform vec4 _MainTex_ST;
@@ -31,10 +37,12 @@ out vec3 v_WorldPos;
 out vec3 v_Normal;
 out vec2 v_Uv;
 out float v_Depth;
+flat out float v_Receive;
 void main() {
-  vec4 wp = u_Model * vec4(a_Position, 1.0);
+  vec4 wp = mat4(i_Model0, i_Model1, i_Model2, i_Model3) * vec4(a_Position, 1.0);
   v_WorldPos = wp.xyz;
-  v_Normal = u_NormalMatrix * a_Normal;
+  v_Normal = mat3(i_Normal0.xyz, i_Normal1.xyz, i_Normal2.xyz) * a_Normal;
+  v_Receive = i_Normal0.w;
   v_Uv = a_Uv * _MainTex_ST.xy + _MainTex_ST.zw;
   v_Depth = (u_View * wp).z;
   gl_Position = u_ViewProj * wp;
@@ -46,6 +54,7 @@ in vec3 v_WorldPos;
 in vec3 v_Normal;
 in vec2 v_Uv;
 in float v_Depth;
+flat in float v_Receive;
 out vec4 o_Color;
 uniform sampler2D _MainTex;
 uniform vec4 _Color;
@@ -59,10 +68,9 @@ uniform vec3 u_Ambient;
 uniform sampler2DShadow u_ShadowMap;
 uniform mat4 u_ShadowMatrix;
 uniform vec4 u_ShadowParams;     // x strength (0: none), y texel size, z normal offset
-uniform int u_ReceiveShadows;
 
 float Shadow(vec3 n) {
-  if (u_ShadowParams.x <= 0.0 || u_ReceiveShadows == 0) return 1.0;
+  if (u_ShadowParams.x <= 0.0 || v_Receive < 0.5) return 1.0;
   vec4 sp = u_ShadowMatrix * vec4(v_WorldPos + n * u_ShadowParams.z, 1.0);
   vec3 p = sp.xyz / sp.w;
   if (p.z >= 1.0 || any(lessThan(p.xy, vec2(0.0))) || any(greaterThan(p.xy, vec2(1.0)))) return 1.0;
@@ -104,6 +112,7 @@ in vec3 v_WorldPos;
 in vec3 v_Normal;
 in vec2 v_Uv;
 in float v_Depth;
+flat in float v_Receive;
 out vec4 o_Color;
 uniform sampler2D _MainTex;
 uniform vec4 _Color;
@@ -212,9 +221,12 @@ void main() {
 
 const char* kShadowVertex = R"(
 layout(location = 0) in vec3 a_Position;
-uniform mat4 u_Model;
+layout(location = 3) in vec4 i_Model0;
+layout(location = 4) in vec4 i_Model1;
+layout(location = 5) in vec4 i_Model2;
+layout(location = 6) in vec4 i_Model3;
 uniform mat4 u_ViewProj;
-void main() { gl_Position = u_ViewProj * u_Model * vec4(a_Position, 1.0); }
+void main() { gl_Position = u_ViewProj * mat4(i_Model0, i_Model1, i_Model2, i_Model3) * vec4(a_Position, 1.0); }
 )";
 
 const char* kShadowFragment = R"(

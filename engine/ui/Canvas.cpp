@@ -1,10 +1,12 @@
 #include "engine/ui/Canvas.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
 #include "engine/io/TypeBuilder.h"
+#include "engine/render/Camera.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiSystem.h"
 
@@ -15,6 +17,7 @@ void Canvas::Describe(TypeBuilder<Canvas>& t) {
   t.Field("referenceResolution", &Canvas::referenceResolution);
   t.Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight);
   t.Field("scaleFactor", &Canvas::scaleFactor);
+  t.Field("worldSpace", &Canvas::worldSpace);
 }
 
 float Canvas::ScaleFor(int w, int h) const {
@@ -37,6 +40,24 @@ Rect Canvas::ApplyScreen(int w, int h) {
   Rect r{-w * 0.5f / s, -h * 0.5f / s, w / s, h / s};
   if (auto* rt = GetComponent<RectTransform>()) rt->SetAsCanvasRoot(r);
   return r;
+}
+
+bool Canvas::ApplyWorld(const Camera& camera, Placement& out) {
+  RectTransform* rt = GetComponent<RectTransform>();
+  out.rect = rt ? rt->SetAsWorldCanvasRoot() : Rect{};
+  const Transform& t = transform();
+  Vec3 p = t.position();
+  Vec3 onScreen = camera.WorldToScreenPoint(p);
+  if (!(onScreen.z >= std::max(camera.nearClipPlane, 1e-3f))) return false;
+  // One world unit along the camera's up, at the same depth: the pixels a world unit covers
+  // there, for a perspective camera and an orthographic one alike.
+  Vec3 above = camera.WorldToScreenPoint(p + camera.transform().up());
+  float pixelsPerUnit = glm::length(Vec2(above) - Vec2(onScreen));
+  Vec3 s = t.lossyScale();
+  out.pivot = Vec2(onScreen);
+  out.scale = Vec2(std::fabs(s.x), std::fabs(s.y)) * pixelsPerUnit;
+  out.distance = onScreen.z;
+  return true;
 }
 
 void Canvas::OnEnable() {

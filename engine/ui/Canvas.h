@@ -1,6 +1,8 @@
-// The root of a screen UI. Its widgets are laid out in screen pixels (y up, origin at the bottom
-// left) and drawn over the 3D view in the GUI pass; a higher sorting order draws on top, equal
-// orders draw in the order of the scene's objects.
+// The root of a UI. A screen canvas lays its widgets out in screen pixels (y up, origin at the
+// bottom left) and is drawn over the 3D view in the GUI pass; a higher sorting order draws on top,
+// equal orders draw in the order of the scene's objects. A world canvas (a health bar over an
+// enemy) sits in the world where its transform is and is drawn where the main camera sees it,
+// beneath every screen canvas.
 #pragma once
 #include "engine/core/Component.h"
 #include "engine/math/Math.h"
@@ -8,6 +10,7 @@
 
 namespace tl {
 
+class Camera;
 template <class T> class TypeBuilder;
 
 class Canvas : public Component {
@@ -18,6 +21,11 @@ class Canvas : public Component {
   Vec2 referenceResolution{0.f, 0.f};
   float matchWidthOrHeight = 0.f;
   float scaleFactor = 1.f;  // without a reference resolution: pixels per canvas unit
+  // Laid out in its own canvas units (its RectTransform's size) and placed by its transform: the
+  // position is the rectangle's pivot in the world and the lossy scale turns canvas units into
+  // world units. It is drawn as a screen-aligned rectangle, since what is put on one faces the
+  // camera anyway; it catches no presses, and the layout never moves its transform.
+  bool worldSpace = false;
 
   static void Describe(TypeBuilder<Canvas>& t);
 
@@ -25,6 +33,17 @@ class Canvas : public Component {
   // Covers the screen: places and scales the canvas's transform and returns its rectangle in
   // canvas units, relative to its centre.
   Rect ApplyScreen(int screenWidth, int screenHeight);
+
+  // Where a world canvas shows on the screen.
+  struct Placement {
+    Rect rect;           // the canvas in canvas units, relative to its pivot
+    Vec2 pivot{0.f};     // the pivot on the screen, pixels y up
+    Vec2 scale{0.f};     // screen pixels per canvas unit along x and y
+    float distance = 0;  // in front of the camera, along its forward axis
+  };
+  // Lays a world canvas's own rectangle out and sees where the camera puts it; false when its
+  // pivot is behind the camera (or nearer than the near plane), and then nothing of it shows.
+  bool ApplyWorld(const Camera& camera, Placement& out);
 
   void OnEnable() override;
   void OnDisable() override;

@@ -72,6 +72,19 @@ void RectTransform::SetAsCanvasRoot(const Rect& rect) {
   UpdateWorldRect();
 }
 
+Rect RectTransform::SetAsWorldCanvasRoot() {
+  parentSize_ = Vec2(0.f);
+  rect_ = {-pivot.x * sizeDelta.x, -pivot.y * sizeDelta.y, sizeDelta.x, sizeDelta.y};
+  seenVersion_ = transform().version();
+  return rect_;
+}
+
+void RectTransform::PlaceOnScreen(Vec2 p, Vec2 s) {
+  float x0 = p.x + rect_.x * s.x, x1 = p.x + (rect_.x + rect_.width) * s.x;
+  float y0 = p.y + rect_.y * s.y, y1 = p.y + (rect_.y + rect_.height) * s.y;
+  world_ = {std::fmin(x0, x1), std::fmin(y0, y1), std::fabs(x1 - x0), std::fabs(y1 - y0)};
+}
+
 void RectTransform::UpdateWorldRect() {
   Transform& t = transform();
   Vec3 p = t.position();

@@ -7,6 +7,9 @@
 // Transform (a joystick knob following the finger) is also obeyed: the next layout takes the
 // anchored position from the moved transform, even for a widget not shown until then. Rotation
 // is not drawn; scale is.
+//
+// On a world canvas the local positions are written the same way (in canvas units, under the
+// canvas's transform), and the screen rectangle comes from where the camera sees the canvas.
 #pragma once
 #include "engine/core/Component.h"
 #include "engine/math/Math.h"
@@ -32,7 +35,8 @@ class RectTransform : public Component {
 
   // This widget's rectangle in its own units, relative to its pivot, as of the last layout.
   Rect rect() const { return rect_; }
-  // The rectangle on screen in pixels (y up), with the scale of the whole parent chain.
+  // The rectangle on screen in pixels (y up), with the scale of the whole parent chain (on a
+  // world canvas: where the camera last saw it).
   Rect worldRect() const { return world_; }
   // Sets the width (or height) that the rectangle has inside the parent of the last layout.
   void SetSizeWithCurrentAnchors(bool horizontal, float size);
@@ -45,6 +49,11 @@ class RectTransform : public Component {
   void Layout(const Rect& parentRect);
   // The root of a canvas: the whole screen (in canvas units) with the canvas's transform.
   void SetAsCanvasRoot(const Rect& rect);
+  // The root of a world canvas: its own size around its own pivot, the transform left alone.
+  // Returns the rectangle in canvas units, relative to the pivot.
+  Rect SetAsWorldCanvasRoot();
+  // On a world canvas: the pivot is drawn at this screen point, scale screen pixels per unit.
+  void PlaceOnScreen(Vec2 pivot, Vec2 scale);
 
  private:
   Vec2 AnchorReference(const Rect& parentRect) const;

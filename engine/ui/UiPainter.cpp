@@ -8,7 +8,6 @@
 #include <cmath>
 #include <cstring>
 
-#include "engine/core/Transform.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Mask.h"
 #include "engine/ui/Text.h"
@@ -107,7 +106,7 @@ void UiPainter::Paint(ImDrawList& list, const UiContext& ctx, float screenHeight
       case UiDrawItem::Kind::Graphic:
         SetStencil(list, StencilState(it.material, kKeep, true));
         if (auto* image = dynamic_cast<const Image*>(it.graphic)) PaintImage(list, *image, it.rect, it.tint, false);
-        else if (auto* text = dynamic_cast<const Text*>(it.graphic)) PaintText(list, ctx, *text, it.rect);
+        else if (auto* text = dynamic_cast<const Text*>(it.graphic)) PaintText(list, ctx, *text, it.rect, it.scale);
         break;
       case UiDrawItem::Kind::MaskBegin:
         SetStencil(list, StencilState(it.material, kIncrement, it.mask->showMaskGraphic));
@@ -269,8 +268,8 @@ void UiPainter::PaintRadial(ImDrawList& list, const Image& image, const Rect& r,
   if (tex) list.PopTextureID();
 }
 
-void UiPainter::PaintText(ImDrawList& list, const UiContext& ctx, const Text& text, const Rect& r) {
-  float size = float(text.fontSize) * std::fabs(text.transform().lossyScale().y);
+void UiPainter::PaintText(ImDrawList& list, const UiContext& ctx, const Text& text, const Rect& r, float scale) {
+  float size = float(text.fontSize) * scale;
   if (text.text.empty() || size <= 0.f || text.color.a <= 0.f) return;
   PaintTextIn(list, ctx.Font(text.bold, size), size, Im({r.x, r.y + r.height}), Im({r.x + r.width, r.y}), text.text,
               ToU32(text.color), text.alignment, text.wrap);

@@ -39,7 +39,7 @@ class UiPainter {
   void PaintImage(ImDrawList& list, const Image& image, const Rect& r, Color tint, bool forMask);
   void PaintShape(ImDrawList& list, const Image& image, const Rect& r, ImU32 col, ImTextureID tex);
   void PaintRadial(ImDrawList& list, const Image& image, const Rect& r, float fill, ImU32 col, ImTextureID tex);
-  void PaintText(ImDrawList& list, const UiContext& ctx, const Text& text, const Rect& r);
+  void PaintText(ImDrawList& list, const UiContext& ctx, const Text& text, const Rect& r, float scale);
   void PaintTextIn(ImDrawList& list, ImFont* font, float size, ImVec2 min, ImVec2 max, std::string_view text,
                    ImU32 col, TextAnchor alignment, bool wrap);
   void BuildOutline(const Image& image, const Rect& r, float inset);

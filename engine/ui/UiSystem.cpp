@@ -3,10 +3,12 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/input/Input.h"
+#include "engine/render/Camera.h"
 #include "engine/render/GpuResources.h"
 #include "engine/render/GraphicsDevice.h"
 #include "engine/ui/Button.h"
@@ -52,6 +54,7 @@ UiSystem::UiSystem(Scene& scene) : scene_(scene) {
   items_.reserve(256);
   canvases_.reserve(8);
   canvasRank_.reserve(8);
+  worldCanvases_.reserve(64);
 }
 
 UiSystem::~UiSystem() = default;
@@ -113,16 +116,47 @@ void UiSystem::SortCanvases() {
 void UiSystem::Layout() {
   items_.clear();
   SortCanvases();
+  LayoutWorldCanvases();
   int w = 0, h = 0;
   ScreenSize(w, h);
   for (Canvas* c : canvases_) {
-    if (!c->isActiveAndEnabled() || IsNested(*c)) continue;
+    if (!c->isActiveAndEnabled() || c->worldSpace || IsNested(*c)) continue;
     Rect r = c->ApplyScreen(w, h);
-    VisitNode(c->object(), r, true, 0, -1);
+    VisitNode(c->object(), r, true, 0, -1, nullptr);
   }
 }
 
-void UiSystem::VisitNode(SceneObject& obj, const Rect& parentRect, bool canvasRoot, int depth, int enclosingMask) {
+void UiSystem::LayoutWorldCanvases() {
+  worldCanvases_.clear();
+  Camera* camera = nullptr;
+  bool cameraLooked = false;
+  for (size_t k = 0; k < canvases_.size(); ++k) {
+    Canvas* c = canvases_[k];
+    if (!c->worldSpace || !c->isActiveAndEnabled() || IsNested(*c)) continue;
+    if (!cameraLooked) {
+      camera = Camera::Main(scene_);
+      cameraLooked = true;
+    }
+    if (!camera) return;
+    WorldCanvas wc;
+    wc.canvas = c;
+    wc.rank = canvasRank_[k];
+    if (c->ApplyWorld(*camera, wc.placement)) worldCanvases_.push_back(wc);
+  }
+  // The nearer bar covers the farther one, as the things they float over do.
+  std::sort(worldCanvases_.begin(), worldCanvases_.end(), [](const WorldCanvas& a, const WorldCanvas& b) {
+    if (a.canvas->sortingOrder != b.canvas->sortingOrder) return a.canvas->sortingOrder < b.canvas->sortingOrder;
+    if (a.placement.distance != b.placement.distance) return a.placement.distance > b.placement.distance;
+    return a.rank < b.rank;
+  });
+  for (const WorldCanvas& wc : worldCanvases_) {
+    ScreenPlace root{wc.placement.pivot, wc.placement.scale};
+    VisitNode(wc.canvas->object(), wc.placement.rect, true, 0, -1, &root);
+  }
+}
+
+void UiSystem::VisitNode(SceneObject& obj, const Rect& parentRect, bool canvasRoot, int depth, int enclosingMask,
+                         const ScreenPlace* placed) {
   RectTransform* rt = obj.GetComponent<RectTransform>();
   Rect local{};
   if (canvasRoot) local = parentRect;
@@ -131,11 +165,34 @@ void UiSystem::VisitNode(SceneObject& obj, const Rect& parentRect, bool canvasRo
     local = rt->rect();
   }
   Rect world;
-  if (rt) {
-    world = rt->worldRect();
+  ScreenPlace here;
+  float scale = 1.f;
+  if (placed) {
+    // A world canvas: the layout above wrote the local pose in canvas units; follow it down from
+    // where the camera sees the canvas.
+    if (canvasRoot) {
+      here = *placed;
+    } else {
+      const Transform& t = obj.transform();
+      here.pivot = placed->pivot + placed->scale * Vec2(t.localPosition());
+      here.scale = placed->scale * Vec2(t.localScale());
+    }
+    if (rt) {
+      rt->PlaceOnScreen(here.pivot, here.scale);
+      world = rt->worldRect();
+    } else {
+      world = {here.pivot.x + local.x * here.scale.x, here.pivot.y + local.y * here.scale.y, local.width * here.scale.x,
+               local.height * here.scale.y};
+    }
+    scale = std::fabs(here.scale.y);
   } else {
-    Vec3 p = obj.transform().position(), s = obj.transform().lossyScale();
-    world = {p.x + local.x * s.x, p.y + local.y * s.y, local.width * s.x, local.height * s.y};
+    if (rt) {
+      world = rt->worldRect();
+    } else {
+      Vec3 p = obj.transform().position(), s = obj.transform().lossyScale();
+      world = {p.x + local.x * s.x, p.y + local.y * s.y, local.width * s.x, local.height * s.y};
+    }
+    scale = std::fabs(obj.transform().lossyScale().y);
   }
 
   Image* image = Live<Image>(obj);
@@ -161,6 +218,8 @@ void UiSystem::VisitNode(SceneObject& obj, const Rect& parentRect, bool canvasRo
     it.material.stencilRef = depth;
     it.tint = tint;
     it.rect = world;
+    it.scale = scale;
+    it.worldSpace = placed != nullptr;
     childMask = int(items_.size());
     childDepth = depth + 1;
     items_.push_back(it);
@@ -173,6 +232,8 @@ void UiSystem::VisitNode(SceneObject& obj, const Rect& parentRect, bool canvasRo
     it.material = g.MaterialForRendering(Masked(g.material, depth));
     it.tint = t;
     it.rect = world;
+    it.scale = scale;
+    it.worldSpace = placed != nullptr;
     items_.push_back(it);
   };
   if (image && !masking) addGraphic(*image, tint);
@@ -182,7 +243,8 @@ void UiSystem::VisitNode(SceneObject& obj, const Rect& parentRect, bool canvasRo
   const auto& children = obj.transform().children();
   for (size_t i = 0; i < children.size(); ++i) {
     SceneObject& child = children[i]->object();
-    if (child.activeInHierarchy() && !child.IsBeingDestroyed()) VisitNode(child, local, false, childDepth, childMask);
+    if (child.activeInHierarchy() && !child.IsBeingDestroyed())
+      VisitNode(child, local, false, childDepth, childMask, placed ? &here : nullptr);
   }
 
   if (masking) {
@@ -199,6 +261,14 @@ bool UiSystem::WidgetCentre(const std::string& objectPath, Vec2& out) {
   RectTransform* rt = obj->GetComponent<RectTransform>();
   if (!canvas || !canvas->isActiveAndEnabled() || !rt) return false;
   Layout();
+  Canvas* root = canvas;
+  for (Transform* t = canvas->transform().parent(); t; t = t->parent())
+    if (Canvas* c = t->object().GetComponent<Canvas>()) root = c;
+  if (root->worldSpace) {
+    bool shown = false;
+    for (const WorldCanvas& wc : worldCanvases_) shown = shown || wc.canvas == root;
+    if (!shown) return false;
+  }
   out = rt->worldRect().center();
   return true;
 }
@@ -218,7 +288,7 @@ int UiSystem::StencilAt(int maskItem, Vec2 p) const {
 SceneObject* UiSystem::Hit(Vec2 p) const {
   for (size_t i = items_.size(); i-- > 0;) {
     const UiDrawItem& it = items_[i];
-    if (it.kind == UiDrawItem::Kind::MaskEnd || !it.graphic->raycastTarget) continue;
+    if (it.kind == UiDrawItem::Kind::MaskEnd || it.worldSpace || !it.graphic->raycastTarget) continue;
     if (!it.graphic->ContainsScreenPoint(p)) continue;
     if (!it.material.StencilPasses(StencilAt(it.enclosingMask, p))) continue;  // drawn elsewhere
     return &it.graphic->object();

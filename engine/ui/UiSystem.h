@@ -1,5 +1,7 @@
 // The scene's UI: lays out every active canvas, lets the primary pointer press buttons, and draws
-// the canvases over the 3D view.
+// the canvases over the 3D view. World canvases come first, beneath every screen canvas, by
+// sorting order and then from the farthest to the nearest; they are placed through the main
+// camera (none shows without one) and are never hit.
 //   BeginFrame (after input): layout, then the pointer is hit-tested against the raycast-target
 //     graphics from the front-most (drawn last) backwards. A press selects the button it lands
 //     on (EventSystem) and a release over that same button clicks it, so clicks happen here,
@@ -17,6 +19,7 @@
 #include "engine/core/Ref.h"
 #include "engine/core/SceneService.h"
 #include "engine/math/Math.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Rect.h"
 #include "engine/ui/TextAnchor.h"
 #include "engine/ui/UiDrawItem.h"
@@ -25,7 +28,6 @@
 namespace tl {
 
 class Button;
-class Canvas;
 class EventSystem;
 class Scene;
 class SceneObject;
@@ -42,7 +44,8 @@ class UiSystem : public SceneService {
 
   // Is the pointer over a raycast-target widget (or the debug overlay) this frame?
   bool PointerOverUi() const { return pointerOverUi_; }
-  // The centre of an active widget on an active canvas, screen pixels y up (lays out first).
+  // The centre of an active widget on an active canvas, screen pixels y up (lays out first); a
+  // widget on a world canvas that the camera does not see has none.
   bool WidgetCentre(const std::string& objectPath, Vec2& out);
   // The front-most raycast-target graphic's object at a screen point, where it is drawn (a fill's
   // empty part and the outside of a mask are not hit). It reads the last layout, which the frame
@@ -79,7 +82,21 @@ class UiSystem : public SceneService {
   void Unregister(EventSystem& e);
 
  private:
-  void VisitNode(SceneObject& obj, const Rect& parentRect, bool canvasRoot, int depth, int enclosingMask);
+  // Where a node of a world canvas is drawn: its pivot on the screen and pixels per unit of its own.
+  struct ScreenPlace {
+    Vec2 pivot{0.f};
+    Vec2 scale{1.f};
+  };
+  struct WorldCanvas {
+    Canvas* canvas = nullptr;
+    Canvas::Placement placement;
+    int rank = 0;
+  };
+  void LayoutWorldCanvases();
+  // `placed`: on a world canvas, where the parent node is drawn (the canvas's own place for the
+  // root); null on a screen canvas.
+  void VisitNode(SceneObject& obj, const Rect& parentRect, bool canvasRoot, int depth, int enclosingMask,
+                 const ScreenPlace* placed);
   void SortCanvases();
   int StencilAt(int maskItem, Vec2 p) const;
   Button* ButtonAt(Vec2 p) const;
@@ -91,6 +108,7 @@ class UiSystem : public SceneService {
   std::vector<Canvas*> canvases_;
   std::vector<int> canvasRank_;  // scene order of each canvas, refreshed when the set changes
   bool canvasesChanged_ = true;
+  std::vector<WorldCanvas> worldCanvases_;  // the ones on screen as of the last layout, in drawing order
   std::vector<UiDrawItem> items_;
   Ref<EventSystem> eventSystem_;
   Ref<Button> pressed_;

@@ -82,8 +82,10 @@ class RenderSceneTest : public ::testing::Test {
 
     auto& env = scene->CreateObject("Environment").AddComponent<RenderSettings>();
     env.SetSkyMaterial("TestSky");
-    env.fog = false;
-    env.ambientColor = {0.35f, 0.38f, 0.45f, 1};
+    env.fogColor = horizon;  // the ground fades into the horizon
+    env.fogStart = 30;
+    env.fogEnd = 150;
+    env.ambientColor = {0.45f, 0.48f, 0.55f, 1};
 
     // The sun comes from the left, in front and above.
     auto& sunObj = scene->CreateObject("Sun");
@@ -99,7 +101,7 @@ class RenderSceneTest : public ::testing::Test {
 
     auto& ground = scene->CreateObject("Ground").AddComponent<MeshRenderer>();
     ground.mesh = PrimitiveMesh::Plane;
-    ground.size = {60, 1, 60};
+    ground.size = {300, 1, 300};
     ground.materialName = "Ground";
 
     // Turned by 45 degrees: its left-front face looks at the sun, its right-front face away.
@@ -109,6 +111,20 @@ class RenderSceneTest : public ::testing::Test {
     box = &boxObj.AddComponent<MeshRenderer>();
     box->size = Vec3(2.f);
     box->materialName = "Box";
+
+    // Company for the picture, clear of every spot the tests look at.
+    lib.Create("Crate", "Lit").SetColor({0.55f, 0.40f, 0.25f, 1});
+    auto& crate = scene->CreateObject("Crate");
+    crate.transform().SetPosition({5, 0.75f, 4});
+    crate.transform().SetRotation(math::Euler(0, 20, 0));
+    auto& crateR = crate.AddComponent<MeshRenderer>();
+    crateR.size = Vec3(1.5f);
+    crateR.materialName = "Crate";
+    auto& ball = scene->CreateObject("Ball").AddComponent<MeshRenderer>();
+    ball.transform().SetPosition({-2.2f, 0.6f, 4});
+    ball.mesh = PrimitiveMesh::Sphere;
+    ball.size = Vec3(1.2f);
+    ball.materialName = "Box";
 
     auto& fxObj = scene->CreateObject("Fire");
     fxObj.transform().SetPosition({-4.5f, 0.5f, -1});
@@ -247,8 +263,10 @@ TEST_F(RenderSceneTest, MainTextureOffsetScrollsTheTexture) {
     return d / float(a.size());
   };
   auto base = face({0, 0});
+  Save("tread0.png");
   EXPECT_GT(diff(base, face({0, 0.125f})), 0.05f) << "half a plate moves the stripes";
   EXPECT_LT(diff(base, face({0, 0.25f})), 0.02f) << "a whole plate brings them back";
+  Save("tread25.png");
   EXPECT_EQ(box->sharedMaterial()->mainTextureOffset, Vec2(0, 0)) << "the shared material is untouched";
 }
 
@@ -259,6 +277,7 @@ TEST_F(RenderSceneTest, FogTurnsFarGroundIntoTheFogColour) {
   env->fogEnd = 25;
   Vec3 nearP = camera->WorldToScreenPoint({-2, 0, -8}), farP = camera->WorldToScreenPoint({-6, 0, 16});
   ASSERT_GT(farP.z, 25.f);
+  env->fog = false;
   Rgb clear = Draw(1).Around(farP.x, farP.y);
   env->fog = true;
   Picture p = Draw(1);

@@ -1,6 +1,7 @@
 // A fixture for the combat behaviours: a scene with every engine service, a settings store in a
 // fresh temporary directory, the game's types registered, and helpers that build small objects
-// and step the frame at a steady 60 frames per second.
+// and step the frame at a steady 60 frames per second. Like a loaded scene, nothing wakes until
+// the whole fixture is built: the first Wake (or Frame) wakes everything at once.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -40,6 +41,7 @@ class CombatScene {
     engine.log = &log_;
     engine.settings = store_.get();
     scene_ = MakeScene(engine);
+    scene_->HoldLifecycle();
   }
   CombatScene() : CombatScene([](SettingsStore&) {}) {}
   ~CombatScene() {
@@ -50,6 +52,7 @@ class CombatScene {
   CombatScene(const CombatScene&) = delete;
 
   Scene& scene() { return *scene_; }
+  Log& log() { return log_; }
   SettingsStore& store() { return *store_; }
 
   SceneObject& Object(const std::string& name, Vec3 at = Vec3(0.f), Transform* parent = nullptr) {
@@ -77,7 +80,15 @@ class CombatScene {
     return o;
   }
 
-  void Frame() { scene_->Frame(kFrame); }
+  void Wake() {
+    if (woken_) return;
+    woken_ = true;
+    scene_->WakeAll();
+  }
+  void Frame() {
+    Wake();
+    scene_->Frame(kFrame);
+  }
   void Frames(int n) {
     for (int i = 0; i < n; ++i) Frame();
   }
@@ -92,6 +103,7 @@ class CombatScene {
   Log log_;
   std::unique_ptr<SettingsStore> store_;
   std::unique_ptr<Scene> scene_;
+  bool woken_ = false;
 };
 
 }  // namespace tl

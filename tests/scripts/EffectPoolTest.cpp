@@ -107,8 +107,9 @@ SelfFilling MakeSelfFilling(CombatScene& s, float delay, int count) {
 
 TEST(EffectPool, SelfFillingRingCopiesOnePerFrameAfterItsDelay) {
   CombatScene s;
-  double created = s.Now();
   SelfFilling f = MakeSelfFilling(s, 2.f, 10);
+  s.Wake();
+  double created = s.Now();
   int firstFrame = -1, lastFrame = -1;
   for (int frame = 0; frame < 200 && lastFrame < 0; ++frame) {
     s.Frame();
@@ -140,6 +141,7 @@ TEST(EffectPool, CallsBeforeTheRingHasFilledShowNothingAndLoseNoSlot) {
   CombatScene s;
   SelfFilling f = MakeSelfFilling(s, 0.5f, 3);
   SceneObject& impact = s.Object("Impact", {1, 1, 1});
+  s.Wake();
   f.pool->EnableObject(impact.transform());  // during the delay
   EXPECT_EQ(f.pool->index, 0);
   while (f.pool->objects.size() < 2) s.Frame();

@@ -205,8 +205,8 @@ Engine GameFixture::MakeEngine() {
   return e;
 }
 
-std::unique_ptr<Scene> GameFixture::NewScene() {
-  auto s = MakeScene(MakeEngine());
+std::unique_ptr<Scene> GameFixture::NewScene(uint64_t seed) {
+  auto s = MakeScene(MakeEngine(), seed);
   s->HoldLifecycle();
   return s;
 }

@@ -86,7 +86,7 @@ class GameFixture : public ::testing::Test {
 
   Engine MakeEngine();
   // A scene with every engine service, its lifecycle held so that fields can be set before Awake.
-  std::unique_ptr<Scene> NewScene();
+  std::unique_ptr<Scene> NewScene(uint64_t seed = 1);
   // A game scene built and woken: the manager's creation step has run, its start-up runs in the
   // first frame.
   GameRig StartGame(const GameRig::Options& options);

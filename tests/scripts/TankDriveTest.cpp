@@ -336,11 +336,15 @@ class TankGround : public TankDriveTest {
     Box("Ground", {0, -0.5f, 0}, {20, 1, 20});  // its top at y = 0
     Frames(1);
   }
-  // Puts the tank at rest at a point and runs one frame (the physics step sees the new place
-  // before the frame step casts its ray).
+  // Puts the tank at rest at a point and runs the frame whose frame step casts the ground ray
+  // from there. The tank is switched off while it is carried, as its own physics step moves it
+  // from where the physics world last had it.
   void PlaceAt(Vec3 p) {
+    rig.tank->SetEnabled(false);
     rig.tankObject->transform().SetPosition(p);
     rig.tankBody->SetVelocity(Vec3(0.f));
+    Frames(1, kStep);
+    rig.tank->SetEnabled(true);
     Frames(1, kStep);
   }
   GameRig rig;
