@@ -28,6 +28,7 @@
 #include "scripts/TankShell.h"
 #include "scripts/TurretSensor.h"
 #include "scripts/TutZone.h"
+#include "scripts/WreckOnDeath.h"
 #include "scripts/superinit.h"
 
 namespace tl {
@@ -60,6 +61,7 @@ void RegisterGameTypes() {
   RegisterType<TankShell>("TankShell");
   RegisterType<TurretSensor>("TurretSensor");
   RegisterType<TutZone>("TutZone");
+  RegisterType<WreckOnDeath>("WreckOnDeath");
   RegisterType<superinit>("superinit");
 }
 

@@ -26,7 +26,7 @@ void JoystickManager::Update() {
   }
   if (input->GetPointer()) {
     Vec3 offset{pointer.x - pointA.x, pointer.y - pointA.y, 0.f - pointA.z};
-    float radius = 100.f;
+    float radius = (rect ? rect->transform().localScale().x : transform().localScale().x) * 100.f;
     if (glm::dot(offset, offset) > radius * radius) offset = offset / glm::length(offset) * radius;
     dir = offset / 100.f;
     mainDir = {dir.x, 0.f, dir.y};

@@ -24,7 +24,9 @@ class RagdollManager : public Behaviour {
   bool noAnimator = false;
   bool disappear = false;
 
-  void Start() override;
+  // At creation rather than before the first frame: an enemy spawned into an open blast can die in
+  // the physics steps that come before its first Start, and must not be stood up again after.
+  void Awake() override;
   void ToggleRagdoll(bool state, Transform& attackerPos, bool itsExplosion);
   void FreezeRagdoll();
   // The impulse the pelvis receives when killed by something at attackerPos.

@@ -51,7 +51,9 @@ bool GpuResources::Init(std::string& error) {
   instanceCapacity_ = 1024;
   glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instanceCapacity_ * sizeof(MeshInstance)), nullptr, GL_STREAM_DRAW);
   for (int i = 0; i < kPrimitiveMeshCount; ++i) BuildMesh(PrimitiveMesh(i));
+  // Every texture the library can make, now: none is created mid-frame.
   white_ = Texture("white");
+  for (auto name : TextureLibrary::Names()) Texture(name);
 
   // The shadow map: depth compared in the sampler, outside its square everything is lit.
   glGenTextures(1, &shadowTex_);
@@ -182,6 +184,9 @@ GLuint GpuResources::Texture(std::string_view name) {
     textureIds_.emplace_back(std::string(name), white_);
     return white_;
   }
+  // Whatever unit is active keeps its texture: a frame may be in the middle of using it.
+  GLint previous = 0;
+  glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
   GLuint id = 0;
   glGenTextures(1, &id);
   glBindTexture(GL_TEXTURE_2D, id);
@@ -195,6 +200,7 @@ GLuint GpuResources::Texture(std::string_view name) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, sprite ? GL_CLAMP_TO_EDGE : GL_REPEAT);
   if (anisotropy_ > 1.f)
     glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, anisotropy_);
+  glBindTexture(GL_TEXTURE_2D, GLuint(previous));
   textureIds_.emplace_back(std::string(name), id);
   return id;
 }

@@ -12,8 +12,8 @@ namespace tl {
 
 std::unique_ptr<GraphicsDevice> GraphicsDevice::CreateNull(int width, int height) {
   std::unique_ptr<GraphicsDevice> d(new GraphicsDevice());
-  d->width_ = width;
-  d->height_ = height;
+  d->width_ = d->windowWidth_ = width;
+  d->height_ = d->windowHeight_ = height;
   return d;
 }
 
@@ -117,14 +117,18 @@ bool GraphicsDevice::IsSoftwareRenderer() {
 
 void GraphicsDevice::RefreshSize() {
   if (!window_) return;
+  SDL_GetWindowSize(window_, &windowWidth_, &windowHeight_);
   SDL_GL_GetDrawableSize(window_, &width_, &height_);
-  if (width_ <= 0 || height_ <= 0) SDL_GetWindowSize(window_, &width_, &height_);
+  if (width_ <= 0 || height_ <= 0) {
+    width_ = windowWidth_;
+    height_ = windowHeight_;
+  }
 }
 
 void GraphicsDevice::OnResize(int windowWidth, int windowHeight) {
   if (!window_) {
-    width_ = windowWidth;
-    height_ = windowHeight;
+    width_ = windowWidth_ = windowWidth;
+    height_ = windowHeight_ = windowHeight;
     return;
   }
   RefreshSize();

@@ -42,15 +42,21 @@ class GraphicsDevice {
 
   Mode mode() const { return mode_; }
   bool HasGl() const { return mode_ != Mode::Null; }
-  // The drawable size in pixels (larger than the window's size on high-DPI screens).
+  // The drawable size in pixels (larger than the window's size on high-DPI screens). Cameras'
+  // screen points are in these pixels.
   int width() const { return width_; }
   int height() const { return height_; }
+  // The window's size in screen units, as SDL's mouse and touch events count; equal to the
+  // drawable size except on high-DPI screens.
+  int windowWidth() const { return windowWidth_; }
+  int windowHeight() const { return windowHeight_; }
   SDL_Window* window() const { return window_; }
   void* glContext() const { return context_; }
   const std::string& rendererName() const { return renderer_; }
   int samples() const { return samples_; }  // multisampling in use
 
   // After the window changed size (SDL_WINDOWEVENT_SIZE_CHANGED's size): re-reads the drawable.
+  // An offscreen device keeps the size it was made with; a null device takes the new size.
   void OnResize(int windowWidth, int windowHeight);
   // Shows the finished frame.
   void Present();
@@ -75,6 +81,7 @@ class GraphicsDevice {
   void* context_ = nullptr;
   bool ownsVideo_ = false;
   int width_ = 0, height_ = 0;
+  int windowWidth_ = 0, windowHeight_ = 0;
   int samples_ = 0;
   std::string renderer_;
   std::unique_ptr<GpuResources> gpu_;

@@ -9,9 +9,9 @@
 namespace tl {
 namespace {
 
-class CameraTest : public ::testing::Test {
+class RenderCameraTest : public ::testing::Test {
  protected:
-  CameraTest() : scene(MakeEngine()) { world = &scene.AddService(std::make_unique<RenderWorld>()); }
+  RenderCameraTest() : scene(MakeEngine()) { world = &scene.AddService(std::make_unique<RenderWorld>()); }
   static Engine MakeEngine() {
     Engine e;
     e.screenWidth = 1280;
@@ -28,7 +28,7 @@ class CameraTest : public ::testing::Test {
   RenderWorld* world = nullptr;
 };
 
-TEST_F(CameraTest, PointAheadLandsInTheMiddleAndRightAndUpGrowOnScreen) {
+TEST_F(RenderCameraTest, PointAheadLandsInTheMiddleAndRightAndUpGrowOnScreen) {
   Camera& c = Make({0, 0, 0}, math::Identity);
   Vec3 ahead = c.WorldToScreenPoint({0, 0, 10});
   EXPECT_NEAR(ahead.x, 640, 1e-3);
@@ -43,7 +43,7 @@ TEST_F(CameraTest, PointAheadLandsInTheMiddleAndRightAndUpGrowOnScreen) {
   EXPECT_LT(c.WorldToScreenPoint({0, 0, -5}).z, 0) << "behind the camera";
 }
 
-TEST_F(CameraTest, ScreenPointsAndRaysInvertEachOther) {
+TEST_F(RenderCameraTest, ScreenPointsAndRaysInvertEachOther) {
   struct Case {
     const char* name;
     Vec3 pos;
@@ -83,7 +83,7 @@ TEST_F(CameraTest, ScreenPointsAndRaysInvertEachOther) {
   }
 }
 
-TEST_F(CameraTest, ViewportRectPlacesTheViewInItsCornerWithItsOwnAspect) {
+TEST_F(RenderCameraTest, ViewportRectPlacesTheViewInItsCornerWithItsOwnAspect) {
   Camera& c = Make({0, 0, 0}, math::Identity);
   c.rect = {0.75f, 0.7f, 0.25f, 0.3f};
   Camera::PixelRect r = c.pixelRect();
@@ -101,7 +101,7 @@ TEST_F(CameraTest, ViewportRectPlacesTheViewInItsCornerWithItsOwnAspect) {
   EXPECT_EQ(c.pixelRect().height, 72);
 }
 
-TEST_F(CameraTest, OrthographicViewKeepsSizeWithDistance) {
+TEST_F(RenderCameraTest, OrthographicViewKeepsSizeWithDistance) {
   Camera& c = Make({0, 50, 0}, math::Euler(90, 0, 0));
   c.orthographic = true;
   c.orthographicSize = 10;
@@ -113,7 +113,7 @@ TEST_F(CameraTest, OrthographicViewKeepsSizeWithDistance) {
   EXPECT_NEAR(north.z, 50, 1e-3);
 }
 
-TEST_F(CameraTest, MainCameraIsTheTaggedOneElseTheLowestDepth) {
+TEST_F(RenderCameraTest, MainCameraIsTheTaggedOneElseTheLowestDepth) {
   EXPECT_EQ(Camera::Main(scene), nullptr);
   Camera& a = Make({0, 0, 0}, math::Identity);
   Camera& b = Make({0, 0, 0}, math::Identity);
@@ -129,7 +129,7 @@ TEST_F(CameraTest, MainCameraIsTheTaggedOneElseTheLowestDepth) {
   EXPECT_TRUE(world->cameras().empty());
 }
 
-TEST_F(CameraTest, ScreenSizeFollowsTheEngineWithoutADevice) {
+TEST_F(RenderCameraTest, ScreenSizeFollowsTheEngineWithoutADevice) {
   scene.engine().screenWidth = 800;
   scene.engine().screenHeight = 600;
   Camera& c = Make({0, 0, 0}, math::Identity);

@@ -13,9 +13,9 @@ namespace {
 
 constexpr float kDt = 1.f / 50;
 
-class EffectTest : public ::testing::Test {
+class RenderEffectTest : public ::testing::Test {
  protected:
-  EffectTest() { world = &scene.AddService(std::make_unique<RenderWorld>()); }
+  RenderEffectTest() { world = &scene.AddService(std::make_unique<RenderWorld>()); }
   ParticleEffect& Effect(const char* name = "fx", Transform* parent = nullptr) {
     auto& e = scene.CreateObject(name, parent).AddComponent<ParticleEffect>();
     e.Stop(false);  // it woke with the defaults and began to play; these tests start it themselves
@@ -30,7 +30,7 @@ class EffectTest : public ::testing::Test {
   RenderWorld* world = nullptr;
 };
 
-TEST_F(EffectTest, EmitsItsBurstAtOnceThenAtItsRate) {
+TEST_F(RenderEffectTest, EmitsItsBurstAtOnceThenAtItsRate) {
   ParticleEffect& e = Effect();
   e.burstCount = 12;
   e.emissionRate = 50;
@@ -48,7 +48,7 @@ TEST_F(EffectTest, EmitsItsBurstAtOnceThenAtItsRate) {
   EXPECT_EQ(e.particleCount(), before);
 }
 
-TEST_F(EffectTest, StoppedEffectLetsItsParticlesLiveOutTheirLives) {
+TEST_F(RenderEffectTest, StoppedEffectLetsItsParticlesLiveOutTheirLives) {
   ParticleEffect& e = Effect();
   e.emissionRate = 100;
   e.startLifetime = 0.5f;
@@ -68,7 +68,7 @@ TEST_F(EffectTest, StoppedEffectLetsItsParticlesLiveOutTheirLives) {
   EXPECT_FALSE(e.IsAlive());
 }
 
-TEST_F(EffectTest, NeverHoldsMoreThanItsCapacity) {
+TEST_F(RenderEffectTest, NeverHoldsMoreThanItsCapacity) {
   ParticleEffect& e = Effect();
   e.maxParticles = 40;
   e.burstCount = 100;
@@ -82,7 +82,7 @@ TEST_F(EffectTest, NeverHoldsMoreThanItsCapacity) {
   EXPECT_EQ(&e.particle(0), first) << "the particle array is made once";
 }
 
-TEST_F(EffectTest, PlayAndStopReachTheEffectsOfChildren) {
+TEST_F(RenderEffectTest, PlayAndStopReachTheEffectsOfChildren) {
   ParticleEffect& parent = Effect("explosion");
   ParticleEffect& child = Effect("sparks", &parent.transform());
   ParticleEffect& grandchild = Effect("smoke", &child.transform());
@@ -103,7 +103,7 @@ TEST_F(EffectTest, PlayAndStopReachTheEffectsOfChildren) {
   EXPECT_FALSE(parent.isPlaying());
 }
 
-TEST_F(EffectTest, OneShotEffectEndsAfterItsCycleAndItsLastParticle) {
+TEST_F(RenderEffectTest, OneShotEffectEndsAfterItsCycleAndItsLastParticle) {
   ParticleEffect& e = Effect();
   e.looping = false;
   e.duration = 0.2f;
@@ -126,7 +126,7 @@ TEST_F(EffectTest, OneShotEffectEndsAfterItsCycleAndItsLastParticle) {
   EXPECT_GE(e.particleCount(), 5);
 }
 
-TEST_F(EffectTest, PlaysWhenItsObjectIsSwitchedOnAndClearsWhenSwitchedOff) {
+TEST_F(RenderEffectTest, PlaysWhenItsObjectIsSwitchedOnAndClearsWhenSwitchedOff) {
   auto& obj = scene.CreateObject("explosionParticle");
   obj.SetActive(false);
   auto& e = obj.AddComponent<ParticleEffect>();
@@ -145,7 +145,7 @@ TEST_F(EffectTest, PlaysWhenItsObjectIsSwitchedOnAndClearsWhenSwitchedOff) {
   EXPECT_TRUE(world->particleEffects().empty());
 }
 
-TEST_F(EffectTest, ParticlesLeaveAlongTheConeAndFallWithGravity) {
+TEST_F(RenderEffectTest, ParticlesLeaveAlongTheConeAndFallWithGravity) {
   ParticleEffect& e = Effect();
   e.transform().SetRotation(math::LookRotation(math::Up, math::Forward));  // spouting upwards
   e.shapeAngle = 20;
@@ -166,7 +166,7 @@ TEST_F(EffectTest, ParticlesLeaveAlongTheConeAndFallWithGravity) {
   for (int i = 0; i < 50; ++i) EXPECT_LT(e.particle(i).velocity.y, 5 * std::cos(20 * math::Deg2Rad) - 9.0f);
 }
 
-TEST_F(EffectTest, WorldParticlesStayBehindAMovingEmitterLocalOnesTravelWithIt) {
+TEST_F(RenderEffectTest, WorldParticlesStayBehindAMovingEmitterLocalOnesTravelWithIt) {
   for (auto space : {ParticleEffect::SimulationSpace::World, ParticleEffect::SimulationSpace::Local}) {
     ParticleEffect& e = Effect();
     e.simulationSpace = space;
@@ -184,7 +184,7 @@ TEST_F(EffectTest, WorldParticlesStayBehindAMovingEmitterLocalOnesTravelWithIt) 
   }
 }
 
-TEST_F(EffectTest, ParticlesFadeAndGrowOverTheirLives) {
+TEST_F(RenderEffectTest, ParticlesFadeAndGrowOverTheirLives) {
   ParticleEffect& e = Effect();
   e.burstCount = 1;
   e.emissionRate = 0;
@@ -199,7 +199,7 @@ TEST_F(EffectTest, ParticlesFadeAndGrowOverTheirLives) {
   EXPECT_LT(e.ParticleColor(0).a, 0.06f);
 }
 
-TEST_F(EffectTest, EffectsDrawTheirParticlesWithTheirOwnDefaultMaterial) {
+TEST_F(RenderEffectTest, EffectsDrawTheirParticlesWithTheirOwnDefaultMaterial) {
   ParticleEffect& e = Effect();
   EXPECT_EQ(e.sharedMaterial(), world->materials().Find("Particle"));
   auto& trail = scene.CreateObject("skid").AddComponent<TrailRenderer>();
@@ -210,7 +210,7 @@ TEST_F(EffectTest, EffectsDrawTheirParticlesWithTheirOwnDefaultMaterial) {
 
 // ---------------------------------------------------------------- trails
 
-TEST_F(EffectTest, TrailDropsPointsAsItMovesAndForgetsThemAfterItsTime) {
+TEST_F(RenderEffectTest, TrailDropsPointsAsItMovesAndForgetsThemAfterItsTime) {
   auto& obj = scene.CreateObject("skid");
   auto& t = obj.AddComponent<TrailRenderer>();
   t.time = 1;
@@ -230,7 +230,7 @@ TEST_F(EffectTest, TrailDropsPointsAsItMovesAndForgetsThemAfterItsTime) {
   EXPECT_EQ(t.pointCount(), 0);
 }
 
-TEST_F(EffectTest, TrailRingKeepsTheNewestPointsWhenFull) {
+TEST_F(RenderEffectTest, TrailRingKeepsTheNewestPointsWhenFull) {
   auto& obj = scene.CreateObject("skid");
   auto& t = obj.AddComponent<TrailRenderer>();
   t.time = 100;
@@ -247,7 +247,7 @@ TEST_F(EffectTest, TrailRingKeepsTheNewestPointsWhenFull) {
   EXPECT_EQ(t.pointCount(), 0);
 }
 
-TEST_F(EffectTest, LinePointsAreInWorldOrObjectSpace) {
+TEST_F(RenderEffectTest, LinePointsAreInWorldOrObjectSpace) {
   auto& obj = scene.CreateObject("laser");
   obj.transform().SetPosition({0, 5, 0});
   auto& l = obj.AddComponent<LineRenderer>();

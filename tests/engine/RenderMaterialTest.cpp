@@ -14,7 +14,7 @@
 namespace tl {
 namespace {
 
-TEST(MaterialTest, StartsAtItsShadersDefaults) {
+TEST(RenderMaterialTest, StartsAtItsShadersDefaults) {
   ShaderRegistry shaders;
   Material m(shaders.Find("Lit"), "m");
   EXPECT_EQ(m.color(), Color(1, 1, 1, 1));
@@ -27,7 +27,7 @@ TEST(MaterialTest, StartsAtItsShadersDefaults) {
   EXPECT_EQ(Material(shaders.Find("Particle")).renderQueue(), 3000);
 }
 
-TEST(MaterialTest, EveryKindOfPropertyReadsBackWhatWasWritten) {
+TEST(RenderMaterialTest, EveryKindOfPropertyReadsBackWhatWasWritten) {
   ShaderRegistry shaders;
   Shader s("Custom", Shader::Usage::External, "");
   s.Float("_F", 1).Int("_I", 2).Range("_R", 0.5f, 0, 1).ColorProperty("_C", {0, 0, 0, 1}).Vector("_V", Vec4(0.f)).Texture(
@@ -55,7 +55,7 @@ TEST(MaterialTest, EveryKindOfPropertyReadsBackWhatWasWritten) {
   EXPECT_EQ(m.GetTexture("_Nope"), "");
 }
 
-TEST(MaterialTest, PropertyTheShaderLacksIsKeptButNotDeclared) {
+TEST(RenderMaterialTest, PropertyTheShaderLacksIsKeptButNotDeclared) {
   ShaderRegistry shaders;
   Material m(shaders.Find("Lit"));
   m.SetInt("_StencilComp", 6);
@@ -68,7 +68,7 @@ TEST(MaterialTest, PropertyTheShaderLacksIsKeptButNotDeclared) {
   EXPECT_TRUE(bag.HasProperty("_X"));
 }
 
-TEST(MaterialTest, KeywordsSwitchOnceAndReachTheProgramAsBits) {
+TEST(RenderMaterialTest, KeywordsSwitchOnceAndReachTheProgramAsBits) {
   ShaderRegistry shaders;
   Material m(shaders.Find("Lit"));
   m.EnableKeyword("_EMISSION");
@@ -86,7 +86,7 @@ TEST(MaterialTest, KeywordsSwitchOnceAndReachTheProgramAsBits) {
   EXPECT_EQ(m.keywordMask(), 1u);
 }
 
-TEST(MaterialTest, SwitchingShaderKeepsValuesOfTheSameName) {
+TEST(RenderMaterialTest, SwitchingShaderKeepsValuesOfTheSameName) {
   ShaderRegistry shaders;
   Material m(shaders.Find("Lit"));
   m.SetColor({0.5f, 0.25f, 0, 1});
@@ -106,7 +106,7 @@ TEST(MaterialTest, SwitchingShaderKeepsValuesOfTheSameName) {
 
 // ---------------------------------------------------------------- the library
 
-TEST(MaterialLibraryTest, TheGamesMaterialListLoadsAndNamesRealShadersAndTextures) {
+TEST(RenderMaterialLibraryTest, TheGamesMaterialListLoadsAndNamesRealShadersAndTextures) {
   ShaderRegistry shaders;
   MaterialLibrary lib(shaders);
   std::string error;
@@ -124,7 +124,7 @@ TEST(MaterialLibraryTest, TheGamesMaterialListLoadsAndNamesRealShadersAndTexture
   }
 }
 
-TEST(MaterialLibraryTest, ReadsEachPropertyByItsShadersKind) {
+TEST(RenderMaterialLibraryTest, ReadsEachPropertyByItsShadersKind) {
   ShaderRegistry shaders;
   MaterialLibrary lib(shaders);
   std::string error;
@@ -145,7 +145,7 @@ TEST(MaterialLibraryTest, ReadsEachPropertyByItsShadersKind) {
   EXPECT_EQ(m->mainTextureOffset, Vec2(0.5f, 0));
 }
 
-TEST(MaterialLibraryTest, BadEntriesAreRefusedWithWhereAndWhyAndChangeNothing) {
+TEST(RenderMaterialLibraryTest, BadEntriesAreRefusedWithWhereAndWhyAndChangeNothing) {
   struct Case {
     const char* entry;
     const char* message;
@@ -179,7 +179,7 @@ TEST(MaterialLibraryTest, BadEntriesAreRefusedWithWhereAndWhyAndChangeNothing) {
   }
 }
 
-TEST(MaterialLibraryTest, RedefiningAMaterialKeepsItsAddress) {
+TEST(RenderMaterialLibraryTest, RedefiningAMaterialKeepsItsAddress) {
   ShaderRegistry shaders;
   MaterialLibrary lib(shaders);
   Material* def = lib.Find("Default");
@@ -197,7 +197,7 @@ TEST(MaterialLibraryTest, RedefiningAMaterialKeepsItsAddress) {
 
 // ---------------------------------------------------------------- shared and own materials
 
-class RendererMaterialTest : public ::testing::Test {
+class RenderRendererMaterialTest : public ::testing::Test {
  protected:
   void SetUp() override {
     world = &scene.AddService(std::make_unique<RenderWorld>());
@@ -216,7 +216,7 @@ class RendererMaterialTest : public ::testing::Test {
   MeshRenderer* track = nullptr;
 };
 
-TEST_F(RendererMaterialTest, OwnCopyIsMadeOnceAndLeavesTheSharedMaterialAlone) {
+TEST_F(RenderRendererMaterialTest, OwnCopyIsMadeOnceAndLeavesTheSharedMaterialAlone) {
   EXPECT_EQ(track->sharedMaterial(), tread);
   EXPECT_EQ(track->drawnMaterial(), tread);
   EXPECT_FALSE(track->hasOwnMaterial());
@@ -232,7 +232,7 @@ TEST_F(RendererMaterialTest, OwnCopyIsMadeOnceAndLeavesTheSharedMaterialAlone) {
   EXPECT_EQ(track->drawnMaterial(), own);
 }
 
-TEST_F(RendererMaterialTest, SwappingTheMaterialDropsTheCopyAndReusesItsStorageLater) {
+TEST_F(RenderRendererMaterialTest, SwappingTheMaterialDropsTheCopyAndReusesItsStorageLater) {
   Material* own = track->material();
   own->SetColor({1, 0, 0, 1});
   track->SetMaterial(burned);
@@ -247,7 +247,7 @@ TEST_F(RendererMaterialTest, SwappingTheMaterialDropsTheCopyAndReusesItsStorageL
   EXPECT_EQ(track->drawnMaterial(), tread);
 }
 
-TEST_F(RendererMaterialTest, UnknownNameDrawsWithTheDefaultAndSaysSo) {
+TEST_F(RenderRendererMaterialTest, UnknownNameDrawsWithTheDefaultAndSaysSo) {
   auto& r = scene.CreateObject("odd").AddComponent<MeshRenderer>();
   r.materialName = "Chrome";
   EXPECT_EQ(r.sharedMaterial(), world->materials().Find("Default"));
@@ -256,7 +256,7 @@ TEST_F(RendererMaterialTest, UnknownNameDrawsWithTheDefaultAndSaysSo) {
   EXPECT_TRUE(warned);
 }
 
-TEST_F(RendererMaterialTest, SpawnedCopyGetsAnOwnMaterialOfItsOwn) {
+TEST_F(RenderRendererMaterialTest, SpawnedCopyGetsAnOwnMaterialOfItsOwn) {
   track->material()->SetColor({0, 0, 1, 1});
   SceneObject& copy = scene.Spawn(track->object());
   auto* other = copy.GetComponent<MeshRenderer>();
@@ -268,7 +268,7 @@ TEST_F(RendererMaterialTest, SpawnedCopyGetsAnOwnMaterialOfItsOwn) {
   EXPECT_EQ(other->sharedMaterial(), tread);
 }
 
-TEST(RendererWithoutRenderingTest, OwnMaterialStillWorks) {
+TEST(RenderRendererWithoutWorldTest, OwnMaterialStillWorks) {
   Scene scene;  // a logic test's scene: no RenderWorld at all
   auto& r = scene.CreateObject("track").AddComponent<MeshRenderer>();
   EXPECT_EQ(r.sharedMaterial(), nullptr);

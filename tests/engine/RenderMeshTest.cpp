@@ -9,7 +9,7 @@
 namespace tl {
 namespace {
 
-TEST(MeshDataTest, EveryPrimitiveFitsTheUnitCubeAndFacesOutwards) {
+TEST(RenderMeshDataTest, EveryPrimitiveFitsTheUnitCubeAndFacesOutwards) {
   const PrimitiveMesh all[] = {PrimitiveMesh::Box,  PrimitiveMesh::Cylinder, PrimitiveMesh::Sphere, PrimitiveMesh::Capsule,
                                PrimitiveMesh::Cone, PrimitiveMesh::Plane,    PrimitiveMesh::Quad};
   for (PrimitiveMesh p : all) {
@@ -56,7 +56,7 @@ TEST(MeshDataTest, EveryPrimitiveFitsTheUnitCubeAndFacesOutwards) {
   }
 }
 
-TEST(MeshDataTest, BoxTextureRunsAlongItsLengthOnTheLongFaces) {
+TEST(RenderMeshDataTest, BoxTextureRunsAlongItsLengthOnTheLongFaces) {
   // Track boxes are long in z; their tread texture scrolls in v, so v must follow z there.
   MeshData m = MeshData::Build(PrimitiveMesh::Box);
   for (auto& v : m.vertices) {
@@ -67,7 +67,7 @@ TEST(MeshDataTest, BoxTextureRunsAlongItsLengthOnTheLongFaces) {
 
 float Luma(const uint8_t* p) { return (0.299f * p[0] + 0.587f * p[1] + 0.114f * p[2]) / 255.f; }
 
-TEST(TextureLibraryTest, EveryNamedTextureIsMadeOnceAndUnknownNamesAreNot) {
+TEST(RenderTextureLibraryTest, EveryNamedTextureIsMadeOnceAndUnknownNamesAreNot) {
   TextureLibrary lib;
   for (auto name : TextureLibrary::Names()) {
     const auto* img = lib.Get(name);
@@ -81,7 +81,7 @@ TEST(TextureLibraryTest, EveryNamedTextureIsMadeOnceAndUnknownNamesAreNot) {
   EXPECT_FALSE(TextureLibrary::Knows("marble"));
 }
 
-TEST(TextureLibraryTest, TreadHasPlatesAndGapsAcrossTheTrack) {
+TEST(RenderTextureLibraryTest, TreadHasPlatesAndGapsAcrossTheTrack) {
   TextureLibrary lib;
   const auto* t = lib.Get("tread");
   // Down one column (along v, the track's length) the plates and gaps alternate...
@@ -96,7 +96,7 @@ TEST(TextureLibraryTest, TreadHasPlatesAndGapsAcrossTheTrack) {
   EXPECT_NEAR(Luma(t->At(5, t->height - 1)), Luma(t->At(5, 0)), 0.15f);
 }
 
-TEST(TextureLibraryTest, GroundTilesWithoutSeams) {
+TEST(RenderTextureLibraryTest, GroundTilesWithoutSeams) {
   TextureLibrary lib;
   const auto* g = lib.Get("ground");
   // Across the wrap, neighbours differ no more than neighbours anywhere else do.
@@ -108,7 +108,7 @@ TEST(TextureLibraryTest, GroundTilesWithoutSeams) {
   EXPECT_LT(wrap, inside * 1.5f + 1.f);
 }
 
-TEST(TextureLibraryTest, SpritesAreSoftRoundShapesInAlpha) {
+TEST(RenderTextureLibraryTest, SpritesAreSoftRoundShapesInAlpha) {
   TextureLibrary lib;
   for (const char* name : {"smoke", "spark"}) {
     const auto* s = lib.Get(name);
@@ -120,7 +120,7 @@ TEST(TextureLibraryTest, SpritesAreSoftRoundShapesInAlpha) {
   }
 }
 
-TEST(RibbonBuilderTest, BandFacesTheEyeOrLiesFlatWithItsWidth) {
+TEST(RenderRibbonBuilderTest, BandFacesTheEyeOrLiesFlatWithItsWidth) {
   std::vector<GpuResources::RibbonVertex> out;
   RibbonBuilder::Node nodes[3];
   for (int i = 0; i < 3; ++i) nodes[i] = {{float(i) * 2, 0, 10}, {0, 1, 0}, Color(1, 1, 1, 1), 0.5f, float(i)};
@@ -137,6 +137,14 @@ TEST(RibbonBuilderTest, BandFacesTheEyeOrLiesFlatWithItsWidth) {
   RibbonBuilder::Append(out, nodes, 3, eye, true);
   for (auto& v : out) EXPECT_NEAR(v.position.y, 0, 1e-5) << "a skid mark lies on the ground";
   EXPECT_EQ(RibbonBuilder::Append(out, nodes, 1, eye, false), 0u);
+
+  // A trail's head sitting on its newest point keeps the band's width and direction.
+  nodes[2].position = nodes[1].position = {2, 0, 10};
+  nodes[0].position = {0, 0, 10};
+  out.clear();
+  RibbonBuilder::Append(out, nodes, 3, eye, true);
+  Vec3 lastAcross = out[5].position - out[4].position, firstAcross = out[1].position - out[0].position;
+  EXPECT_NEAR(glm::distance(lastAcross, firstAcross), 0, 1e-5);
 }
 
 }  // namespace

@@ -9,10 +9,12 @@
 #include "engine/render/Camera.h"
 #include "engine/render/GraphicsDevice.h"
 #include "engine/render/Light.h"
+#include "engine/render/LineRenderer.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleEffect.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/RenderWorld.h"
+#include "engine/render/TrailRenderer.h"
 
 namespace tl {
 namespace {
@@ -263,10 +265,8 @@ TEST_F(RenderSceneTest, MainTextureOffsetScrollsTheTexture) {
     return d / float(a.size());
   };
   auto base = face({0, 0});
-  Save("tread0.png");
   EXPECT_GT(diff(base, face({0, 0.125f})), 0.05f) << "half a plate moves the stripes";
   EXPECT_LT(diff(base, face({0, 0.25f})), 0.02f) << "a whole plate brings them back";
-  Save("tread25.png");
   EXPECT_EQ(box->sharedMaterial()->mainTextureOffset, Vec2(0, 0)) << "the shared material is untouched";
 }
 
@@ -284,6 +284,33 @@ TEST_F(RenderSceneTest, FogTurnsFarGroundIntoTheFogColour) {
   EXPECT_LT(p.Around(farP.x, farP.y).DistanceTo(env->fogColor), 0.05f);
   EXPECT_GT(p.Around(nearP.x, nearP.y).DistanceTo(env->fogColor), 0.3f);
   EXPECT_GT(clear.DistanceTo(env->fogColor), 0.5f);
+}
+
+TEST_F(RenderSceneTest, LinesAndTrailsAreDrawnWhereTheyRun) {
+  // A green line across the sky, and a trail dragged along the ground in front of the box.
+  auto& line = scene->CreateObject("Laser").AddComponent<LineRenderer>();
+  line.positions = {{-6, 3.5f, 2}, {6, 3.5f, 2}};
+  line.width = 0.3f;
+  line.color = {0.1f, 1, 0.1f, 1};
+  auto& dragged = scene->CreateObject("Skid");
+  auto& trail = dragged.AddComponent<TrailRenderer>();
+  trail.alignment = TrailRenderer::Alignment::Flat;
+  trail.width = 0.8f;
+  trail.time = 10;
+  trail.color = {0.05f, 0.05f, 0.6f, 1};
+  for (int i = 0; i <= 20; ++i) {
+    dragged.transform().SetPosition({-4.f + 0.4f * float(i), 0.02f, -4});
+    scene->Frame(1.f / 30);
+  }
+  Picture p = Draw(1);
+  Save("scene-lines.png");
+  Vec3 onLine = camera->WorldToScreenPoint({3, 3.5f, 2}), onTrail = camera->WorldToScreenPoint({-1, 0, -4});
+  Rgb l = p.Around(onLine.x, onLine.y, 1), t = p.Around(onTrail.x, onTrail.y, 2);
+  EXPECT_GT(l.g, l.r + 0.5f) << l.r << " " << l.g << " " << l.b;
+  EXPECT_GT(t.b, t.r + 0.3f) << t.r << " " << t.g << " " << t.b;
+  // Off the trail's path the ground is untouched.
+  Rgb beside = p.Around(onTrail.x, camera->WorldToScreenPoint({-1, 0, -6}).y, 2);
+  EXPECT_LT(beside.b, beside.g);
 }
 
 TEST_F(RenderSceneTest, CamerasDrawInDepthOrderIntoTheirViewports) {
@@ -313,7 +340,7 @@ TEST_F(RenderSceneTest, CamerasDrawInDepthOrderIntoTheirViewports) {
   EXPECT_GT(q.Around(r.x + r.width * 0.5f, r.y + r.height * 0.5f).DistanceTo({centre.r, centre.g, centre.b, 1}), 0.05f);
 }
 
-TEST(GraphicsDeviceTest, WithoutADisplayCreateSaysWhyInsteadOfCrashing) {
+TEST(RenderGraphicsDeviceTest, WithoutADisplayCreateSaysWhyInsteadOfCrashing) {
   GraphicsOptions o;
   o.videoDriver = "no-such-video-driver";
   std::string error;
@@ -322,7 +349,7 @@ TEST(GraphicsDeviceTest, WithoutADisplayCreateSaysWhyInsteadOfCrashing) {
   EXPECT_NE(error.find("display"), std::string::npos) << error;
 }
 
-TEST(GraphicsDeviceTest, NullDeviceHasNoGlAndSceneStillRuns) {
+TEST(RenderGraphicsDeviceTest, NullDeviceHasNoGlAndSceneStillRuns) {
   GraphicsOptions o;
   o.windowed = false;
   std::string error;
@@ -344,6 +371,9 @@ TEST(GraphicsDeviceTest, NullDeviceHasNoGlAndSceneStillRuns) {
   scene.Frame(1.f / 60);
   EXPECT_EQ(world.framesDrawn(), 0);
   EXPECT_EQ(cam.pixelRect().width, 1280);
+  device->OnResize(800, 600);
+  EXPECT_EQ(cam.pixelRect().width, 800);
+  EXPECT_EQ(cam.pixelRect().height, 600);
 }
 
 }  // namespace

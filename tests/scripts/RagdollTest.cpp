@@ -63,6 +63,18 @@ TEST(Ragdoll, LimbsAreInertAndTheAnimatorRunsWhileAlive) {
   EXPECT_EQ(so.ragdoll->ragColliders.size(), 2u);
 }
 
+TEST(Ragdoll, SoldierKilledBeforeItsFirstFrameStaysLimp) {
+  CombatScene s;
+  Soldier so = MakeSoldier(s, {0, 0, 0}, 10);
+  SceneObject& attacker = s.Object("Attacker", {5, 0, 0});
+  attacker.transform().SetRotation(math::Euler({0, 90, 0}));
+  s.Wake();  // spawned, not yet started
+  so.ragdoll->ToggleRagdoll(true, attacker.transform(), true);
+  s.Frames(5);
+  EXPECT_TRUE(Limp(so)) << "its start-up must not stand the corpse up again";
+  EXPECT_LT(so.pelvis->velocity().x, -5.f);
+}
+
 struct PushCase {
   const char* name;
   Vec3 attacker;     // the attacker's position; it faces east (yaw 90) or north (yaw 0)

@@ -7,7 +7,7 @@ PROP = LAYERS["Prop"]
 PIECE = LAYERS["Piece"]
 BLAST = LAYERS["Blast"]
 MINIMAP = LAYERS["Minimap"]
-WORLD_SPACE_UI = False
+WORLD_SPACE_UI = True
 
 
 def health_bar(root, height, width=1.6):
@@ -91,6 +91,21 @@ def soldier():
     return root
 
 
+def wreck(root, height):
+    """Smoke and flames for a vehicle that has been knocked out."""
+    w = root.child("Wreck", pos=(0, height, 0), rot=(-90, 0, 0), active=False)
+    w.add("ParticleEffect", material="Fire", looping=True, emissionRate=22, startLifetime=0.8, startSpeed=2.2,
+          startSize=1.1, endSize=0.3, gravity=-0.2, shapeRadius=0.8, maxParticles=48)
+    smoke = w.child("Smoke")
+    smoke.add("ParticleEffect", material="Smoke", looping=True, emissionRate=10, startLifetime=3.5, startSpeed=2.5,
+              startSize=1.4, endSize=4.0, startColor=[0.12, 0.11, 0.10, 0.8], gravity=-0.06, shapeRadius=0.6,
+              maxParticles=48)
+    w.add("AudioSource", clip="explosion", playOnAwake=True, volume=0.8, spatialBlend=1, minDistance=15,
+          maxDistance=250)
+    root.add("WreckOnDeath", health=root.ref(), wreckEffect=w.ref())
+    return w
+
+
 def wheels(root, positions, radius, width, material="TankDark"):
     for i, p in enumerate(positions):
         w = root.child("Wheel%d" % i, pos=p, rot=(0, 0, 90))
@@ -112,6 +127,7 @@ def jeep():
     bar, fill = health_bar(root, 3.2)
     dot = minimap_dot(root, size=8)
     enemy_health(root, bar, fill, dot, 1500)
+    wreck(root, 1.6)
     return root
 
 
@@ -131,6 +147,7 @@ def antitank():
     bar, fill = health_bar(root, 2.8)
     dot = minimap_dot(root, size=8)
     enemy_health(root, bar, fill, dot, 1000)
+    wreck(root, 1.0)
     return root
 
 
@@ -154,6 +171,7 @@ def helicopter():
     bar, fill = health_bar(root, 17)
     dot = minimap_dot(root, size=9)
     enemy_health(root, bar, fill, dot, 1500, kill_count=False)
+    wreck(root, 14)
     return root
 
 

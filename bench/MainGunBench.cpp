@@ -1,0 +1,335 @@
+// The main gun fired without pause: the tank shoots whenever its button is free for a minute of
+// game time at 60 frames per second, into enemies and props, with a pool of six shells and two
+// rings of five explosions whose blasts damage what they touch. Reports the time per frame and
+// the heap allocations of a steady-state frame after a warm-up (there should be none): global
+// operator new is replaced below with a counting one, and Bullet's allocator is routed through a
+// counting hook as well, since Bullet allocates with malloc and never reaches operator new.
+#include <benchmark/benchmark.h>
+
+#include <LinearMath/btAlignedAllocator.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <execinfo.h>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "engine/EngineScene.h"
+#include "engine/animation/Animator.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/GroundCollider.h"
+#include "engine/physics/PhysicsBody.h"
+#include "engine/physics/SphereCollider.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleEffect.h"
+#include "engine/store/SettingsStore.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "scripts/AreaDamager.h"
+#include "scripts/AutoDisable.h"
+#include "scripts/Enabler.h"
+#include "scripts/EnemySpawner.h"
+#include "scripts/GameManager.h"
+#include "scripts/GameTypes.h"
+#include "scripts/HealthControllerEnemy.h"
+#include "scripts/PieceController.h"
+#include "scripts/PropController.h"
+#include "scripts/ShellManager.h"
+#include "scripts/TankController.h"
+#include "scripts/TankShell.h"
+
+namespace {
+// The measurement's own counters, a benchmark program's business only.
+long long gNews = 0;
+long long gBulletAllocs = 0;
+bool gTrace = false; int gTraced = 0;
+void Trace(const char* k){ if(!gTrace||gTraced>40) return; gTrace=false; ++gTraced; void* b[40]; int n=backtrace(b,40); fprintf(stderr,"=== %s\n",k); backtrace_symbols_fd(b,n,2); gTrace=true; }
+
+void* CountedAlloc(std::size_t n) {
+  ++gNews; Trace("new");
+  if (void* p = std::malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+void* CountedAlignedAlloc(std::size_t n, std::align_val_t a) {
+  ++gNews;
+  std::size_t align = std::size_t(a);
+  if (void* p = std::aligned_alloc(align, (n + align - 1) / align * align)) return p;
+  throw std::bad_alloc();
+}
+void* BulletAlloc(size_t n) {
+  ++gBulletAllocs; Trace("bullet");
+  return std::malloc(n ? n : 1);
+}
+void BulletFree(void* p) { std::free(p); }
+}  // namespace
+
+void* operator new(std::size_t n) { return CountedAlloc(n); }
+void* operator new[](std::size_t n) { return CountedAlloc(n); }
+void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
+  ++gNews;
+  return std::malloc(n ? n : 1);
+}
+void* operator new[](std::size_t n, const std::nothrow_t&) noexcept {
+  ++gNews;
+  return std::malloc(n ? n : 1);
+}
+void* operator new(std::size_t n, std::align_val_t a) { return CountedAlignedAlloc(n, a); }
+void* operator new[](std::size_t n, std::align_val_t a) { return CountedAlignedAlloc(n, a); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+
+namespace tl {
+namespace {
+
+constexpr float kFrame = 1.f / 60;
+constexpr int kWarmUpFrames = 600;    // 10 s: every shell, explosion and prop has been used
+constexpr int kMeasuredFrames = 3000;  // the other 50 s of the minute
+constexpr int kTargetLayer = 9;
+constexpr int kBlastLayer = 15;
+
+// The gun's scene, built as the loader builds one: held, then woken at once.
+struct Range {
+  std::filesystem::path dir;
+  Log log;
+  std::unique_ptr<SettingsStore> store;
+  std::unique_ptr<Scene> scene;
+  TankController* tank = nullptr;
+  Button* button = nullptr;
+  Transform* turret = nullptr;
+  std::vector<HealthControllerEnemy*> enemies;
+  int shots = 0;
+
+  Range() {
+    RegisterGameTypes();
+    log.echoToStderr = false;
+    dir = std::filesystem::temp_directory_path() / ("tl-maingun-bench-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    store = std::make_unique<SettingsStore>(dir, &log);
+    store->SetInt("currentLevel", 3);
+    store->SetInt("damageLevel", 2);
+    store->SetInt("tutorial", 1);
+    Engine engine;
+    engine.log = &log;
+    engine.settings = store.get();
+    scene = MakeScene(engine);
+    scene->HoldLifecycle();
+    Build();
+    scene->WakeAll();
+  }
+  ~Range() {
+    scene.reset();
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+  }
+
+  SceneObject& Object(const std::string& name, Vec3 at, Transform* parent = nullptr) {
+    SceneObject& o = scene->CreateObject(name, parent);
+    o.transform().SetPosition(at);
+    return o;
+  }
+
+  Enabler& Explosions(const char* name) {
+    SceneObject& root = Object(name, {0, 0, 0});
+    auto& pool = root.AddComponent<Enabler>();
+    pool.offset = {0, 0.5f, 0};
+    for (int i = 0; i < 5; ++i) {
+      SceneObject& e = Object(std::string(name) + std::to_string(i), {0, -100, 0}, &root.transform());
+      e.layer = kBlastLayer;
+      auto& body = e.AddComponent<PhysicsBody>();
+      body.isKinematic = true;
+      body.useGravity = false;
+      auto& trigger = e.AddComponent<SphereCollider>();
+      trigger.radius = 5;
+      trigger.isTrigger = true;
+      e.AddComponent<AreaDamager>();
+      e.AddComponent<AutoDisable>().lifetime = 2.5f;
+      auto& fx = e.AddComponent<ParticleEffect>();
+      fx.looping = false;
+      fx.duration = 1;
+      fx.burstCount = 30;
+      fx.emissionRate = 0;
+      fx.maxParticles = 64;
+      e.SetActive(false);
+      pool.objects.push_back(&e);
+    }
+    return pool;
+  }
+
+  void Crate(Vec3 at) {
+    SceneObject& root = Object("Crate", at);
+    root.tag = "Prop";
+    root.layer = kTargetLayer;
+    auto& c = root.AddComponent<BoxCollider>();
+    c.size = Vec3(1.6f);
+    c.center = {0, 0.8f, 0};
+    auto& model = Object("Intact", at + Vec3(0, 0.8f, 0), &root.transform()).AddComponent<MeshRenderer>();
+    SceneObject& pieces = Object("Pieces", at, &root.transform());
+    auto& prop = root.AddComponent<PropController>();
+    for (int i = 0; i < 8; ++i) {
+      Vec3 off{i & 1 ? 0.4f : -0.4f, i & 2 ? 1.2f : 0.4f, i & 4 ? 0.4f : -0.4f};
+      SceneObject& piece = Object("Piece", at + off, &pieces.transform());
+      piece.layer = 14;
+      auto& b = piece.AddComponent<PhysicsBody>();
+      b.mass = 0.4f;
+      b.drag = 0.3f;
+      piece.AddComponent<BoxCollider>().size = Vec3(0.7f);
+      piece.AddComponent<PieceController>();
+      prop.rayfireParts.push_back(&b);
+    }
+    pieces.SetActive(false);
+    prop._renderer = &model;
+    prop.colliders = {&c};
+    prop.enableParent = &pieces;
+    prop.force = 5;
+    prop.offset = {0, 0.48f, 0};
+  }
+
+  void Build() {
+    GameManager& gm = Object("GameManager", {0, 0, 0}).AddComponent<GameManager>();
+    gm.enemy1InLevel = {1000};
+    gm.mainGameIsRunning = true;
+    gm.fpsView = true;  // the turret is aimed by hand, not eased back to straight ahead
+    Object("Spawner", {0, 0, 0}).AddComponent<EnemySpawner>();
+    SceneObject& ground = Object("Ground", {0, 0, 0});
+    ground.tag = "Ground";
+    ground.layer = kTargetLayer;
+    ground.AddComponent<GroundCollider>();
+
+    SceneObject& t = Object("Tank", {0, 1, 0});
+    t.tag = "Soldier";
+    t.layer = 8;
+    auto& body = t.AddComponent<PhysicsBody>();
+    body.mass = 20;
+    body.isKinematic = true;  // the gunner's view: the hull stands still
+    t.AddComponent<BoxCollider>().size = {3.3f, 1.4f, 5.6f};
+    SceneObject& turretObj = Object("Turret", {0, 2, 0}, &t.transform());
+    turret = &turretObj.transform();
+    SceneObject& gun = Object("Gun", {0, 2, 1}, turret);
+    SceneObject& muzzle = Object("Muzzle", {0, 2, 3}, &gun.transform());
+    auto& flash = muzzle.AddComponent<ParticleEffect>();
+    flash.playOnAwake = false;
+    flash.looping = false;
+    flash.burstCount = 10;
+    flash.emissionRate = 0;
+    flash.maxParticles = 32;
+    auto& shot = t.AddComponent<AudioSource>();
+    shot.clip = "gunshot";
+    auto& animator = t.AddComponent<Animator>();
+    animator.parameters.push_back({"recoil", true, false});
+    AnimatorState idle;
+    idle.name = "Idle";
+    AnimatorState recoil;
+    recoil.name = "Recoil";
+    recoil.parameter = "recoil";
+    recoil.kicks.push_back({"Turret/Gun", {0, 0, -0.45f}, {-4, 0, 0}, 0.35f});
+    animator.states = {idle, recoil};
+
+    SceneObject& hud = Object("FireButton", {0, 0, 0});
+    button = &hud.AddComponent<Button>();
+    auto& cover = Object("Cover", {0, 0, 0}, &hud.transform()).AddComponent<Image>();
+    cover.type = ImageType::Filled;
+    cover.fillAmount = 0;
+
+    Enabler& nearPool = Explosions("NearExplosions");
+    Enabler& farPool = Explosions("FarExplosions");
+    SceneObject& pool = Object("ShellPool", {0, 0, 0});
+    auto& shells = pool.AddComponent<ShellManager>();
+    for (int i = 0; i < 6; ++i) {
+      SceneObject& s = Object("Shell" + std::to_string(i), {0, -50, 0}, &pool.transform());
+      SceneObject& model = Object("Model", {0, -50, 0}, &s.transform());
+      model.AddComponent<MeshRenderer>();
+      auto& ts = s.AddComponent<TankShell>();
+      ts.bulletspeed = 140;
+      ts.rayDis = 4;
+      ts.player = &t.transform();
+      ts.rocketModel = &model;
+      ts.nearExplosions = &nearPool;
+      ts.farExplosions = &farPool;
+      ts.layerMask = LayerMask{1u << kTargetLayer};
+      s.SetActive(false);
+      shells.shells.push_back(&s);
+    }
+
+    tank = &t.AddComponent<TankController>();
+    tank->output = &muzzle.transform();
+    tank->turretBody = turret;
+    tank->shellManager = &shells;
+    tank->shootButton = button;
+    tank->shootBtnCover = &cover;
+    tank->shootParticle = &flash;
+    tank->bodyAnimator = &animator;
+    tank->audioSource1 = &shot;
+
+    // Targets on five bearings, near and far, and crates between them.
+    const float bearings[] = {-40, -20, 0, 20, 40};
+    for (int i = 0; i < 5; ++i) {
+      float yaw = bearings[i] * math::Deg2Rad;
+      float dist = i % 2 ? 20.f : 45.f;
+      Vec3 at{std::sin(yaw) * dist, 1, std::cos(yaw) * dist};
+      SceneObject& e = Object("Enemy" + std::to_string(i), at);
+      e.tag = "Enemy";
+      e.layer = kTargetLayer;
+      e.AddComponent<BoxCollider>().size = {1, 4, 1};
+      auto& b = e.AddComponent<PhysicsBody>();
+      b.isKinematic = true;
+      auto& h = e.AddComponent<HealthControllerEnemy>();
+      h.hasHealthCanvas = false;
+      h.maxHealth = 1e7f;  // they soak the whole minute of fire
+      enemies.push_back(&h);
+      Crate(at * 0.7f - Vec3(0, 1, 0) + Vec3(3, 0, 0));
+    }
+  }
+
+  // One frame of play: fire at the next bearing whenever the button is free.
+  void Frame() {
+    if (button->interactable) {
+      const float bearings[] = {-40, -20, 0, 20, 40};
+      turret->SetLocalRotation(math::Euler({0, bearings[shots % 5], 0}));
+      tank->Shoot();
+      ++shots;
+    }
+    scene->Frame(kFrame);
+  }
+};
+
+void BM_MainGunMinute(benchmark::State& state) {
+  btAlignedAllocSetCustom(&BulletAlloc, &BulletFree);
+  Range range;
+  for (int i = 0; i < kWarmUpFrames; ++i) range.Frame();
+  int shotsBefore = range.shots;
+  double healthBefore = 0;
+  for (auto* e : range.enemies) healthBefore += e->CurrentHealth();
+  long long news = gNews, bulletAllocs = gBulletAllocs;
+  gTrace = true;
+  for (auto _ : state) range.Frame();
+  gTrace = false;
+  long long measuredNews = gNews - news, measuredBullet = gBulletAllocs - bulletAllocs;
+  double healthAfter = 0;
+  for (auto* e : range.enemies) healthAfter += e->CurrentHealth();
+  state.counters["allocs/frame"] = benchmark::Counter(double(measuredNews), benchmark::Counter::kAvgIterations);
+  state.counters["bulletAllocs/frame"] =
+      benchmark::Counter(double(measuredBullet), benchmark::Counter::kAvgIterations);
+  state.counters["shots"] = double(range.shots - shotsBefore);
+  // Damage dealt in the measured part, in blasts of 1100 (damage level 2): proof the shots land.
+  state.counters["blastHits"] = (healthBefore - healthAfter) * 1e7 / 1100.0;
+  btAlignedAllocSetCustom(nullptr, nullptr);
+}
+BENCHMARK(BM_MainGunMinute)->Iterations(kMeasuredFrames)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace tl
+
+BENCHMARK_MAIN();
