@@ -130,6 +130,15 @@ TEST_P(SpawnerSeeds, KindsThatAreSpentAreDrawnAgain) {
   EXPECT_FALSE(spawner->spawning);
 }
 
+TEST_F(SpawnerTest, ACountdownAtExactlyZeroWaitsOneMoreFrame) {
+  Level({2}, {0}, {0});
+  Frames(4, 0.25f);  // the countdown of 1 s reaches exactly 0
+  EXPECT_EQ(Spawned(), 0);
+  Frames(1, 0.25f);
+  EXPECT_EQ(Spawned(), 1);
+  EXPECT_FLOAT_EQ(spawner->spawnDelta, 5.f) << "the next one is a full spawnTime away";
+}
+
 TEST_F(SpawnerTest, ASpentRosterSpawnsNothingMore) {
   Level({1}, {0}, {0});
   Run(1.1f);
