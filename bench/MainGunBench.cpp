@@ -10,8 +10,6 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <execinfo.h>
-#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <new>
@@ -49,11 +47,9 @@ namespace {
 // The measurement's own counters, a benchmark program's business only.
 long long gNews = 0;
 long long gBulletAllocs = 0;
-bool gTrace = false; int gTraced = 0;
-void Trace(const char* k){ if(!gTrace||gTraced>40) return; gTrace=false; ++gTraced; void* b[40]; int n=backtrace(b,40); fprintf(stderr,"=== %s\n",k); backtrace_symbols_fd(b,n,2); gTrace=true; }
 
 void* CountedAlloc(std::size_t n) {
-  ++gNews; Trace("new");
+  ++gNews;
   if (void* p = std::malloc(n ? n : 1)) return p;
   throw std::bad_alloc();
 }
@@ -64,7 +60,7 @@ void* CountedAlignedAlloc(std::size_t n, std::align_val_t a) {
   throw std::bad_alloc();
 }
 void* BulletAlloc(size_t n) {
-  ++gBulletAllocs; Trace("bullet");
+  ++gBulletAllocs;
   return std::malloc(n ? n : 1);
 }
 void BulletFree(void* p) { std::free(p); }
@@ -95,8 +91,10 @@ namespace tl {
 namespace {
 
 constexpr float kFrame = 1.f / 60;
-constexpr int kWarmUpFrames = 600;    // 10 s: every shell, explosion and prop has been used
-constexpr int kMeasuredFrames = 3000;  // the other 50 s of the minute
+// A minute of fire: the first 40 s use every shell, explosion and prop at least once (their first
+// use builds their physics records and particle arrays), the last 20 s are measured.
+constexpr int kWarmUpFrames = 2400;
+constexpr int kMeasuredFrames = 1200;
 constexpr int kTargetLayer = 9;
 constexpr int kBlastLayer = 15;
 
@@ -110,6 +108,7 @@ struct Range {
   Button* button = nullptr;
   Transform* turret = nullptr;
   std::vector<HealthControllerEnemy*> enemies;
+  std::vector<PropController*> props;
   int shots = 0;
 
   Range() {
@@ -190,6 +189,7 @@ struct Range {
       prop.rayfireParts.push_back(&b);
     }
     pieces.SetActive(false);
+    props.push_back(&prop);
     prop._renderer = &model;
     prop.colliders = {&c};
     prop.enableParent = &pieces;
@@ -289,7 +289,7 @@ struct Range {
       h.hasHealthCanvas = false;
       h.maxHealth = 1e7f;  // they soak the whole minute of fire
       enemies.push_back(&h);
-      Crate(at * 0.7f - Vec3(0, 1, 0) + Vec3(3, 0, 0));
+      Crate(at + Vec3(2, -1, -2));
     }
   }
 
@@ -308,14 +308,13 @@ struct Range {
 void BM_MainGunMinute(benchmark::State& state) {
   btAlignedAllocSetCustom(&BulletAlloc, &BulletFree);
   Range range;
+  for (int level = 1; level < 10; ++level) range.tank->UpgradeReload();  // a well-upgraded gun fires often
   for (int i = 0; i < kWarmUpFrames; ++i) range.Frame();
   int shotsBefore = range.shots;
   double healthBefore = 0;
   for (auto* e : range.enemies) healthBefore += e->CurrentHealth();
   long long news = gNews, bulletAllocs = gBulletAllocs;
-  gTrace = true;
-  for (auto _ : state) range.Frame();
-  gTrace = false;
+  for (auto _ : state) range.Frame();  // one frame of play per iteration
   long long measuredNews = gNews - news, measuredBullet = gBulletAllocs - bulletAllocs;
   double healthAfter = 0;
   for (auto* e : range.enemies) healthAfter += e->CurrentHealth();
@@ -323,6 +322,9 @@ void BM_MainGunMinute(benchmark::State& state) {
   state.counters["bulletAllocs/frame"] =
       benchmark::Counter(double(measuredBullet), benchmark::Counter::kAvgIterations);
   state.counters["shots"] = double(range.shots - shotsBefore);
+  int burst = 0;
+  for (auto* p : range.props) burst += !p->_renderer->enabled();
+  state.counters["propsBurst"] = double(burst);
   // Damage dealt in the measured part, in blasts of 1100 (damage level 2): proof the shots land.
   state.counters["blastHits"] = (healthBefore - healthAfter) * 1e7 / 1100.0;
   btAlignedAllocSetCustom(nullptr, nullptr);

@@ -19,6 +19,12 @@
 #include "engine/render/RenderSettings.h"
 #include "engine/render/RenderWorld.h"
 #include "engine/render/TrailRenderer.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/HorizontalLayoutGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiTypes.h"
 
 // Every allocation of this program counts, so that a frame that allocates shows up. (The
 // replacements pair malloc with free themselves; GCC cannot see that through inlining.)
@@ -173,6 +179,65 @@ Battlefield Build(Scene& s) {
   return b;
 }
 
+// One widget of the HUD: a rectangle anchored at `anchor`, with an image and, if given, a label.
+SceneObject& Widget(Scene& s, Transform& parent, Vec2 anchor, Vec2 pos, Vec2 size, Color color, ImageShape shape,
+                    const char* label = nullptr) {
+  auto& o = s.CreateObject("widget", &parent);
+  auto& rt = o.AddComponent<RectTransform>();
+  rt.anchorMin = rt.anchorMax = anchor;
+  rt.anchoredPosition = pos;
+  rt.sizeDelta = size;
+  auto& img = o.AddComponent<Image>();
+  img.color = color;
+  img.shape = shape;
+  if (label) {
+    auto& t = s.CreateObject("label", &o.transform());
+    auto& trt = t.AddComponent<RectTransform>();
+    trt.sizeDelta = size;
+    auto& text = t.AddComponent<Text>();
+    text.text = label;
+    text.fontSize = 24;
+    text.color = {1, 1, 1, 1};
+    text.alignment = TextAnchor::MiddleCenter;
+    text.bold = true;
+  }
+  return o;
+}
+
+// The game's HUD as it stands in play: coins, health bar, kill marks, minimap frame, crosshair,
+// joystick, fire button with its draining reload cover, view button.
+Image& BuildHud(Scene& s) {
+  auto& canvasObj = s.CreateObject("HUD");
+  canvasObj.AddComponent<Canvas>();
+  Transform& c = canvasObj.transform();
+  Color dark{0.06f, 0.07f, 0.08f, 0.72f};
+  Widget(s, c, {0, 1}, {130, -40}, {220, 52}, dark, ImageShape::Rounded, "350");
+  auto& bar = Widget(s, c, {0, 1}, {190, -95}, {340, 34}, dark, ImageShape::Rounded);
+  auto& fill = Widget(s, bar.transform(), {0.5f, 0.5f}, {0, 0}, {330, 26}, {0.2f, 0.85f, 0.25f, 1}, ImageShape::Rounded);
+  fill.GetComponent<Image>()->type = ImageType::Filled;
+  fill.GetComponent<Image>()->fillAmount = 0.7f;
+  auto& row = Widget(s, c, {0.5f, 1}, {0, -40}, {640, 50}, {0, 0, 0, 0}, ImageShape::Rectangle);
+  row.AddComponent<HorizontalLayoutGroup>().spacing = 6;
+  for (int i = 0; i < 8; ++i) {
+    auto& mark = Widget(s, row.transform(), {0.5f, 0.5f}, {0, 0}, {42, 42}, {1, 1, 1, 0.85f}, ImageShape::Ellipse);
+    mark.GetComponent<Image>()->outlineWidth = 4;
+    if (i < 3) Widget(s, mark.transform(), {0.5f, 0.5f}, {0, 0}, {30, 30}, {0.95f, 0.25f, 0.15f, 1}, ImageShape::Ellipse);
+  }
+  Widget(s, c, {1, 1}, {-130, -130}, {236, 236}, {0.9f, 0.9f, 0.9f, 0.9f}, ImageShape::Rounded)
+      .GetComponent<Image>()->outlineWidth = 4;
+  Widget(s, c, {0.5f, 0.5f}, {0, 40}, {54, 54}, {1, 1, 1, 0.95f}, ImageShape::Ellipse).GetComponent<Image>()->outlineWidth = 3;
+  auto& ring = Widget(s, c, {0, 0}, {300, 250}, {200, 200}, {1, 1, 1, 0.35f}, ImageShape::Ellipse);
+  ring.GetComponent<Image>()->outlineWidth = 6;
+  Widget(s, ring.transform(), {0.5f, 0.5f}, {40, 60}, {84, 84}, {1, 1, 1, 0.7f}, ImageShape::Ellipse);
+  auto& fire = Widget(s, c, {1, 0}, {-130, 130}, {170, 170}, {0.85f, 0.2f, 0.15f, 0.9f}, ImageShape::Ellipse, "FIRE");
+  auto& cover = Widget(s, fire.transform(), {0.5f, 0.5f}, {0, 0}, {170, 170}, {0, 0, 0, 0.6f}, ImageShape::Ellipse);
+  Image& coverImage = *cover.GetComponent<Image>();
+  coverImage.type = ImageType::Filled;
+  coverImage.fillMethod = FillMethod::Radial360;
+  Widget(s, c, {1, 0}, {-330, 70}, {140, 80}, {0.2f, 0.24f, 0.28f, 0.9f}, ImageShape::Rounded, "VIEW");
+  return coverImage;
+}
+
 int LiveParticles(const Battlefield& b) {
   int n = 0;
   for (auto* e : b.effects) n += e->particleCount();
@@ -194,14 +259,16 @@ void BM_RenderBattlefield(benchmark::State& state) {
   e.graphics = device.get();
   Scene scene(e);
   auto& world = scene.AddService(std::make_unique<RenderWorld>(device.get()));
+  AddUi(scene);
   if (!world.materials().LoadFile(RenderWorld::DefaultMaterialsPath(), error)) {
     state.SkipWithError(error.c_str());
     return;
   }
   Battlefield b = Build(scene);
   scene.FindFirst<Light>()->shadows = state.range(1) != 0;
-  // The HUD goes here: the UI's canvas (health bar, joystick, buttons, minimap frame) drawn in
-  // the Gui stage on top of this frame, so that the figure is the game's whole frame.
+  // The HUD, drawn in the Gui stage on top of the 3D frame, so the figure is the game's whole
+  // frame; the reload cover drains every frame as it does after a shot.
+  Image& reloadCover = BuildHud(scene);
 
   // Warm up: particles reach their steady count, skid marks their length, textures upload.
   for (int i = 0; i < 240; ++i) {
@@ -217,6 +284,7 @@ void BM_RenderBattlefield(benchmark::State& state) {
   long allocsBefore = gAllocations.load();
   long particles = 0;
   for (auto _ : state) {
+    reloadCover.fillAmount = reloadCover.fillAmount <= 0 ? 1.f : reloadCover.fillAmount - 0.005f;
     scene.Frame(1.f / 60);
     glFinish();  // count the GPU's work, not only its queueing
     device->Present();

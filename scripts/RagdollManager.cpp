@@ -7,7 +7,7 @@
 
 namespace tl {
 
-void RagdollManager::Awake() {
+void RagdollManager::Start() {
   std::vector<PhysicsBody*> bodies;
   std::vector<Collider*> colliders;
   object().GetComponentsInChildren(bodies, true);

@@ -188,7 +188,7 @@ TEST_P(MainGunReload, CoverDrainsEveryFrameUntilTheButtonIsFreed) {
     EXPECT_NEAR(last - g.cover->fillAmount, c.speed * kFrame, 1e-5f) << "frame " << frame;
     last = g.cover->fillAmount;
   }
-  EXPECT_NEAR(freed, c.frames, 1) << "about 1 / reloadSpeed seconds";
+  EXPECT_NEAR(freed, c.frames, 1) << "about 1 / reloadSpeed seconds, give or take the float residue";
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, MainGunReload,
