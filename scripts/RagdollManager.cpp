@@ -7,7 +7,7 @@
 
 namespace tl {
 
-void RagdollManager::Start() {
+void RagdollManager::Awake() {
   std::vector<PhysicsBody*> bodies;
   std::vector<Collider*> colliders;
   object().GetComponentsInChildren(bodies, true);

@@ -70,6 +70,31 @@ TEST_F(GameManagerTest, FreshInstallSavesStartingProgressAndShowsTheMenu) {
   EXPECT_TRUE(AnalyticsLines("level_started").empty());
 }
 
+class GameManagerTutorialArming : public GameManagerTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(GameManagerTutorialArming, FreshInstallArmsTheTutorialAndShowsItOneSecondIn) {
+  bool pressPlay = GetParam();
+  GameRig rig = StartGame();
+  Frames(1);
+  EXPECT_TRUE(rig.gm->tutorial);
+  EXPECT_FALSE(rig.bottomPanel->activeSelf());
+  EXPECT_FALSE(rig.shootBtn->activeSelf());
+  EXPECT_FALSE(rig.firstSpawner->activeSelf());
+  EXPECT_TRUE(rig.joystickPanel->activeSelf());
+  EXPECT_FALSE(SavedHas("tutorial"));
+  if (pressPlay) rig.gm->PlayBtn();
+  Run(0.9f);
+  EXPECT_FALSE(rig.tutStuff->activeSelf());
+  EXPECT_FALSE(rig.tutUI->activeSelf());
+  Run(0.15f);
+  EXPECT_TRUE(rig.tutStuff->activeSelf()) << "a second after the scene started";
+  EXPECT_TRUE(rig.tutUI->activeSelf());
+  EXPECT_EQ(rig.gm->mainGameIsRunning, pressPlay);
+}
+
+INSTANTIATE_TEST_SUITE_P(Start, GameManagerTutorialArming, ::testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "AfterPlay" : "InTheMenu"); });
+
 TEST_F(GameManagerTest, LaterRunReadsTheStoreAndWritesNothingBack) {
   Progress(3, 450);
   store->SetInt("unsaved", 5);  // would reach the disk with any save
