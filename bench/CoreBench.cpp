@@ -10,43 +10,7 @@
 #include "engine/core/Scene.h"
 #include "engine/io/TypeBuilder.h"
 
-namespace {
-// The one counter the replaced operator new needs; a benchmark program's own business.
-long long gAllocations = 0;
-
-void* CountedAlloc(std::size_t n) {
-  ++gAllocations;
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void* CountedAlignedAlloc(std::size_t n, std::align_val_t a) {
-  ++gAllocations;
-  std::size_t align = std::size_t(a);
-  if (void* p = std::aligned_alloc(align, (n + align - 1) / align * align)) return p;
-  throw std::bad_alloc();
-}
-}  // namespace
-
-void* operator new(std::size_t n) { return CountedAlloc(n); }
-void* operator new[](std::size_t n) { return CountedAlloc(n); }
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
-  ++gAllocations;
-  return std::malloc(n ? n : 1);
-}
-void* operator new[](std::size_t n, const std::nothrow_t&) noexcept {
-  ++gAllocations;
-  return std::malloc(n ? n : 1);
-}
-void* operator new(std::size_t n, std::align_val_t a) { return CountedAlignedAlloc(n, a); }
-void* operator new[](std::size_t n, std::align_val_t a) { return CountedAlignedAlloc(n, a); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+#include "bench/HeapCounter.h"
 
 namespace tl {
 namespace {
@@ -88,7 +52,7 @@ struct PatrolMover : Mover {
 
 template <class T>
 void RunFrames(benchmark::State& state, bool withRoutines) {
-  long long atStart = gAllocations;
+  long long atStart = bench::heapAllocations;
   RegisterType<PatrolMover>("BenchPatrolMover");
   Scene scene;
   const int count = int(state.range(0));
@@ -101,9 +65,9 @@ void RunFrames(benchmark::State& state, bool withRoutines) {
   }
   for (int i = 0; i < 240; ++i) scene.Frame(kFrame);  // warm-up: every list reaches its working size
 
-  long long before = gAllocations;
+  long long before = bench::heapAllocations;
   for (auto _ : state) scene.Frame(kFrame);
-  long long allocations = gAllocations - before;
+  long long allocations = bench::heapAllocations - before;
 
   state.counters["allocs/frame"] = benchmark::Counter(double(allocations), benchmark::Counter::kAvgIterations);
   state.counters["setupAllocs"] = double(before - atStart);  // shows the counting is live

@@ -43,49 +43,7 @@
 #include "scripts/TankController.h"
 #include "scripts/TankShell.h"
 
-namespace {
-// The measurement's own counters, a benchmark program's business only.
-long long gNews = 0;
-long long gBulletAllocs = 0;
-
-void* CountedAlloc(std::size_t n) {
-  ++gNews;
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void* CountedAlignedAlloc(std::size_t n, std::align_val_t a) {
-  ++gNews;
-  std::size_t align = std::size_t(a);
-  if (void* p = std::aligned_alloc(align, (n + align - 1) / align * align)) return p;
-  throw std::bad_alloc();
-}
-void* BulletAlloc(size_t n) {
-  ++gBulletAllocs;
-  return std::malloc(n ? n : 1);
-}
-void BulletFree(void* p) { std::free(p); }
-}  // namespace
-
-void* operator new(std::size_t n) { return CountedAlloc(n); }
-void* operator new[](std::size_t n) { return CountedAlloc(n); }
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
-  ++gNews;
-  return std::malloc(n ? n : 1);
-}
-void* operator new[](std::size_t n, const std::nothrow_t&) noexcept {
-  ++gNews;
-  return std::malloc(n ? n : 1);
-}
-void* operator new(std::size_t n, std::align_val_t a) { return CountedAlignedAlloc(n, a); }
-void* operator new[](std::size_t n, std::align_val_t a) { return CountedAlignedAlloc(n, a); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+#include "bench/HeapCounter.h"
 
 namespace tl {
 namespace {
@@ -306,16 +264,16 @@ struct Range {
 };
 
 void BM_MainGunMinute(benchmark::State& state) {
-  btAlignedAllocSetCustom(&BulletAlloc, &BulletFree);
+  btAlignedAllocSetCustom(&bench::CountedMalloc, &bench::CountedFree);
   Range range;
   for (int level = 1; level < 10; ++level) range.tank->UpgradeReload();  // a well-upgraded gun fires often
   for (int i = 0; i < kWarmUpFrames; ++i) range.Frame();
   int shotsBefore = range.shots;
   double healthBefore = 0;
   for (auto* e : range.enemies) healthBefore += e->CurrentHealth();
-  long long news = gNews, bulletAllocs = gBulletAllocs;
+  long long news = bench::heapAllocations, bulletAllocs = bench::libraryAllocations;
   for (auto _ : state) range.Frame();  // one frame of play per iteration
-  long long measuredNews = gNews - news, measuredBullet = gBulletAllocs - bulletAllocs;
+  long long measuredNews = bench::heapAllocations - news, measuredBullet = bench::libraryAllocations - bulletAllocs;
   double healthAfter = 0;
   for (auto* e : range.enemies) healthAfter += e->CurrentHealth();
   state.counters["allocs/frame"] = benchmark::Counter(double(measuredNews), benchmark::Counter::kAvgIterations);

@@ -19,28 +19,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/SphereCollider.h"
 
-namespace {
-
-// The measurement's own counter: every operator new and every Bullet allocation bumps it.
-long allocations = 0;
-
-void* CountedAlloc(size_t size, int alignment) {
-  ++allocations;
-  return std::aligned_alloc(size_t(alignment), (size + size_t(alignment) - 1) / size_t(alignment) * size_t(alignment));
-}
-void CountedFree(void* p) { std::free(p); }
-
-}  // namespace
-
-// Counting replacements of the global allocation functions (malloc and free underneath).
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(size_t size) {
-  ++allocations;
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, size_t) noexcept { std::free(p); }
+#include "bench/HeapCounter.h"
 
 namespace tl {
 namespace {
@@ -115,15 +94,15 @@ struct Battlefield {
 };
 
 void BM_PhysicsStep(benchmark::State& state) {
-  btAlignedAllocSetCustomAligned(&CountedAlloc, &CountedFree);
+  btAlignedAllocSetCustomAligned(&bench::CountedAlignedMalloc, &bench::CountedFree);
   Battlefield field;
-  long before = allocations;
+  long long before = bench::heapAllocations + bench::libraryAllocations;
   long steps = 0;
   for (auto _ : state) {
     field.Step();
     ++steps;
   }
-  state.counters["allocsPerStep"] = double(allocations - before) / double(steps);
+  state.counters["allocsPerStep"] = double(bench::heapAllocations + bench::libraryAllocations - before) / double(steps);
   state.counters["contacts"] = double(field.world->ContactCount());
 }
 BENCHMARK(BM_PhysicsStep)->Unit(benchmark::kMicrosecond);

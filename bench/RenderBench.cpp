@@ -26,17 +26,8 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiTypes.h"
 
-// Every allocation of this program counts, so that a frame that allocates shows up. (The
-// replacements pair malloc with free themselves; GCC cannot see that through inlining.)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-static std::atomic<long> gAllocations{0};
-void* operator new(std::size_t n) {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+// Every allocation of this program counts, so that a frame that allocates shows up.
+#include "bench/HeapCounter.h"
 
 namespace tl {
 namespace {
@@ -281,7 +272,7 @@ void BM_RenderBattlefield(benchmark::State& state) {
     device->Present();
   }
 
-  long allocsBefore = gAllocations.load();
+  long allocsBefore = bench::heapAllocations.load();
   long particles = 0;
   for (auto _ : state) {
     reloadCover.fillAmount = reloadCover.fillAmount <= 0 ? 1.f : reloadCover.fillAmount - 0.005f;
@@ -290,7 +281,7 @@ void BM_RenderBattlefield(benchmark::State& state) {
     device->Present();
     particles += LiveParticles(b);
   }
-  long allocs = gAllocations.load() - allocsBefore;
+  long allocs = bench::heapAllocations.load() - allocsBefore;
   state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
   state.counters["objects"] = double(b.objects);
   state.counters["particles"] = double(particles) / double(std::max<int64_t>(1, state.iterations()));

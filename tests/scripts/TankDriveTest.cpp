@@ -116,10 +116,9 @@ TEST_F(TankDriveTest, HeldForwardConvergesOnFullSpeedAndStaysOutOfPlayBeforeIt) 
 
 struct StepCase {
   const char* name;
-  float yaw;
+  Quat start;
   float speed, rotValue;
-  Vec3 moved;      // after ten steps
-  float yawAfter;  // after ten steps
+  Vec3 moved;  // after ten steps
 };
 void PrintTo(const StepCase& c, std::ostream* os) { *os << c.name; }
 
@@ -127,7 +126,7 @@ class TankStep : public TankDriveTest, public ::testing::WithParamInterface<Step
 
 TEST_P(TankStep, MovesAndTurnsByTheLatestValuesEveryPhysicsStep) {
   const StepCase& c = GetParam();
-  GameRig rig = Drive([&](GameRig& r) { r.tankObject->transform().SetRotation(math::AngleAxis(c.yaw, math::Up)); });
+  GameRig rig = Drive([&](GameRig& r) { r.tankObject->transform().SetRotation(c.start); });
   rig.gm->Lose();  // out of play: the frame step leaves the values alone, the steps still apply them
   rig.tank->currentSpeed = c.speed;
   rig.tank->rotValue = c.rotValue;
@@ -138,17 +137,21 @@ TEST_P(TankStep, MovesAndTurnsByTheLatestValuesEveryPhysicsStep) {
   EXPECT_NEAR(p.x, c.moved.x, 1e-3f);
   EXPECT_NEAR(p.y, c.moved.y, 1e-3f);
   EXPECT_NEAR(p.z, c.moved.z, 1e-3f);
-  float angle = math::Angle(rig.tankObject->transform().rotation(), math::AngleAxis(c.yawAfter, math::Up));
-  EXPECT_NEAR(angle, 0.f, 0.05f) << "yaw " << rig.tankObject->transform().eulerAngles().y;
+  // Each step yaws the hull about its own up axis.
+  Quat expected = c.start * math::AngleAxis(10 * c.rotValue, math::Up);
+  EXPECT_LT(math::Angle(rig.tankObject->transform().rotation(), expected), 0.05f);
   EXPECT_FLOAT_EQ(rig.tank->currentSpeed, c.speed);
 }
 
+const Quat kTilted = math::AngleAxis(30, math::Forward);  // rolled onto one track
 const StepCase kStepCases[] = {
-    {"ForwardHalfAUnitPerStep", 0, 0.5f, 0, {0, 0, 5}, 0},
-    {"AlongTheHullsHeading", 90, 0.5f, 0, {5, 0, 0}, 90},
-    {"Backwards", 0, -0.25f, 0, {0, 0, -2.5f}, 0},
-    {"TurnsRightOnThreeDegreesAStep", 0, 0, 3, {0, 0, 0}, 30},
-    {"TurnsLeftAboutItsOwnUpAxis", 45, 0, -2, {0, 0, 0}, 25},
+    {"ForwardHalfAUnitPerStep", math::Identity, 0.5f, 0, {0, 0, 5}},
+    {"AlongTheHullsHeading", math::AngleAxis(90, math::Up), 0.5f, 0, {5, 0, 0}},
+    {"Backwards", math::Identity, -0.25f, 0, {0, 0, -2.5f}},
+    {"TurnsRightOnThreeDegreesAStep", math::Identity, 0, 3, {0, 0, 0}},
+    {"TurnsLeft", math::AngleAxis(45, math::Up), 0, -2, {0, 0, 0}},
+    {"ATiltedHullTurnsAboutItsOwnUp", kTilted, 0, 3, {0, 0, 0}},
+    {"APitchedHullDrivesUphill", math::AngleAxis(-30, math::Right), 0.5f, 0, {0, 2.5f, 4.330127f}},
 };
 INSTANTIATE_TEST_SUITE_P(Drive, TankStep, ::testing::ValuesIn(kStepCases),
                          [](const auto& info) { return std::string(info.param.name); });

@@ -1,0 +1,57 @@
+// Counts a benchmark program's heap allocations, so a benchmark can report what one steady-state
+// frame or step allocates (the target is none). Include it in exactly one source file of a
+// program: it replaces the global allocation functions (malloc and free underneath) and offers
+// counting allocators for libraries, such as Bullet, that allocate with malloc of their own.
+#pragma once
+#include <atomic>
+#include <cstddef>
+#include <cstdlib>
+#include <new>
+
+namespace tl::bench {
+
+inline std::atomic<long long> heapAllocations{0};     // every operator new
+inline std::atomic<long long> libraryAllocations{0};  // every call of the allocators below
+
+inline void* CountedMalloc(std::size_t n) {
+  libraryAllocations.fetch_add(1, std::memory_order_relaxed);
+  return std::malloc(n ? n : 1);
+}
+inline void* CountedAlignedMalloc(std::size_t n, int alignment) {
+  libraryAllocations.fetch_add(1, std::memory_order_relaxed);
+  std::size_t a = std::size_t(alignment);
+  return std::aligned_alloc(a, (n + a - 1) / a * a);
+}
+inline void CountedFree(void* p) { std::free(p); }
+
+inline void* NewCounted(std::size_t n, std::size_t align = 0) {
+  heapAllocations.fetch_add(1, std::memory_order_relaxed);
+  void* p = align ? std::aligned_alloc(align, (n + align - 1) / align * align) : std::malloc(n ? n : 1);
+  if (!p) throw std::bad_alloc();
+  return p;
+}
+
+}  // namespace tl::bench
+
+// The replacements pair malloc with free themselves; GCC cannot see that through inlining.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t n) { return tl::bench::NewCounted(n); }
+void* operator new[](std::size_t n) { return tl::bench::NewCounted(n); }
+void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
+  tl::bench::heapAllocations.fetch_add(1, std::memory_order_relaxed);
+  return std::malloc(n ? n : 1);
+}
+void* operator new[](std::size_t n, const std::nothrow_t&) noexcept {
+  tl::bench::heapAllocations.fetch_add(1, std::memory_order_relaxed);
+  return std::malloc(n ? n : 1);
+}
+void* operator new(std::size_t n, std::align_val_t a) { return tl::bench::NewCounted(n, std::size_t(a)); }
+void* operator new[](std::size_t n, std::align_val_t a) { return tl::bench::NewCounted(n, std::size_t(a)); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
