@@ -244,6 +244,7 @@ TEST_F(ContactScene, AContactEndedEarlyReportsItsExitAtOnceToWhatIsStillActive) 
     auto& ball = ballObj.AddComponent<PhysicsBody>();
     ball.isKinematic = true;
     auto& ballLog = ballObj.AddComponent<Recorder>();
+    Ref<SceneObject> ballRef(&ballObj);
     for (int i = 0; i < 3; ++i) s.Frame(kStep);
     ASSERT_EQ(zoneLog.Count("enter"), 1);
     zoneLog.log.clear();
@@ -262,7 +263,7 @@ TEST_F(ContactScene, AContactEndedEarlyReportsItsExitAtOnceToWhatIsStillActive) 
     s.Frame(kStep);
     s.Frame(kStep);
     EXPECT_EQ(strip(zoneLog.log), c.zoneHears) << "exactly one exit, and nothing after it";
-    if (ballObj.activeInHierarchy() && !ballObj.IsBeingDestroyed()) {
+    if (ballRef && ballRef->activeInHierarchy()) {  // a destroyed ball is gone by now
       EXPECT_EQ(strip(ballLog.log), c.ballHears);
     }
   }
