@@ -55,6 +55,7 @@ TEST_F(GameManagerTest, FreshInstallSavesStartingProgressAndShowsTheMenu) {
   for (const char* k : {"damageLevel", "armorLevel", "wheelsLevel", "reloadLevel"}) EXPECT_EQ(SavedInt(k), 1) << k;
   EXPECT_FALSE(SavedHas("tankGun0"));
   EXPECT_EQ(rig.gm->currentLevel, 1);
+  EXPECT_EQ(scene->time.targetFrameRate, 60);
   EXPECT_EQ(rig.coinText->text, "0");
   for (Text* p : rig.prices) EXPECT_EQ(p->text, "100");
   for (auto& row : rig.dots)

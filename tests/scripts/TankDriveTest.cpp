@@ -112,6 +112,15 @@ TEST_F(TankDriveTest, HeldForwardConvergesOnFullSpeedAndStaysOutOfPlayBeforeIt) 
   EXPECT_NEAR(rig.tank->currentSpeed, 1.f, 1e-3f);
 }
 
+TEST_F(TankDriveTest, TheTankMountsTheGunsStoredAsBoughtWhenCreated) {
+  store->SetInt("tankGun1", 1);
+  store->SetInt("tankGun2", 2);  // only 1 counts as bought
+  GameRig rig = Drive([](GameRig& r) { r.gm->tankGuns.clear(); });  // the tank alone restores them
+  EXPECT_FALSE(rig.guns[0]->activeSelf());
+  EXPECT_TRUE(rig.guns[1]->activeSelf());
+  EXPECT_FALSE(rig.guns[2]->activeSelf());
+}
+
 // ---------------------------------------------------------------- physics steps
 
 struct StepCase {
