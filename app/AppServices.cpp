@@ -1,5 +1,9 @@
 #include "app/AppServices.h"
 
+#include <cstdio>
+
+#include "engine/io/LoadError.h"
+
 #include "app/AssetsDir.h"
 #include "app/Options.h"
 #include "engine/EngineScene.h"
@@ -99,6 +103,24 @@ void AppServices::ShareEngine() {
     s->engine().screenWidth = width_;
     s->engine().screenHeight = height_;
   }
+}
+
+bool AppServices::LoadFirstScene(const Options& options) {
+  if (!options.sceneFile.empty())
+    scenes->LoadSceneFile(options.sceneFile);
+  else
+    scenes->LoadScene(options.sceneIndex);
+  try {
+    scenes->ApplyPending();
+  } catch (const LoadError& e) {
+    std::fprintf(stderr, "treadline: cannot load the scene:\n%s\n", e.what());
+    return false;
+  }
+  if (!scenes->Current()) {
+    std::fprintf(stderr, "treadline: no scene was loaded\n");
+    return false;
+  }
+  return true;
 }
 
 }  // namespace tl

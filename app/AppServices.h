@@ -39,6 +39,9 @@ class AppServices {
   Engine engine();
   // The window's drawable changed size: later scenes, the running scene and input all follow.
   void SetScreenSize(int width, int height);
+  // Loads the scene the options name (a file, or a build index) and switches to it; false, with
+  // the reason on stderr, when it cannot be loaded.
+  bool LoadFirstScene(const Options& options);
 
   const std::filesystem::path& dataDir() const { return dataDir_; }
   const std::filesystem::path& assetsDir() const { return assetsDir_; }

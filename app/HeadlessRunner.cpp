@@ -74,25 +74,6 @@ bool HeadlessRunner::LoadInput() {
   return true;
 }
 
-bool HeadlessRunner::LoadFirstScene() {
-  SceneManager& scenes = *services_.scenes;
-  if (!options_.sceneFile.empty())
-    scenes.LoadSceneFile(options_.sceneFile);
-  else
-    scenes.LoadScene(options_.sceneIndex);
-  try {
-    scenes.ApplyPending();
-  } catch (const LoadError& e) {
-    std::fprintf(stderr, "treadline: cannot load the scene:\n%s\n", e.what());
-    return false;
-  }
-  if (!scenes.Current()) {
-    std::fprintf(stderr, "treadline: no scene was loaded\n");
-    return false;
-  }
-  return true;
-}
-
 void HeadlessRunner::TakeScreenshots(long frame, bool last) {
   const GraphicsDevice& device = *services_.graphics;
   std::string error;
@@ -125,7 +106,7 @@ void HeadlessRunner::Step(long frame) {
 }
 
 int HeadlessRunner::Run() {
-  if (!OpenDevices() || !LoadInput() || !LoadFirstScene()) return 1;
+  if (!OpenDevices() || !LoadInput() || !services_.LoadFirstScene(options_)) return 1;
   nextShot_ = options_.screenshotEvery;
   const long frames = options_.FrameCount();
   try {

@@ -26,7 +26,6 @@ class HeadlessRunner {
  private:
   bool OpenDevices();
   bool LoadInput();
-  bool LoadFirstScene();
   void Step(long frame);
   void TakeScreenshots(long frame, bool last);
   void Fail(const std::string& message);

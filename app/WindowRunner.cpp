@@ -57,21 +57,6 @@ int WindowRunner::RunDemo(const std::string& why) {
   return status;
 }
 
-bool WindowRunner::LoadFirstScene() {
-  SceneManager& scenes = *services_.scenes;
-  if (!options_.sceneFile.empty())
-    scenes.LoadSceneFile(options_.sceneFile);
-  else
-    scenes.LoadScene(options_.sceneIndex);
-  try {
-    scenes.ApplyPending();
-  } catch (const LoadError& e) {
-    std::fprintf(stderr, "treadline: cannot load the scene:\n%s\n", e.what());
-    return false;
-  }
-  return scenes.Current() != nullptr;
-}
-
 void WindowRunner::Resized() {
   GraphicsDevice& g = *services_.graphics;
   int w = 0, h = 0;
@@ -140,7 +125,7 @@ int WindowRunner::Run() {
   services_.OpenAudio(true);
   // Controllers are optional: without the subsystem the keyboard and pointer still play.
   bool controllers = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
-  if (!LoadFirstScene()) {
+  if (!services_.LoadFirstScene(options_)) {
     if (controllers) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     return 1;
   }

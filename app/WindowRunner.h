@@ -23,7 +23,6 @@ class WindowRunner {
 
  private:
   int RunDemo(const std::string& why);
-  bool LoadFirstScene();
   void Handle(const SDL_Event& e);
   void SaveScreenshotNow();
   void Resized();

@@ -1,6 +1,7 @@
 #include "scripts/EnemySpawner.h"
 
 #include "engine/core/Scene.h"
+#include "scripts/EnemySpawning.h"
 #include "engine/ui/HorizontalLayoutGroup.h"
 #include "scripts/GameManager.h"
 
@@ -59,13 +60,8 @@ void EnemySpawner::Spawn() {
     enemyIsInstantiated = true;
     howManyEnemy[size_t(whichEnemy)] -= 1;
     whichPlace = scene().random.Below(int(insPlaces.size()));
-    SceneObject* original = enemies[size_t(whichEnemy)].Get();
-    Transform* place = insPlaces[size_t(whichPlace)].Get();
-    if (original && place) {
-      SceneObject& copy = scene().Spawn(*original, place->position(), math::Identity);
-      enemyIns = &copy;
-      copy.SetActive(true);
-    }
+    if (SceneObject* copy = SpawnEnemyAt(scene(), enemies[size_t(whichEnemy)], insPlaces[size_t(whichPlace)]))
+      enemyIns = copy;
     spawnCount += 1;
     if (spawnCount == totalEnemies) spawning = false;
   }

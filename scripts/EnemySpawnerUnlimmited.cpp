@@ -1,6 +1,7 @@
 #include "scripts/EnemySpawnerUnlimmited.h"
 
 #include "engine/core/Scene.h"
+#include "scripts/EnemySpawning.h"
 #include "scripts/GameManager.h"
 
 namespace tl {
@@ -31,13 +32,8 @@ void EnemySpawnerUnlimmited::Spawn() {
   if (enemies.empty() || insPlaces.empty()) return;
   whichEnemy = scene().random.Below(int(enemies.size()));
   whichPlace = scene().random.Below(int(insPlaces.size()));
-  SceneObject* original = enemies[size_t(whichEnemy)].Get();
-  Transform* place = insPlaces[size_t(whichPlace)].Get();
-  if (original && place) {
-    SceneObject& copy = scene().Spawn(*original, place->position(), math::Identity);
-    enemyIns = &copy;
-    copy.SetActive(true);
-  }
+  if (SceneObject* copy = SpawnEnemyAt(scene(), enemies[size_t(whichEnemy)], insPlaces[size_t(whichPlace)]))
+    enemyIns = copy;
   spawnCount += 1;
   if (spawnCount == totalEnemies) spawning = false;
 }
