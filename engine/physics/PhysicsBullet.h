@@ -29,13 +29,10 @@ inline PairSide SideOf(const btCollisionObject* o) {
   return {};
 }
 
-// The pairing rules of PhysicsWorld.h, asked by Bullet whenever two objects' boxes overlap and
-// they have no pair yet. Parked objects (filter group 0) pair with nothing.
+// The pairing rules of PhysicsWorld.h, asked by Bullet when two objects' boxes first overlap.
 struct PairFilter : btOverlapFilterCallback {
   const LayerMatrix* layers = nullptr;
   bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
-    if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) || !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask))
-      return false;
     PairSide a = SideOf(static_cast<const btCollisionObject*>(p0->m_clientObject));
     PairSide b = SideOf(static_cast<const btCollisionObject*>(p1->m_clientObject));
     if (!a.body && !b.body) return false;

@@ -427,8 +427,6 @@ void PhysicsWorld::PhysicsStep(Scene&, float dt) {
 
 // ---------------------------------------------------------------- queries
 
-int PhysicsWorld::BulletObjectCount() const { return bt_->world.getNumCollisionObjects(); }
-
 bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, float maxDistance, LayerMask mask,
                            RaycastHit& hit, QueryTriggers triggers) {
   Flush();

@@ -51,7 +51,6 @@
 #include "engine/physics/LayerMatrix.h"
 #include "engine/physics/RaycastHit.h"
 
-class btCollisionObject;
 class btTransform;
 
 namespace tl {
@@ -97,8 +96,6 @@ class PhysicsWorld final : public SceneService {
 
   // How many collider pairs touch after the last step (for tests and the debug overlay).
   size_t ContactCount() const { return contacts_.PairCount(); }
-  // How many objects Bullet holds, parked ones included (for tests and the debug overlay).
-  int BulletObjectCount() const;
 
   // --- called by the physics components themselves ---
   void Register(PhysicsBody& b);
@@ -108,7 +105,6 @@ class PhysicsWorld final : public SceneService {
   void Unregister(Collider& c);
   void Forget(Collider& c);
   void TriggerSwitched(Collider& c);
-  void KinematicSwitched(PhysicsBody& b);  // takes the switch in at once, unless mid-step
   void Refresh(Collider& c);
   void Register(Joint& j);
   void Unregister(Joint& j);
@@ -129,14 +125,9 @@ class PhysicsWorld final : public SceneService {
   void RebuildBody(BodyEntry& e);
   void PlaceStatic(ColliderEntry& c);
   void PlaceOwnObject(ColliderEntry& c, const btTransform& pose, bool ridesOnBody);
-  void ParkOwnObject(ColliderEntry& c);
-  void DeleteOwnObject(ColliderEntry& c);
-  void ParkBody(BodyEntry& e);
-  void JoinBody(BodyEntry& e);
-  void Park(btCollisionObject& o);
-  void Unpark(btCollisionObject& o);
-  void DropPairs(btCollisionObject& o);
-  void SwitchKinematic(BodyEntry& e);
+  void RemoveOwnObject(ColliderEntry& c);
+  void RemoveBodyFromWorld(BodyEntry& e);
+  void AddBodyToWorld(BodyEntry& e);
   void ApplyBodySettings(BodyEntry& e);
   void ApplyMass(BodyEntry& e);
   void RebuildJoint(JointEntry& j);
