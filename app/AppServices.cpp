@@ -51,6 +51,9 @@ bool AppServices::Start(const Options& o, std::string& error) {
   input.SetScreenSize(width_, height_);
   scenes = std::make_unique<SceneManager>(assetsDir_, Engine{}, o.seed);
   scenes->SetSceneFactory([](Engine engine, uint64_t seed) { return MakeScene(engine, seed); });
+  // The game scene has a few thousand objects; at this much work a frame it loads in the
+  // background in well under the loading bar's own 6.7 seconds, and the frames stay short.
+  scenes->asyncBudget = 400;
   ShareEngine();
   return true;
 }

@@ -174,3 +174,35 @@ TEST(GameFlow, DesktopKeysPlayDriveAndFireLikeTheButtons) {
 
 }  // namespace
 }  // namespace tl::e2e
+
+namespace tl::e2e {
+namespace {
+
+struct LoadingCase {
+  double seconds;
+  int sceneIndex;
+};
+
+class GameLoading : public ::testing::TestWithParam<LoadingCase> {};
+
+// The loading bar fills at most 0.15 a second, so the game scene takes over only after about
+// 6.7 seconds however fast it loads; then the menu shows.
+TEST_P(GameLoading, TheLoadingSceneHandsOverOnlyWhenTheBarIsFull) {
+  GameRun run("loading");
+  run.Veteran().Watch("LevelLoader.currentValue").Watch("MenuCanvas.active");
+  run.Play(GetParam().seconds, "--scene=0");
+  ASSERT_EQ(run.exitCode(), 0) << run.Output();
+  EXPECT_EQ(run.report()["sceneIndex"], GetParam().sceneIndex);
+  if (GetParam().sceneIndex == 0) {
+    double bar = run.watch("LevelLoader.currentValue");
+    EXPECT_NEAR(bar, 0.15 * GetParam().seconds, 0.02);
+  } else {
+    EXPECT_EQ(run.watch("MenuCanvas.active"), true);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Times, GameLoading, ::testing::Values(LoadingCase{3.0, 0}, LoadingCase{6.5, 0},
+                                                               LoadingCase{7.5, 1}));
+
+}  // namespace
+}  // namespace tl::e2e
