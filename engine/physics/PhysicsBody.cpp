@@ -42,11 +42,8 @@ BodyEntry* PhysicsBody::Ready() const { return world_.value ? world_.value->Read
 
 void PhysicsBody::SetKinematic(bool on) {
   isKinematic = on;
-  if (BodyEntry* e = Ready(); e && e->kinematic != on) {
-    // Freeze (or release) now, so that velocity() reads the new state before the next step.
-    e->rb->setLinearVelocity(btVector3(0, 0, 0));
-    e->rb->setAngularVelocity(btVector3(0, 0, 0));
-  }
+  // Now, not at the next step: a jolt given right after a release must meet a body with mass.
+  if (world_.value) world_.value->KinematicSwitched(*this);
 }
 
 void PhysicsBody::MovePosition(const Vec3& p) {

@@ -30,7 +30,9 @@ class PhysicsBody : public Component {
   std::string ValidateAuthoring() const override;
 
   // Switching kinematic on freezes the body where it is (its velocities drop to zero); switching
-  // it off lets it fall from rest. Writing isKinematic directly has the same effect at the next step.
+  // it off lets it fall from rest. Either takes effect at once, so a force, impulse or velocity
+  // given right after a release acts on the body's mass, and one given right after a freeze is
+  // ignored. Writing isKinematic directly has the same effect at the next step.
   void SetKinematic(bool on);
 
   // Move the body in the next step. A kinematic body travels there with the matching velocity,

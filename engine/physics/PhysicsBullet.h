@@ -29,10 +29,13 @@ inline PairSide SideOf(const btCollisionObject* o) {
   return {};
 }
 
-// The pairing rules of PhysicsWorld.h, asked by Bullet when two objects' boxes first overlap.
+// The pairing rules of PhysicsWorld.h, asked by Bullet whenever two objects' boxes overlap and
+// they have no pair yet. Parked objects (filter group 0) pair with nothing.
 struct PairFilter : btOverlapFilterCallback {
   const LayerMatrix* layers = nullptr;
   bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+    if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) || !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask))
+      return false;
     PairSide a = SideOf(static_cast<const btCollisionObject*>(p0->m_clientObject));
     PairSide b = SideOf(static_cast<const btCollisionObject*>(p1->m_clientObject));
     if (!a.body && !b.body) return false;
@@ -42,12 +45,34 @@ struct PairFilter : btOverlapFilterCallback {
   }
 };
 
+// Bullet's world with room for parked objects (see PhysicsEntries.h). Every box is refreshed
+// every step (see the PhysicsWorld constructor), but a parked object's box is handed back as it
+// is, not worked out again from its shape: its broadphase proxy then stays in the broadphase's
+// moving tree, as the boxes of live objects do, at the cost of a few comparisons. Bodies join
+// and leave the list of those Bullet simulates without leaving the world: parked and kinematic
+// bodies are off it.
+struct DynamicsWorld : btDiscreteDynamicsWorld {
+  using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+  void StopSimulating(btRigidBody& b) { m_nonStaticRigidBodies.remove(&b); }
+  void Simulate(btRigidBody& b) {
+    if (m_nonStaticRigidBodies.findLinearSearch(&b) == m_nonStaticRigidBodies.size()) m_nonStaticRigidBodies.push_back(&b);
+  }
+  void updateAabbs() override {
+    for (int i = 0; i < m_collisionObjects.size(); ++i) {
+      btCollisionObject* o = m_collisionObjects[i];
+      btBroadphaseProxy* p = o->getBroadphaseHandle();
+      if (p->m_collisionFilterGroup == kParkedGroup) m_broadphasePairCache->setAabb(p, p->m_aabbMin, p->m_aabbMax, m_dispatcher1);
+      else if (m_forceUpdateAllAabbs || o->isActive()) updateSingleAabb(o);
+    }
+  }
+};
+
 struct PhysicsWorld::Bullet {
   btDefaultCollisionConfiguration config;
   btCollisionDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
-  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+  DynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
   PairFilter filter;
 };
 

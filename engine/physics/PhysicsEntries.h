@@ -1,8 +1,10 @@
 // The physics world's records of the bodies, colliders and joints it simulates, with the Bullet
 // objects made for them. A record lives as long as its component and is kept while the component
-// is disabled, so that switching a collider or a pooled object off and on makes nothing anew.
+// is disabled, and so are its Bullet objects, parked in the world (see kParkedGroup): switching a
+// collider or a pooled object off and on makes nothing anew, in Bullet's broadphase either.
 // Internal to engine/physics.
 #pragma once
+#include <BulletCollision/BroadphaseCollision/btBroadphaseProxy.h>
 #include <BulletCollision/CollisionDispatch/btCollisionObject.h>
 #include <BulletCollision/CollisionShapes/btCompoundShape.h>
 #include <BulletDynamics/ConstraintSolver/btTypedConstraint.h>
@@ -27,6 +29,11 @@ struct ColliderEntry;
 // Bullet objects carry a pointer to their record; the user index says which kind it is.
 enum : int { kBodyObject = 1, kColliderObject = 2 };
 
+// The collision filter of a Bullet object that takes part, and of one that is parked: a parked
+// object stays in Bullet's world (its broadphase proxy and tree nodes are kept for when it comes
+// back) but pairs with nothing and is skipped by every query.
+enum : int { kLiveGroup = 1, kLiveMask = -1, kParkedGroup = 0 };
+
 // Kinematic bodies read their target from here at the start of a step.
 struct BodyMotion : btMotionState {
   btTransform pose = btTransform::getIdentity();
@@ -39,7 +46,8 @@ struct BodyEntry {
   uint32_t id = 0;
   bool registered = false;
   bool dirty = true;    // compound, mass or membership must be rebuilt before the next step
-  bool inWorld = false;
+  bool inWorld = false;  // the Bullet body takes part (else it is parked, or not yet added)
+  bool added = false;    // Bullet's world holds the body, live or parked, until the component goes
   bool everPlaced = false;  // the Bullet body has been given its object's pose once
   BodyMotion motion;
   std::unique_ptr<btCompoundShape> compound;
@@ -72,7 +80,8 @@ struct ColliderEntry {
   bool registered = false;
   bool shapeDirty = true;
   bool placeDirty = true;   // its own Bullet object must be (re)placed
-  bool inWorld = false;     // its own Bullet object is in the world
+  bool inWorld = false;     // its own Bullet object takes part (else it is parked, or not yet added)
+  bool added = false;       // Bullet's world holds its own object, live or parked
   BodyEntry* body = nullptr;
   std::unique_ptr<btCollisionShape> shape;
   std::unique_ptr<btCollisionObject> object;  // static and trigger colliders only
@@ -111,7 +120,10 @@ inline bool QueryAccepts(const ColliderEntry* c, uint32_t mask, bool triggers) {
 }
 
 // Whether any collider of the Bullet object may pass the query (bodies: any of their layers).
+// Parked objects pass none.
 inline bool ObjectMayAccept(const btCollisionObject* o, uint32_t mask, bool triggers) {
+  const btBroadphaseProxy* proxy = o->getBroadphaseHandle();
+  if (!proxy || proxy->m_collisionFilterGroup == kParkedGroup) return false;
   if (o->getUserIndex() == kBodyObject) return (static_cast<const BodyEntry*>(o->getUserPointer())->layers & mask) != 0;
   if (o->getUserIndex() == kColliderObject) return QueryAccepts(static_cast<const ColliderEntry*>(o->getUserPointer()), mask, triggers);
   return false;

@@ -72,10 +72,9 @@ PhysicsWorld::~PhysicsWorld() {
   // The scene destroys its objects before its services, so normally nothing is left here.
   for (auto& j : joints_)
     if (j->constraint) bt_->world.removeConstraint(j->constraint.get());
-  for (auto& c : colliders_)
-    if (c->inWorld) bt_->world.removeCollisionObject(c->object.get());
+  for (auto& c : colliders_) DeleteOwnObject(*c);
   for (auto& b : bodies_)
-    if (b->inWorld) bt_->world.removeRigidBody(b->rb.get());
+    if (b->added) bt_->world.removeRigidBody(b->rb.get());
   contacts_.Clear();
   joints_.clear();
   colliders_.clear();
@@ -114,8 +113,8 @@ void PhysicsWorld::Unregister(PhysicsBody& b) {
   if (!e || !e->registered) return;
   e->registered = false;
   DropJointsOf(*e);
-  RemoveBodyFromWorld(*e);
-  for (ColliderEntry* t : e->triggers) RemoveOwnObject(*t);
+  ParkBody(*e);
+  for (ColliderEntry* t : e->triggers) ParkOwnObject(*t);
   for (auto& c : colliders_)
     if (c->body == e) {
       c->body = nullptr;
@@ -123,7 +122,9 @@ void PhysicsWorld::Unregister(PhysicsBody& b) {
     }
   e->solids.clear();
   e->triggers.clear();
+  e->layers = 0;
   while (e->compound->getNumChildShapes()) e->compound->removeChildShapeByIndex(e->compound->getNumChildShapes() - 1);
+  e->rb->setCollisionShape(e->compound.get());
   attachDirty_ = structureDirty_ = true;
 }
 
@@ -131,6 +132,8 @@ void PhysicsWorld::Forget(PhysicsBody& b) {
   BodyEntry* e = b.entry_.value;
   if (!e) return;
   Unregister(b);
+  if (e->added) bt_->world.removeRigidBody(e->rb.get());
+  e->added = false;
   for (auto& j : joints_) {
     if (j->a == e) j->a = nullptr;
     if (j->b == e) j->b = nullptr;
@@ -163,7 +166,7 @@ void PhysicsWorld::Unregister(Collider& c) {
   // Out of the world first, so that whatever the exit reports do sees it gone.
   e->registered = false;
   ++e->generation;
-  RemoveOwnObject(*e);
+  ParkOwnObject(*e);
   if (e->body) e->body->dirty = true;
   structureDirty_ = true;
   contacts_.Remove(*e, true);
@@ -177,8 +180,8 @@ void PhysicsWorld::Forget(Collider& c) {
     e->registered = false;
     ++e->generation;
     contacts_.Remove(*e, false);
-    RemoveOwnObject(*e);
   }
+  DeleteOwnObject(*e);
   DetachShape(*e);  // a body may still hold the shape that is about to go
   structureDirty_ = true;
   std::erase_if(colliders_, [&](const std::unique_ptr<ColliderEntry>& p) { return p.get() == e; });
@@ -194,6 +197,13 @@ void PhysicsWorld::TriggerSwitched(Collider& c) {
   if (e->body) e->body->dirty = true;
   structureDirty_ = true;
   contacts_.Remove(*e, true);
+}
+
+void PhysicsWorld::KinematicSwitched(PhysicsBody& b) {
+  BodyEntry* e = b.entry_.value;
+  if (stepping_ || !e || !e->registered) return;  // the next step (or the body's first one) takes it in
+  Flush();
+  if (!e->dirty && e->everPlaced && e->kinematic != b.isKinematic) SwitchKinematic(*e);
 }
 
 void PhysicsWorld::Refresh(Collider& c) {
@@ -251,8 +261,8 @@ void PhysicsWorld::Configure(const PhysicsSettings& s) {
   refilter_ = true;
 }
 
-// Bullet asks the pairing rules only when two boxes start to overlap: after the matrix changes,
-// every object is put back so that its pairs are asked again.
+// Bullet asks the pairing rules only for boxes that overlap with no pair yet: after the matrix
+// changes, every object drops its pairs so that they are asked again.
 void PhysicsWorld::Refilter() {
   refilter_ = false;
   for (auto& b : bodies_)
@@ -270,9 +280,7 @@ void PhysicsWorld::DetectBodyEdits(BodyEntry& e) {
   if (e.dirty) {
     // its rebuild applies the settings
   } else if (b.isKinematic != e.kinematic) {
-    ApplyBodySettings(e);
-    RemoveBodyFromWorld(e);  // put back so that its pairs are judged again
-    AddBodyToWorld(e);
+    SwitchKinematic(e);
   } else if (b.mass != e.mass || b.drag != e.drag || b.angularDrag != e.angularDrag || b.useGravity != e.useGravity) {
     ApplyBodySettings(e);
   }
@@ -426,6 +434,8 @@ void PhysicsWorld::PhysicsStep(Scene&, float dt) {
 }
 
 // ---------------------------------------------------------------- queries
+
+int PhysicsWorld::BulletObjectCount() const { return bt_->world.getNumCollisionObjects(); }
 
 bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, float maxDistance, LayerMask mask,
                            RaycastHit& hit, QueryTriggers triggers) {

@@ -3,8 +3,10 @@
 //
 // One step (PhysicsStep, after every FixedUpdate):
 //   1. Edits since the last step are taken in: colliders switched on or off, made triggers or
-//      solid, resized or moved to another layer; bodies' mass, drag, gravity and kinematic flags.
-//      A body's compound shape is rebuilt only when its colliders changed.
+//      solid, resized or moved to another layer; bodies' mass, drag, gravity and kinematic flags
+//      (PhysicsBody::SetKinematic does not wait for this: it takes effect inside the call, so a
+//      force or impulse given next acts on the body as switched). A body's compound shape is
+//      rebuilt only when its colliders changed.
 //   2. Transforms written by behaviours reach the world: a moved dynamic body is placed there
 //      and keeps its velocity; a moved kinematic body or static collider is placed there.
 //      MovePosition / MoveRotation are applied (kinematic bodies travel, and push; dynamic ones
@@ -33,6 +35,10 @@
 //     while it still exists; a solid contact just ends. A trigger that is switched back on, or
 //     re-activated, reports OnTriggerEnter again for whatever is inside it.
 //
+// Switching objects off and on (pools of shells, blasts, debris) makes nothing anew: a collider
+// or body that leaves the world keeps its Bullet objects, parked, out of every pair and query,
+// and takes them up again when it comes back. A parked object still costs a little in each step.
+//
 // Queries (Raycast, OverlapSphere) see the bodies as of the last step and colliders added or
 // removed since. Rays find the nearest hit among colliders whose object's layer is in the mask;
 // they hit triggers when asked to, or by default when queriesHitTriggers is set (the default),
@@ -51,6 +57,7 @@
 #include "engine/physics/LayerMatrix.h"
 #include "engine/physics/RaycastHit.h"
 
+class btCollisionObject;
 class btTransform;
 
 namespace tl {
@@ -96,6 +103,8 @@ class PhysicsWorld final : public SceneService {
 
   // How many collider pairs touch after the last step (for tests and the debug overlay).
   size_t ContactCount() const { return contacts_.PairCount(); }
+  // How many objects Bullet holds, parked ones included (for tests and the debug overlay).
+  int BulletObjectCount() const;
 
   // --- called by the physics components themselves ---
   void Register(PhysicsBody& b);
@@ -105,6 +114,7 @@ class PhysicsWorld final : public SceneService {
   void Unregister(Collider& c);
   void Forget(Collider& c);
   void TriggerSwitched(Collider& c);
+  void KinematicSwitched(PhysicsBody& b);  // takes the switch in at once, unless mid-step
   void Refresh(Collider& c);
   void Register(Joint& j);
   void Unregister(Joint& j);
@@ -125,9 +135,15 @@ class PhysicsWorld final : public SceneService {
   void RebuildBody(BodyEntry& e);
   void PlaceStatic(ColliderEntry& c);
   void PlaceOwnObject(ColliderEntry& c, const btTransform& pose, bool ridesOnBody);
-  void RemoveOwnObject(ColliderEntry& c);
-  void RemoveBodyFromWorld(BodyEntry& e);
-  void AddBodyToWorld(BodyEntry& e);
+  void ParkOwnObject(ColliderEntry& c);
+  void DeleteOwnObject(ColliderEntry& c);
+  void ParkBody(BodyEntry& e);
+  void JoinBody(BodyEntry& e);
+  void Park(btCollisionObject& o, uint32_t id);
+  void Unpark(btCollisionObject& o);
+  void DropPairs(btCollisionObject& o);
+  void SwitchKinematic(BodyEntry& e);
+  void SimulateIfDynamic(BodyEntry& e);
   void ApplyBodySettings(BodyEntry& e);
   void ApplyMass(BodyEntry& e);
   void RebuildJoint(JointEntry& j);

@@ -31,7 +31,7 @@ void PhysicsWorld::Attach() {
     if (body == c->body) continue;
     if (c->body) c->body->dirty = true;
     if (body) body->dirty = true;
-    if (!body) RemoveOwnObject(*c);  // riding triggers become static ones
+    if (!body) ParkOwnObject(*c);  // riding triggers become static ones
     c->body = body;
     c->placeDirty = true;
   }
@@ -52,8 +52,8 @@ void PhysicsWorld::DetachShape(ColliderEntry& c) {
 }
 
 void PhysicsWorld::RebuildShape(ColliderEntry& c) {
-  // Nothing may keep pointing at the old shape.
-  RemoveOwnObject(c);
+  // Nothing may keep pointing at the old shape: its own object, parked, takes the new one.
+  ParkOwnObject(c);
   DetachShape(c);
   Collider& col = *c.collider;
   c.scale = AbsScale(col.transform());
@@ -61,6 +61,7 @@ void PhysicsWorld::RebuildShape(ColliderEntry& c) {
   c.center = col.center;
   c.shape = col.CreateShape(c.scale);
   c.shape->setUserPointer(&c);
+  if (c.object) c.object->setCollisionShape(c.shape.get());
   c.shapeDirty = false;
   c.placeDirty = true;
   if (c.body) c.body->dirty = true;
@@ -99,14 +100,48 @@ BodyEntry* PhysicsWorld::Ready(BodyEntry* e) {
   return e;
 }
 
-void PhysicsWorld::RemoveOwnObject(ColliderEntry& c) {
+// A Bullet object leaves the world by being parked in it: Bullet's own removal would free its
+// broadphase proxy and tree nodes, and adding it back would allocate them again (each shot of a
+// pooled blast). A parked object pairs with nothing and no query sees it; its pairs go at once.
+// It waits far below the field, a spot of its own, so that the broadphase, which still tests
+// every box each step, finds nothing near it; whatever brings it back places it anew.
+void PhysicsWorld::Park(btCollisionObject& o, uint32_t id) {
+  btBroadphaseProxy* proxy = o.getBroadphaseHandle();
+  proxy->m_collisionFilterGroup = kParkedGroup;
+  proxy->m_collisionFilterMask = 0;
+  DropPairs(o);
+  btTransform spot(btQuaternion::getIdentity(), btVector3(float(id % 1024) * 64.f, -1e5f, float(id / 1024 % 1024) * 64.f));
+  o.setWorldTransform(spot);
+  o.setInterpolationWorldTransform(spot);
+  bt_->world.updateSingleAabb(&o);  // its box stays there until it comes back
+}
+
+void PhysicsWorld::Unpark(btCollisionObject& o) {
+  btBroadphaseProxy* proxy = o.getBroadphaseHandle();
+  proxy->m_collisionFilterGroup = kLiveGroup;
+  proxy->m_collisionFilterMask = kLiveMask;
+  bt_->world.updateSingleAabb(&o);  // queries before the next step find it where it is now
+}
+
+// Its pairs (and their manifolds) go; the broadphase finds the ones still wanted in the next
+// step and asks the pairing rules about them again.
+void PhysicsWorld::DropPairs(btCollisionObject& o) {
+  bt_->broadphase.getOverlappingPairCache()->removeOverlappingPairsContainingProxy(o.getBroadphaseHandle(), &bt_->dispatcher);
+}
+
+void PhysicsWorld::ParkOwnObject(ColliderEntry& c) {
   if (!c.inWorld) return;
-  bt_->world.removeCollisionObject(c.object.get());
+  Park(*c.object, c.id);
   c.inWorld = false;
 }
 
+void PhysicsWorld::DeleteOwnObject(ColliderEntry& c) {
+  if (c.added) bt_->world.removeCollisionObject(c.object.get());
+  c.added = c.inWorld = false;
+}
+
 void PhysicsWorld::PlaceOwnObject(ColliderEntry& c, const btTransform& pose, bool ridesOnBody) {
-  RemoveOwnObject(c);
+  if (c.inWorld) DropPairs(*c.object);  // its pairs are judged again under its new flags
   if (!c.object) {
     c.object = std::make_unique<btCollisionObject>();
     c.object->setUserPointer(&c);
@@ -123,7 +158,12 @@ void PhysicsWorld::PlaceOwnObject(ColliderEntry& c, const btTransform& pose, boo
   // colliders sleep like Bullet's own static bodies, so resting bodies cost nothing.
   if (ridesOnBody) o.forceActivationState(DISABLE_DEACTIVATION);
   else o.forceActivationState(c.trigger ? ACTIVE_TAG : ISLAND_SLEEPING);
-  bt_->world.addCollisionObject(&o, 1, -1);
+  if (c.added) {
+    Unpark(o);
+  } else {
+    bt_->world.addCollisionObject(&o, kLiveGroup, kLiveMask);
+    c.added = true;
+  }
   c.inWorld = true;
 }
 
@@ -137,22 +177,57 @@ void PhysicsWorld::PlaceStatic(ColliderEntry& c) {
   c.placeDirty = false;
 }
 
-void PhysicsWorld::RemoveBodyFromWorld(BodyEntry& e) {
+// A parked body is also out of the simulation: static, so that Bullet neither moves it nor reads
+// its motion, and never woken by stray activate() calls. Its settings are all applied again when
+// it comes back (ApplyBodySettings, then JoinBody).
+void PhysicsWorld::ParkBody(BodyEntry& e) {
   if (!e.inWorld) return;
-  bt_->world.removeRigidBody(e.rb.get());
+  btRigidBody& rb = *e.rb;
+  Park(rb, e.id);
+  rb.setLinearVelocity(btVector3(0, 0, 0));
+  rb.setAngularVelocity(btVector3(0, 0, 0));
+  rb.clearForces();
+  rb.setCollisionFlags((rb.getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT) | btCollisionObject::CF_STATIC_OBJECT);
+  rb.forceActivationState(DISABLE_SIMULATION);
+  bt_->world.StopSimulating(rb);
   e.inWorld = false;
 }
 
-void PhysicsWorld::AddBodyToWorld(BodyEntry& e) {
-  bt_->world.addRigidBody(e.rb.get(), 1, -1);
+// Called after ApplyBodySettings, which has set the flags and activation the body needs.
+void PhysicsWorld::JoinBody(BodyEntry& e) {
+  btRigidBody& rb = *e.rb;
+  if (!e.added) {
+    bt_->world.addRigidBody(&rb, kLiveGroup, kLiveMask);
+    e.added = true;
+  } else {
+    Unpark(rb);  // also brings its box up to date, for a new shape
+  }
   e.inWorld = true;
+  SimulateIfDynamic(e);
   // Adding a body resets its gravity to the world's.
   bool falls = e.useGravity && !e.kinematic;
-  e.rb->setGravity(falls ? ToBt(gravity) : btVector3(0, 0, 0));
+  rb.setGravity(falls ? ToBt(gravity) : btVector3(0, 0, 0));
+}
+
+// In place: the body stays in Bullet's world; its pairs are judged again.
+void PhysicsWorld::SwitchKinematic(BodyEntry& e) {
+  ApplyBodySettings(e);
+  if (!e.inWorld) return;
+  DropPairs(*e.rb);
+  SimulateIfDynamic(e);
+}
+
+// Bullet simulates the bodies on its list of moving ones, which it fills only when a body is
+// added (kinematic ones, of zero mass, count as static and stay off it). Ours are added once and
+// switched in place, so the list is kept up to date here: a body added kinematic must move once
+// it is released, and a frozen one costs nothing in Bullet's loops over moving bodies.
+void PhysicsWorld::SimulateIfDynamic(BodyEntry& e) {
+  if (e.kinematic) bt_->world.StopSimulating(*e.rb);
+  else bt_->world.Simulate(*e.rb);
 }
 
 void PhysicsWorld::RebuildBody(BodyEntry& e) {
-  RemoveBodyFromWorld(e);
+  if (e.inWorld) DropPairs(*e.rb);  // its shape and settings may change: its pairs are judged again
   btCompoundShape& compound = *e.compound;
   while (compound.getNumChildShapes()) compound.removeChildShapeByIndex(compound.getNumChildShapes() - 1);
   e.solids.clear();
@@ -172,7 +247,7 @@ void PhysicsWorld::RebuildBody(BodyEntry& e) {
       c.childIndex = -1;
       e.triggers.push_back(&c);
     } else {
-      RemoveOwnObject(c);
+      ParkOwnObject(c);
       c.childIndex = compound.getNumChildShapes();
       compound.addChildShape(c.local, c.shape.get());
       e.solids.push_back(&c);
@@ -202,7 +277,7 @@ void PhysicsWorld::RebuildBody(BodyEntry& e) {
     e.scale = AbsScale(bodyT);
   }
   ApplyBodySettings(e);
-  AddBodyToWorld(e);
+  JoinBody(e);
   btTransform bodyPose = e.kinematic ? e.motion.pose : rb.getWorldTransform();
   for (ColliderEntry* t : e.triggers) PlaceOwnObject(*t, bodyPose * t->local, true);
   e.dirty = false;
@@ -245,7 +320,8 @@ void PhysicsWorld::ApplyBodySettings(BodyEntry& e) {
     rb.forceActivationState(DISABLE_DEACTIVATION);
   } else {
     rb.setCollisionFlags(rb.getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT);
-    if (rb.getActivationState() == DISABLE_DEACTIVATION) rb.forceActivationState(ACTIVE_TAG);
+    int state = rb.getActivationState();
+    if (state == DISABLE_DEACTIVATION || state == DISABLE_SIMULATION) rb.forceActivationState(ACTIVE_TAG);
     if (kinematicChanged) rb.activate(true);
   }
   ApplyMass(e);

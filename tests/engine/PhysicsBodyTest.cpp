@@ -123,6 +123,105 @@ TEST_F(BodyScene, SwitchingKinematicOnFreezesTheBodyWhereItIs) {
   EXPECT_NEAR(b.velocity().y, -9.81f * 10 * kStep, 0.05f);
 }
 
+// A 20 kg body is switched and pushed in one go between two steps, as a tank's death releases
+// its hull and jolts it in the same call. Each case says what velocity that leaves it with.
+TEST_F(BodyScene, AKinematicSwitchTakesEffectBeforeTheNextCall) {
+  using Act = void (*)(PhysicsBody&);
+  struct Case {
+    const char* name;
+    bool startsKinematic;
+    Act act;
+    Vec3 velocity;  // read back at once
+    bool frozen;    // it stays where it is over the next steps
+  } cases[] = {
+      {"released, then an impulse", true,
+       [](PhysicsBody& b) {
+         b.SetKinematic(false);
+         b.AddForce({0, 200, 0}, ForceMode::Impulse);
+       },
+       {0, 10, 0}, false},
+      {"released, then a velocity change", true,
+       [](PhysicsBody& b) {
+         b.SetKinematic(false);
+         b.AddForce({3, 0, 0}, ForceMode::VelocityChange);
+       },
+       {3, 0, 0}, false},
+      {"released, then a velocity set", true,
+       [](PhysicsBody& b) {
+         b.SetKinematic(false);
+         b.SetVelocity({0, 0, -4});
+       },
+       {0, 0, -4}, false},
+      {"falling, frozen, then an impulse", false,
+       [](PhysicsBody& b) {
+         b.SetKinematic(true);
+         b.AddForce({0, 200, 0}, ForceMode::Impulse);
+       },
+       {0, 0, 0}, true},
+      {"falling, frozen, then a velocity set", false,
+       [](PhysicsBody& b) {
+         b.SetKinematic(true);
+         b.SetVelocity({5, 0, 0});
+       },
+       {0, 0, 0}, true},
+      {"released, jolted and frozen again", true,
+       [](PhysicsBody& b) {
+         b.SetKinematic(false);
+         b.AddForce({0, 200, 0}, ForceMode::Impulse);
+         b.SetKinematic(true);
+       },
+       {0, 0, 0}, true},
+      {"falling, frozen and released again, then an impulse", false,
+       [](PhysicsBody& b) {
+         b.SetKinematic(true);
+         b.SetKinematic(false);
+         b.AddForce({0, 200, 0}, ForceMode::Impulse);
+       },
+       {0, 10, 0}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Scene s;
+    AddPhysics(s);
+    auto& o = s.CreateObject("Hull");
+    o.transform().SetPosition({0, 20, 0});
+    o.AddComponent<BoxCollider>().size = {3, 1.5f, 5};
+    auto& b = o.AddComponent<PhysicsBody>();
+    b.mass = 20;
+    b.isKinematic = c.startsKinematic;
+    for (int i = 0; i < 10; ++i) s.Frame(kStep);  // a dynamic one is falling by now
+    ASSERT_EQ(b.velocity().y < -1.f, !c.startsKinematic);
+    c.act(b);
+    EXPECT_NEAR(math::Length(b.velocity() - c.velocity), 0.f, 1e-4f) << "at once";
+    Vec3 p = b.transform().position();
+    s.Frame(kStep);
+    if (c.frozen) {
+      for (int i = 0; i < 9; ++i) s.Frame(kStep);
+      EXPECT_EQ(b.transform().position(), p);
+      EXPECT_EQ(b.velocity(), Vec3(0.f));
+    } else {
+      Vec3 v = c.velocity + Vec3(0, -9.81f * kStep, 0);
+      EXPECT_NEAR(math::Length(b.velocity() - v), 0.f, 1e-3f) << "it leaves with that velocity, under gravity";
+      EXPECT_NEAR(math::Length(b.transform().position() - (p + v * kStep)), 0.f, 1e-3f);
+    }
+  }
+}
+
+TEST_F(BodyScene, ABodyAuthoredKinematicAndReleasedLandsOnTheGround) {
+  Ground();
+  PhysicsBody& b = Box("Wreck", {0, 3, 0}, Vec3(1.f), true);
+  Steps(20);
+  ASSERT_EQ(b.transform().position().y, 3.f);
+  b.SetKinematic(false);
+  Steps(200);
+  EXPECT_NEAR(b.transform().position().y, 0.5f, 0.02f) << "it falls, and the ground holds it";
+  b.SetKinematic(true);
+  PhysicsBody& crate = Box("Crate", {0.2f, 2, 0});
+  Steps(100);
+  EXPECT_NEAR(crate.transform().position().y, 1.5f, 0.05f) << "frozen again, it holds what lands on it";
+  EXPECT_NEAR(b.transform().position().y, 0.5f, 0.02f);
+}
+
 TEST_F(BodyScene, WritingIsKinematicDirectlyTakesEffectAtTheNextStep) {
   PhysicsBody& b = Box("Box", {0, 10, 0});
   Steps(5);
@@ -219,6 +318,28 @@ TEST_F(BodyScene, DisabledBodyLeavesItsCollidersStatic) {
   b.SetEnabled(true);
   Steps(20);
   EXPECT_LT(b.transform().position().y, 3.f);
+}
+
+// A pooled piece of debris: flung, switched off, put somewhere else and switched on again.
+TEST_F(BodyScene, APooledBodyHoldsStillWhileOffAndComesBackAtRestWhereItsObjectIs) {
+  PhysicsBody& b = Box("Piece", {0, 10, 0});
+  b.AddForce({4, 6, 0}, ForceMode::VelocityChange);
+  b.AddTorque({0, 3, 0}, ForceMode::VelocityChange);
+  Steps(5);
+  b.object().SetActive(false);
+  Vec3 p = b.transform().position();
+  Steps(20);
+  EXPECT_EQ(b.transform().position(), p) << "not simulated while off";
+  b.transform().SetPosition({-5, 20, 0});
+  b.transform().SetRotation(math::Identity);
+  b.object().SetActive(true);
+  EXPECT_EQ(b.velocity(), Vec3(0.f));
+  EXPECT_EQ(b.angularVelocity(), Vec3(0.f));
+  EXPECT_EQ(b.position(), Vec3(-5, 20, 0));
+  Steps(10);
+  EXPECT_NEAR(b.velocity().y, -9.81f * 10 * kStep, 1e-3f) << "falling from rest";
+  EXPECT_NEAR(b.transform().position().x, -5.f, 1e-4f);
+  EXPECT_LT(b.transform().position().y, 20.f);
 }
 
 TEST_F(BodyScene, WithoutAWorldMovesPlaceTheObject) {

@@ -2,6 +2,7 @@
 // collision enter once per new contact, what ends a contact early, and layers.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -282,6 +283,56 @@ TEST_F(ContactScene, ATriggerSwitchedBackOnReportsEnterAgain) {
   }
   EXPECT_EQ(log.Count("enter"), 4) << "each activation counts as entering";
   EXPECT_EQ(log.Count("exit"), 3);
+}
+
+// A pooled blast (a trigger riding on a kinematic body) shot after shot: switched on, it reports
+// what it overlaps and rays see it; switched off, it leaves its contacts at once with exits and
+// no query sees it. The world keeps its Bullet objects all along, parked while it is off, so a
+// shot makes nothing anew in Bullet.
+TEST_F(ContactScene, APooledBlastKeepsItsBulletObjectsShotAfterShot) {
+  auto* world = scene.Get<PhysicsWorld>();
+  auto& crate = StaticBox("Crate", {0, 0.5f, 0}, {1, 1, 1}, false);
+  auto& crateBody = crate.AddComponent<PhysicsBody>();
+  crateBody.useGravity = false;
+  Recorder& crateLog = Listen(crate);
+  auto& blast = scene.CreateObject("Blast");
+  auto& sphere = blast.AddComponent<SphereCollider>();
+  sphere.radius = 2;
+  sphere.isTrigger = true;
+  auto& body = blast.AddComponent<PhysicsBody>();
+  body.isKinematic = true;
+  Recorder& blastLog = Listen(blast);
+  blast.SetActive(false);
+  Step();
+  std::vector<Collider*> found;
+  int objects = 0;
+  for (int shot = 1; shot <= 4; ++shot) {
+    SCOPED_TRACE(shot);
+    float x = 0.3f * float(shot - 2);
+    blast.transform().SetPosition({x, 0.5f, 0});
+    blast.SetActive(true);
+    Step();
+    EXPECT_EQ(crateLog.Count("enter"), shot);
+    EXPECT_EQ(blastLog.Count("enter"), shot);
+    RaycastHit hit;
+    ASSERT_TRUE(world->Raycast({-10, 2.2f, 0}, {1, 0, 0}, 20.f, PhysicsWorld::kAllLayers, hit));
+    EXPECT_EQ(hit.object, &blast);
+    EXPECT_NEAR(hit.point.x, x - std::sqrt(4.f - 1.7f * 1.7f), 1e-3f) << "where the blast is this time";
+    EXPECT_EQ(world->OverlapSphere({x, 2.3f, 0}, 0.1f, PhysicsWorld::kAllLayers, found), 1);
+    if (shot == 1) objects = world->BulletObjectCount();
+    EXPECT_EQ(world->BulletObjectCount(), objects);
+
+    blast.SetActive(false);
+    EXPECT_EQ(crateLog.Count("exit"), shot) << "at once";
+    EXPECT_FALSE(world->Raycast({-10, 2.2f, 0}, {1, 0, 0}, 20.f, PhysicsWorld::kAllLayers));
+    EXPECT_EQ(world->OverlapSphere({x, 2.3f, 0}, 0.1f, PhysicsWorld::kAllLayers, found), 0);
+    Steps(3);
+    EXPECT_EQ(crateLog.Count("exit"), shot);
+    EXPECT_EQ(crateLog.Count("stay"), 0) << "nothing overlaps the crate while the blast is off";
+    EXPECT_EQ(world->ContactCount(), 0u);
+    EXPECT_EQ(world->BulletObjectCount(), objects) << "the blast's objects stay, parked";
+  }
+  EXPECT_EQ(crate.transform().position(), Vec3(0, 0.5f, 0)) << "nothing ever pushed the crate";
 }
 
 TEST_F(ContactScene, ASolidMadeATriggerLetsTheBodyInAndReportsIt) {

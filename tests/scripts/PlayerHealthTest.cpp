@@ -263,10 +263,9 @@ void ExpectDeathTimelineOnce(bool gunnerView) {
 
 TEST(TankDeath, PlaysItsTimelineOnce) { ExpectDeathTimelineOnce(false); }
 
-// Disabled until the physics world takes in a kinematic release at once: today the jolt given in
-// the same call as the release meets a body that is still kinematic (no mass) and is lost, so a
-// tank killed in the gunner's view does not leap.
-TEST(TankDeath, DISABLED_KilledInTheGunnersViewTheWreckLeapsToo) { ExpectDeathTimelineOnce(true); }
+// In the gunner's view the hull is kinematic: the jolt comes in the same call that releases it,
+// and must still throw the wreck up.
+TEST(TankDeath, KilledInTheGunnersViewTheWreckLeapsToo) { ExpectDeathTimelineOnce(true); }
 
 }  // namespace
 }  // namespace tl
