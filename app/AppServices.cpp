@@ -108,6 +108,15 @@ void AppServices::ShareEngine() {
   }
 }
 
+bool AppServices::OpenOffscreenGraphics(int width, int height, std::string& error) {
+  GraphicsOptions g;
+  g.width = width;
+  g.height = height;
+  g.offscreen = true;
+  g.vsync = false;
+  return OpenGraphics(g, error);
+}
+
 bool AppServices::LoadFirstScene(const Options& options) {
   if (!options.sceneFile.empty())
     scenes->LoadSceneFile(options.sceneFile);

@@ -32,6 +32,8 @@ class AppServices {
   // Opens the graphics device; false and why in `error` (the device stays unset).
   bool OpenGraphics(const GraphicsOptions& options, std::string& error);
   void UseNullGraphics(int width, int height);
+  // An offscreen GL context of that size, for headless screenshots.
+  bool OpenOffscreenGraphics(int width, int height, std::string& error);
   // Sound through SDL (a window) or the null device (headless).
   void OpenAudio(bool enabled);
 

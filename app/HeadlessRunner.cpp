@@ -31,13 +31,8 @@ void HeadlessRunner::Fail(const std::string& message) {
 bool HeadlessRunner::OpenDevices() {
   if (!services_.graphics) {
     if (options_.WantsScreenshots()) {
-      GraphicsOptions g;
-      g.width = options_.width;
-      g.height = options_.height;
-      g.offscreen = true;
-      g.vsync = false;
       std::string error;
-      if (!services_.OpenGraphics(g, error)) {
+      if (!services_.OpenOffscreenGraphics(options_.width, options_.height, error)) {
         std::fprintf(stderr, "treadline: screenshots need offscreen OpenGL: %s\n", error.c_str());
         return false;
       }

@@ -41,13 +41,8 @@ int WindowRunner::RunDemo(const std::string& why) {
     std::filesystem::path script = services_.scenes->assets().dir() / "demo" / "Demo.txt";
     if (demo.inputFile.empty() && std::filesystem::exists(script)) demo.inputFile = script.string();
   }
-  GraphicsOptions g;
-  g.width = options_.width;
-  g.height = options_.height;
-  g.offscreen = true;
-  g.vsync = false;
   std::string error;
-  if (!services_.OpenGraphics(g, error)) {
+  if (!services_.OpenOffscreenGraphics(options_.width, options_.height, error)) {
     std::fprintf(stderr, "treadline: no screenshots either: %s\n", error.c_str());
     demo.screenshotEvery = 0;
     services_.UseNullGraphics(options_.width, options_.height);
