@@ -10,10 +10,11 @@ namespace tl {
 void JoystickManager::Start() {
   if (joystickOut) joystickOut->object().SetActive(false);
   rect = GetComponent<RectTransform>();
+  eventSystem = scene().FindFirst<EventSystem>();
 }
 
 void JoystickManager::Update() {
-  if (auto* events = scene().FindFirst<EventSystem>(); events && events->currentSelectedGameObject()) return;
+  if (eventSystem && eventSystem->currentSelectedGameObject()) return;
   Input* input = scene().engine().input;
   if (!input) return;
   Vec2 pointer = input->pointerPosition();

@@ -7,6 +7,7 @@
 namespace tl {
 
 class RectTransform;
+class EventSystem;
 
 class JoystickManager : public Behaviour {
  public:
@@ -23,6 +24,7 @@ class JoystickManager : public Behaviour {
 
  private:
   Ref<RectTransform> rect;
+  Ref<EventSystem> eventSystem;  // found once: the scene has one
 };
 
 }  // namespace tl

@@ -99,8 +99,8 @@ void main() {
   vec3 ambient = u_Ambient * mix(0.55, 1.0, n.y * 0.5 + 0.5);
   vec3 h = normalize(l + v);
   float gloss = clamp(_Glossiness, 0.0, 1.0);
-  float spec = pow(max(dot(n, h), 0.0), exp2(gloss * 9.0 + 2.0)) * gloss * 0.6 * ndl;
-  vec3 color = albedo.rgb * (ambient + u_LightColor * ndl * shadow) + u_LightColor * spec * shadow;
+  float specular = pow(max(dot(n, h), 0.0), exp2(gloss * 9.0 + 2.0)) * gloss * 0.6 * ndl;
+  vec3 color = albedo.rgb * (ambient + u_LightColor * ndl * shadow) + u_LightColor * specular * shadow;
   if ((u_Keywords & 1) != 0) color += _EmissionColor.rgb;
   color = mix(u_FogColor.rgb, color, FogVisibility(v_Depth));
   o_Color = vec4(color, albedo.a);

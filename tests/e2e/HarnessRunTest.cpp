@@ -45,8 +45,8 @@ struct HarnessCounter : Behaviour {
   }
 };
 
-// Drifts by the scene's random generator every frame, and climbs while the pointer is held: its
-// position depends on the seed and on the input script.
+// Drifts by the scene's random generator every frame, and climbs while the pointer is held: where
+// it ends up follows from the seed and the input script.
 struct HarnessWanderer : Component {
   void Update() override {
     Vec3 step{scene().random.Range(-1.f, 1.f), 0.f, scene().random.Range(-1.f, 1.f)};
@@ -321,7 +321,7 @@ TEST_F(HarnessRun, SameSeedAndInputGiveTheSameReport) {
   std::string first = run("7", "first"), second = run("7", "second"), other = run("8", "other");
   EXPECT_EQ(first, second);
   json a = json::parse(first), b = json::parse(other);
-  EXPECT_NE(a["watch"], b["watch"]) << "the seed must reach the scene's random generator";
+  EXPECT_NE(a["watch"], b["watch"]) << "another seed must give another run";
   // The pointer was held for half a second: the script's input reached the scene.
   EXPECT_GT(a["watch"]["#HarnessWanderer.position"][1].get<double>(), 2.5);
 }

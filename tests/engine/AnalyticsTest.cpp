@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+
+#include "tests/engine/DataDirTest.h"
 #include <unistd.h>
 
 #include <algorithm>
@@ -26,22 +28,9 @@ std::string ReadBytes(const fs::path& path) {
   return out.str();
 }
 
-class AnalyticsTest : public ::testing::Test {
+class AnalyticsTest : public DataDirTest {
  protected:
-  void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string("tl-analytics-") + std::to_string(::getpid()) + "-" + info->name();
-    for (char& c : name) {
-      if (c == '/') c = '_';
-    }
-    dir = fs::temp_directory_path() / name;
-    fs::remove_all(dir);
-    log.echoToStderr = false;
-  }
-  void TearDown() override { fs::remove_all(dir); }
-
-  fs::path dir;
-  Log log;
+  AnalyticsTest() : DataDirTest("tl-analytics-") {}
 };
 
 using ReportFn = void (Analytics::*)(LevelType, int64_t, std::function<void()>, std::string);

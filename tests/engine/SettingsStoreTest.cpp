@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+
+#include "tests/engine/DataDirTest.h"
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -34,19 +36,9 @@ void WriteBytes(const fs::path& path, const std::string& bytes) {
 }
 
 // A fresh data directory per test, removed afterwards; the log stays off stderr.
-class SettingsStoreTest : public ::testing::Test {
+class SettingsStoreTest : public DataDirTest {
  protected:
-  void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string("tl-settings-") + std::to_string(::getpid()) + "-" + info->name();
-    for (char& c : name) {
-      if (c == '/') c = '_';
-    }
-    dir = fs::temp_directory_path() / name;
-    fs::remove_all(dir);
-    log.echoToStderr = false;
-  }
-  void TearDown() override { fs::remove_all(dir); }
+  SettingsStoreTest() : DataDirTest("tl-settings-") {}
 
   // Names in the data directory that start with prefix.
   std::vector<std::string> FilesStartingWith(const std::string& prefix) const {
@@ -58,8 +50,6 @@ class SettingsStoreTest : public ::testing::Test {
     return names;
   }
 
-  fs::path dir;
-  Log log;
 };
 
 TEST_F(SettingsStoreTest, MissingKeysReadTheDefault) {
