@@ -274,7 +274,7 @@ def btn(parent, name, caption, anchor, pos, size, target, call, argument=None, c
     return b
 
 
-def hud(game_root, gm, tank_obj, parts):
+def hud(game_root, gm, tank_obj):
     canvas = game_root.child("HUD", layer=UI)
     canvas.add("Canvas", sortingOrder=0)
     out = {}
@@ -345,7 +345,7 @@ def glow_overlay(parent):
     return g
 
 
-def menu(gm, tank_obj):
+def menu(gm):
     canvas = Obj("MenuCanvas", layer=UI)
     canvas.add("Canvas", sortingOrder=5)
     label(canvas, "Title", "TREADLINE", (0.5, 1), (0, -90), (800, 110), 92, (1, 1, 1, 1), bold=True)
@@ -528,14 +528,14 @@ def build():
     tank_obj, tp = tank()
     rig, cam3, follow, menu_cam = cameras(tank_obj)
     game_root = Obj("Game", active=False)
-    hud_canvas, ho = hud(game_root, gm, tank_obj, tp)
+    hud_canvas, ho = hud(game_root, gm, tank_obj)
     mm_cam = minimap_camera(game_root, tank_obj)
     templates_root, templates = enemy_templates(cam3)
     sp_root, points = spawn_points()
     lp_root, lpoints = level_points()
     spawner, extra = spawners(game_root, templates, points, ho)
     pools_root, shell_pool = pools(tank_obj)
-    menu_canvas, play_btn, shop_rows, gun_btns = menu(gm, tank_obj)
+    menu_canvas, play_btn, shop_rows, gun_btns = menu(gm)
     top, coin_text = top_bar()
     panels_canvas, win, lose, number, reward, hide, glow = panels(gm)
     tut_ui, hints = tutorial_ui(tp["turret_sensor"])

@@ -66,7 +66,6 @@ def soldier_body(root, uniform="EnemySand", power=6.0, disappear=True):
     for l, parent, anchor in joints:
         l.add("ConeTwistJoint", connectedBody=parent.ref(), anchor=list(anchor), axis=[0, 1, 0],
               swingLimit1=40, swingLimit2=40, twistLimit=20)
-    anim = body.add  # the animator sits on the body object
     body.add("Animator", parameters=[{"name": "Run", "value": False}, {"name": "Shoot", "trigger": True}],
              states=[{"name": "Idle", "swings": [
                  {"bone": "Pelvis/Torso", "axis": [1, 0, 0], "degrees": 3, "frequency": 1.2}]},
