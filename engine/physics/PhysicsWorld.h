@@ -58,6 +58,7 @@
 #include "engine/physics/RaycastHit.h"
 
 class btCollisionObject;
+class btVector3;
 class btTransform;
 
 namespace tl {
@@ -148,7 +149,10 @@ class PhysicsWorld final : public SceneService {
   void ApplyMass(BodyEntry& e);
   void RebuildJoint(JointEntry& j);
   void DropJointsOf(const BodyEntry& e);
-  void SyncBodies();
+  void SyncBodies(float dt);
+  void Drive(BodyEntry& e, const btTransform& target, float dt);
+  btVector3 SlideAlongBlockers(const BodyEntry& e, btVector3 velocity);
+  void GiveBackHeldMotion();
   void PlaceRidingTriggers();
   void WriteBack();
   void GatherContacts();
