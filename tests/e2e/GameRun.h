@@ -43,6 +43,12 @@ class GameRun {
     hasInput_ = true;
     return *this;
   }
+  // Writes a scene of the run's own (the game scene as a test changed it) and returns the
+  // argument that makes Play load it.
+  std::string SceneFile(const nlohmann::json& scene) const {
+    std::ofstream(dir_ / "scene.json") << scene.dump();
+    return "--scene-file '" + (dir_ / "scene.json").string() + "'";
+  }
   GameRun& Watch(const std::string& expr) {
     watches_.push_back(expr);
     return *this;

@@ -60,14 +60,17 @@ def tree(parent, name, pos, foliage, s):
     part(t, "Trunk", CYLINDER, "Wood", (0, 1.2, 0), (0.45, 2.4, 0.45))
     part(t, "Crown", CONE, foliage, (0, 4.0, 0), (3.2, 4.6, 3.2))
     part(t, "Crown2", CONE, foliage, (0, 5.6, 0), (2.3, 3.2, 2.3))
-    t.add("BoxCollider", size=[0.8, 6, 0.8], center=[0, 3, 0])
+    # The trunk stops the tank; the foliage above it brushes over the turret.
+    t.add("CapsuleCollider", radius=0.225, height=3.0, center=[0, 1.2, 0])
     t.layer = LAYERS["Default"]
 
 
 def rock(parent, name, pos, s, material):
     r = parent.child(name, pos=pos, rot=(0, rng.uniform(0, 360), 0), scale=(s * 1.4, s, s * 1.1))
     mesh(r, SPHERE, material)
-    r.add("SphereCollider", radius=0.5)
+    # The rock is a squashed sphere, longest along its x: a capsule along x follows its bulk, where
+    # a sphere collider would take the longest axis all round and stop the tank short of it.
+    r.add("CapsuleCollider", radius=0.5, height=1.0, direction=0)
 
 
 def environment(index, theme):
@@ -155,7 +158,11 @@ def particle(obj, material, **fields):
 def tank():
     t = Obj("Tank", tag="Soldier", layer=LAYERS["Player"], pos=(0, 0.75, -60))
     t.add("PhysicsBody", mass=20, drag=0.5, angularDrag=8)
-    t.add("BoxCollider", size=[3.3, 1.4, 5.6], center=[0, 0.05, 0])
+    # The hull with its tracks and fenders, from the tracks' soles to the fenders and from the rear
+    # plate to the glacis, and the turret above it. The gun barrel has none: it swings over what
+    # the hull drives up to.
+    t.add("BoxCollider", size=[3.55, 1.27, 5.75], center=[0, -0.04, 0.125])
+    t.add("BoxCollider", size=[2.2, 0.98, 2.8], center=[0, 1.16, -0.3])
     hull = t.child("Hull")
     part(hull, "Body", BOX, "TankGreen", (0, 0.15, 0), (3.0, 0.8, 5.0))
     part(hull, "Glacis", BOX, "TankGreen", (0, 0.2, 2.6), (2.9, 0.55, 0.8), rot=(-25, 0, 0))
