@@ -312,13 +312,18 @@ def hud(game_root, gm, tank_obj):
           raycastTarget=False)
     label(hb, "Caption", "ARMOUR", (0.5, 0.5), (0, 0), (340, 34), 18, (1, 1, 1, 0.9), bold=True)
     out["health_bar"], out["health_fill"] = hb, fill
-    # Kill marks across the top.
-    row = ui(canvas, "KillMarks", anchor=(0.5, 1), pos=(0, -40), size=(640, 50))
-    row.add("HorizontalLayoutGroup", spacing=6, childAlignment=MIDDLE_CENTER)
-    star = ui(row, "BlankStar", size=(42, 42), active=False)
-    image(star, (1, 1, 1, 0.85), ELLIPSE, outlineWidth=4, raycastTarget=False)
-    filled = ui(star, "Filled", size=(30, 30), active=False)
-    image(filled, (0.95, 0.25, 0.15, 1), ELLIPSE, raycastTarget=False)
+    # Kill marks across the top, one tally stripe per enemy of the roster: a dark slot that fills
+    # red. The layout steps by the mark's rect, and the stripe is drawn narrower inside it, so that
+    # the overlap the spawner asks for from 8 marks up (rects 35 apart less than their width,
+    # shrunk to 0.7) still leaves a gap: stripes 11 px wide, 18 px apart. Forty marks then span
+    # 755 px, between the coins and the minimap; seven or fewer stand 23 px apart at full size.
+    row = ui(canvas, "KillMarks", anchor=(0.5, 1), pos=(0, -40), size=(760, 50))
+    row.add("HorizontalLayoutGroup", spacing=-30, childAlignment=MIDDLE_CENTER)
+    star = ui(row, "BlankStar", size=(53, 40), active=False)
+    filled = ui(star, "Filled", size=(12, 28), active=False)
+    image(filled, (0.95, 0.22, 0.12, 1), ROUNDED, cornerRadius=6, raycastTarget=False)
+    slot = ui(star, "Slot", size=(16, 32))
+    image(slot, (0.08, 0.09, 0.1, 0.9), ROUNDED, cornerRadius=8, outlineWidth=3, raycastTarget=False)
     out["kill_row"], out["blank_star"] = row, star
     # Minimap frame (the minimap camera draws inside it).
     mm = ui(canvas, "CanvasMinimap", anchor=(1, 1), pos=(-130, -130), size=(236, 236))
