@@ -96,7 +96,9 @@ TEST_P(KillMarkRow, EveryFilledMarkStandsApartInsideTheHud) {
   ASSERT_EQ(int(stripes.size()), marks) << "level " << level << ": " << marks << " marks, each one red stripe";
   for (size_t i = 0; i < stripes.size(); ++i) {
     EXPECT_GE(stripes[i].to - stripes[i].from + 1, 4) << "mark " << i << " is a stripe, not a speck";
-    if (i > 0) EXPECT_GE(stripes[i].from - stripes[i - 1].to - 1, 4) << "a clear gap before mark " << i;
+    if (i > 0) {
+      EXPECT_GE(stripes[i].from - stripes[i - 1].to - 1, 4) << "a clear gap before mark " << i;
+    }
   }
   EXPECT_GT(stripes.front().from, kCoinsRight) << "the row clears the coins";
   EXPECT_LT(stripes.back().to, kMinimapLeft) << "and the minimap";
