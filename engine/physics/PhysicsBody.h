@@ -36,8 +36,11 @@ class PhysicsBody : public Component {
   void SetKinematic(bool on);
 
   // Move the body in the next step. A kinematic body travels there with the matching velocity,
-  // so it pushes what it meets; a dynamic body is placed there and keeps its velocity.
-  // With no physics world the object is simply placed.
+  // so it pushes what it meets. A dynamic body travels there across gravity with the move's
+  // velocity lent on top of its own for the step, so it stops at what does not give way, slides
+  // along it and pushes what does; along gravity it is placed, and its own velocity is kept. A
+  // dynamic body is turned to the rotation, and contacts tilt it in that step but do not turn it
+  // about the vertical. With no physics world the object is simply placed.
   void MovePosition(const Vec3& position);
   void MoveRotation(const Quat& rotation);
 

@@ -70,6 +70,12 @@ struct BodyEntry {
   Vec3 targetPosition{0.f};
   Quat targetRotation{1, 0, 0, 0};
   Vec3 preStepVelocity{0.f};
+  // A dynamic body moved by MovePosition travels there in the step with the velocity of the
+  // move lent on top of its own (PhysicsWorld::Drive); after the step it has its own back, as
+  // forces and drag leave it. One moved by MoveRotation is not turned by contacts in the step.
+  bool drivenLinear = false, drivenAngular = false;
+  btVector3 driveUp{0, 0, 0};  // the way up for this drive; zero when nothing pulls the body
+  btVector3 heldVelocity{0, 0, 0};
 };
 
 struct ColliderEntry {

@@ -64,6 +64,7 @@ PhysicsWorld::PhysicsWorld() : bt_(std::make_unique<Bullet>()) {
   bt_->broadphase.m_deferedcollide = true;
   // With one friction direction a box landing flat starts to spin about its up axis.
   bt_->world.getSolverInfo().m_solverMode |= SOLVER_USE_2_FRICTION_DIRECTIONS | SOLVER_ENABLE_FRICTION_DIRECTION_CACHING;
+  bt_->config.setPlaneConvexMultipointIterations();
   bodies_.reserve(64);
   colliders_.reserve(64);
 }
@@ -340,7 +341,7 @@ void PhysicsWorld::DetectEdits() {
     if (colliders_[i]->registered) DetectColliderEdits(*colliders_[i]);
 }
 
-void PhysicsWorld::SyncBodies() {
+void PhysicsWorld::SyncBodies(float dt) {
   for (auto& owned : bodies_) {
     BodyEntry& e = *owned;
     if (!e.registered) continue;
@@ -357,17 +358,118 @@ void PhysicsWorld::SyncBodies() {
       btTransform target = e.kinematic ? e.motion.pose : rb.getWorldTransform();
       if (e.movePosition) target.setOrigin(ToBt(e.targetPosition));
       if (e.moveRotation) target.setRotation(ToBt(e.targetRotation));
-      e.movePosition = e.moveRotation = false;
-      e.motion.pose = target;
       if (e.kinematic) {
+        e.motion.pose = target;
         e.movedKinematic = true;  // Bullet gives it the velocity of the move: it pushes
+      } else if (dt > 0.f) {
+        Drive(e, target, dt);
       } else {
+        e.motion.pose = target;
         rb.setWorldTransform(target);
         rb.setInterpolationWorldTransform(target);
         rb.activate(true);
       }
+      e.movePosition = e.moveRotation = false;
     }
     e.preStepVelocity = FromBt(rb.getLinearVelocity());
+  }
+}
+
+namespace {
+
+// The part of a velocity across the way up (all of it when there is no way up).
+btVector3 Across(const btVector3& v, const btVector3& up) { return v - up * up.dot(v); }
+
+}  // namespace
+
+// A dynamic body moved by MovePosition is not placed at the target across gravity, which would
+// put it inside whatever stands there and break its resting contacts every step (the hull sank
+// and its heading wandered): for the step it is lent the velocity that takes it there, on top of
+// its own, so the solver stops it at walls, slides it along them and pushes what it drives into.
+// After the step the loan is taken back (GiveBackHeldMotion): the body has its own velocity
+// across gravity again as forces and drag left it, so the solver's push on a driven body lasts
+// one step, as the move does. Along gravity, where its fall and what it stands on take it
+// anyway, and for MoveRotation, it is placed as before; contacts may tilt it in the step but not
+// turn it about the vertical, which is the move's.
+void PhysicsWorld::Drive(BodyEntry& e, const btTransform& target, float dt) {
+  btRigidBody& rb = *e.rb;
+  float pull = gravity.x * gravity.x + gravity.y * gravity.y + gravity.z * gravity.z;
+  e.driveUp = e.useGravity && pull > 1e-12f ? -ToBt(gravity) / std::sqrt(pull) : btVector3(0, 0, 0);
+  btTransform pose = rb.getWorldTransform();
+  btVector3 across = Across(target.getOrigin() - pose.getOrigin(), e.driveUp);
+  pose.setOrigin(target.getOrigin() - across);
+  pose.setRotation(target.getRotation());
+  rb.setWorldTransform(pose);
+  rb.setInterpolationWorldTransform(pose);
+  e.motion.pose = pose;
+  if (e.movePosition) {
+    // Bullet's drag takes its share of the velocity before moving the body: the move is lent
+    // that much more, so that it arrives where it was sent.
+    float kept = std::pow(1.f - rb.getLinearDamping(), dt);
+    btVector3 v = rb.getLinearVelocity();
+    btVector3 own = Across(v, e.driveUp);
+    e.heldVelocity = (own + Across(rb.getTotalForce(), e.driveUp) * (rb.getInvMass() * dt)) * kept;
+    rb.setLinearVelocity(SlideAlongBlockers(e, across / (dt * kept) + own) + (v - own));
+    e.drivenLinear = true;
+  }
+  if (e.moveRotation) {
+    // Tracks hold a hull's heading: a corner clipped at speed stops or deflects the body but
+    // does not swing it round. Bullet's factor works per world axis, exact for gravity along one.
+    btVector3 up = e.driveUp.isZero() ? btVector3(1, 1, 1) : e.driveUp.absolute();
+    rb.setAngularFactor(btVector3(1, 1, 1) - up);
+    e.drivenAngular = true;
+  }
+  rb.activate(true);
+}
+
+// What is left of a drive's velocity once the parts of it into the walls the body already
+// touches are taken away. Without this the body would be driven into a wall anew each step and
+// the solver's push back, several times the body's weight, would creep it up the wall. Only
+// walls that do not give way count (static colliders, kinematic bodies); dynamic ones are pushed
+// by the solver. Ground it can stand on is left to the solver too, which lifts the body up slopes;
+// walls block only across gravity, so the body slides round them at its height.
+btVector3 PhysicsWorld::SlideAlongBlockers(const BodyEntry& e, btVector3 velocity) {
+  btCollisionDispatcher& d = bt_->dispatcher;
+  const btVector3& up = e.driveUp;
+  for (int pass = 0; pass < 4; ++pass) {  // a second wall may turn the slide back into the first
+    bool blocked = false;
+    for (int i = 0, n = d.getNumManifolds(); i < n; ++i) {
+      btPersistentManifold* m = d.getManifoldByIndexInternal(i);
+      bool first = m->getBody0() == e.rb.get();
+      if (!first && m->getBody1() != e.rb.get()) continue;
+      const btCollisionObject* other = first ? m->getBody1() : m->getBody0();
+      if (!other->hasContactResponse() || !(other->isStaticObject() || other->isKinematicObject())) continue;
+      for (int k = 0; k < m->getNumContacts(); ++k) {
+        btVector3 out = m->getContactPoint(k).m_normalWorldOnB * (first ? 1.f : -1.f);  // from the wall to the body
+        if (!up.isZero()) {
+          if (out.dot(up) > 0.7f) continue;  // ground to stand on
+          out = Across(out, up);
+          if (out.length2() < 1e-8f) continue;
+          out.normalize();
+        }
+        float into = velocity.dot(out);
+        if (into < 0.f) {
+          velocity -= out * into;
+          blocked = true;
+        }
+      }
+    }
+    if (!blocked) return velocity;
+  }
+  return btVector3(0, 0, 0);  // wedged in a corner
+}
+
+void PhysicsWorld::GiveBackHeldMotion() {
+  for (auto& owned : bodies_) {
+    BodyEntry& e = *owned;
+    if (!e.drivenLinear && !e.drivenAngular) continue;
+    btRigidBody& rb = *e.rb;
+    if (e.drivenLinear) {
+      btVector3 v = rb.getLinearVelocity();
+      rb.setLinearVelocity(e.heldVelocity + (v - Across(v, e.driveUp)));
+    }
+    if (e.drivenAngular) rb.setAngularFactor(1.f);
+    e.drivenLinear = e.drivenAngular = false;
   }
 }
 
@@ -405,14 +507,20 @@ void PhysicsWorld::GatherContacts() {
     int points = m->getNumContacts();
     if (points == 0) continue;
     int best = 0;
-    for (int k = 1; k < points; ++k)
+    bool pushed = false;
+    for (int k = 0; k < points; ++k) {
       if (m->getContactPoint(k).getDistance() < m->getContactPoint(best).getDistance()) best = k;
+      pushed = pushed || m->getContactPoint(k).getAppliedImpulse() > 0.f;
+    }
     const btManifoldPoint& pt = m->getContactPoint(best);
+    // Contact points are found at the poses the step starts from, a little ahead of the touch:
+    // a pair that the solver had to push apart in this step touched in it, however near it was.
+    float distance = pushed ? std::min(pt.getDistance(), 0.f) : pt.getDistance();
     ColliderEntry* a = ColliderOf(m->getBody0(), pt.m_index0);
     ColliderEntry* b = ColliderOf(m->getBody1(), pt.m_index1);
     if (!a || !b || !a->registered || !b->registered || (!a->body && !b->body)) continue;
     Vec3 point = FromBt((pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f);
-    contacts_.Add(a, b, a->trigger || b->trigger, pt.getDistance(), point, FromBt(pt.m_normalWorldOnB));
+    contacts_.Add(a, b, a->trigger || b->trigger, distance, point, FromBt(pt.m_normalWorldOnB));
   }
   contacts_.EndStep();
 }
@@ -424,11 +532,12 @@ void PhysicsWorld::PhysicsStep(Scene&, float dt) {
   }
   DetectEdits();
   Flush();
-  SyncBodies();
+  SyncBodies(dt);
   PlaceRidingTriggers();
   stepping_ = true;
   bt_->world.stepSimulation(dt, 0, dt);
   stepping_ = false;
+  GiveBackHeldMotion();
   WriteBack();
   GatherContacts();
 }

@@ -9,9 +9,12 @@
 //      rebuilt only when its colliders changed.
 //   2. Transforms written by behaviours reach the world: a moved dynamic body is placed there
 //      and keeps its velocity; a moved kinematic body or static collider is placed there.
-//      MovePosition / MoveRotation are applied (kinematic bodies travel, and push; dynamic ones
-//      are placed, keeping their velocity).
-//   3. Bullet simulates one step of the physics step time.
+//      MovePosition / MoveRotation are applied: kinematic bodies travel, and push; dynamic ones
+//      are lent the velocity of the move across gravity for the step, on top of their own, so
+//      they stop at walls, slide along them and push what gives way (placed along gravity and
+//      at the rotation, and not turned about the vertical by contacts in that step).
+//   3. Bullet simulates one step of the physics step time; then driven dynamic bodies have
+//      their own velocity across gravity back, as forces and drag left it.
 //   4. Dynamic bodies and moved kinematic ones write their pose back to their transforms,
 //      parents before children.
 //   5. Contact reports (below).
@@ -58,6 +61,7 @@
 #include "engine/physics/RaycastHit.h"
 
 class btCollisionObject;
+class btVector3;
 class btTransform;
 
 namespace tl {
@@ -148,7 +152,10 @@ class PhysicsWorld final : public SceneService {
   void ApplyMass(BodyEntry& e);
   void RebuildJoint(JointEntry& j);
   void DropJointsOf(const BodyEntry& e);
-  void SyncBodies();
+  void SyncBodies(float dt);
+  void Drive(BodyEntry& e, const btTransform& target, float dt);
+  btVector3 SlideAlongBlockers(const BodyEntry& e, btVector3 velocity);
+  void GiveBackHeldMotion();
   void PlaceRidingTriggers();
   void WriteBack();
   void GatherContacts();

@@ -43,6 +43,18 @@ class GameRun {
     hasInput_ = true;
     return *this;
   }
+  // Writes a scene of the run's own (the game scene as a test changed it) and returns the
+  // argument that makes Play load it.
+  std::string SceneFile(const nlohmann::json& scene) const {
+    std::ofstream(dir_ / "scene.json") << scene.dump();
+    return "--scene-file '" + (dir_ / "scene.json").string() + "'";
+  }
+  // Renders the run at 1280x720 and saves its last frame, at screenshot().
+  GameRun& TakeScreenshot() {
+    screenshot_ = true;
+    return *this;
+  }
+  std::string screenshot() const { return (dir_ / "last.png").string(); }
   GameRun& Watch(const std::string& expr) {
     watches_.push_back(expr);
     return *this;
@@ -55,6 +67,7 @@ class GameRun {
         << " --fps 60 --seed 3 --data-dir '" << (dir_ / "data").string() << "' --report '"
         << (dir_ / "report.json").string() << "'";
     if (hasInput_) cmd << " --input '" << (dir_ / "input.txt").string() << "'";
+    if (screenshot_) cmd << " --size 1280x720 --screenshot '" << screenshot() << "'";
     for (auto& w : watches_) cmd << " --watch '" << w << "'";
     cmd << " > '" << (dir_ / "out.txt").string() << "' 2>&1";
     exitCode_ = std::system(cmd.str().c_str());
@@ -89,6 +102,7 @@ class GameRun {
   std::filesystem::path dir_;
   std::vector<std::string> watches_;
   bool hasInput_ = false;
+  bool screenshot_ = false;
   nlohmann::json report_;
   int exitCode_ = -1;
 };

@@ -60,14 +60,17 @@ def tree(parent, name, pos, foliage, s):
     part(t, "Trunk", CYLINDER, "Wood", (0, 1.2, 0), (0.45, 2.4, 0.45))
     part(t, "Crown", CONE, foliage, (0, 4.0, 0), (3.2, 4.6, 3.2))
     part(t, "Crown2", CONE, foliage, (0, 5.6, 0), (2.3, 3.2, 2.3))
-    t.add("BoxCollider", size=[0.8, 6, 0.8], center=[0, 3, 0])
+    # The trunk stops the tank; the foliage above it brushes over the turret.
+    t.add("CapsuleCollider", radius=0.225, height=3.0, center=[0, 1.2, 0])
     t.layer = LAYERS["Default"]
 
 
 def rock(parent, name, pos, s, material):
     r = parent.child(name, pos=pos, rot=(0, rng.uniform(0, 360), 0), scale=(s * 1.4, s, s * 1.1))
     mesh(r, SPHERE, material)
-    r.add("SphereCollider", radius=0.5)
+    # The rock is a squashed sphere, longest along its x: a capsule along x follows its bulk, where
+    # a sphere collider would take the longest axis all round and stop the tank short of it.
+    r.add("CapsuleCollider", radius=0.5, height=1.0, direction=0)
 
 
 def environment(index, theme):
@@ -155,7 +158,11 @@ def particle(obj, material, **fields):
 def tank():
     t = Obj("Tank", tag="Soldier", layer=LAYERS["Player"], pos=(0, 0.75, -60))
     t.add("PhysicsBody", mass=20, drag=0.5, angularDrag=8)
-    t.add("BoxCollider", size=[3.3, 1.4, 5.6], center=[0, 0.05, 0])
+    # The hull with its tracks and fenders, from the tracks' soles to the fenders and from the rear
+    # plate to the glacis, and the turret above it. The gun barrel has none: it swings over what
+    # the hull drives up to.
+    t.add("BoxCollider", size=[3.55, 1.27, 5.75], center=[0, -0.04, 0.125])
+    t.add("BoxCollider", size=[2.2, 0.98, 2.8], center=[0, 1.16, -0.3])
     hull = t.child("Hull")
     part(hull, "Body", BOX, "TankGreen", (0, 0.15, 0), (3.0, 0.8, 5.0))
     part(hull, "Glacis", BOX, "TankGreen", (0, 0.2, 2.6), (2.9, 0.55, 0.8), rot=(-25, 0, 0))
@@ -305,13 +312,18 @@ def hud(game_root, gm, tank_obj):
           raycastTarget=False)
     label(hb, "Caption", "ARMOUR", (0.5, 0.5), (0, 0), (340, 34), 18, (1, 1, 1, 0.9), bold=True)
     out["health_bar"], out["health_fill"] = hb, fill
-    # Kill marks across the top.
-    row = ui(canvas, "KillMarks", anchor=(0.5, 1), pos=(0, -40), size=(640, 50))
-    row.add("HorizontalLayoutGroup", spacing=6, childAlignment=MIDDLE_CENTER)
-    star = ui(row, "BlankStar", size=(42, 42), active=False)
-    image(star, (1, 1, 1, 0.85), ELLIPSE, outlineWidth=4, raycastTarget=False)
-    filled = ui(star, "Filled", size=(30, 30), active=False)
-    image(filled, (0.95, 0.25, 0.15, 1), ELLIPSE, raycastTarget=False)
+    # Kill marks across the top, one tally stripe per enemy of the roster: a dark slot that fills
+    # red. The layout steps by the mark's rect, and the stripe is drawn narrower inside it, so that
+    # the overlap the spawner asks for from 8 marks up (rects 35 apart less than their width,
+    # shrunk to 0.7) still leaves a gap: stripes 11 px wide, 18 px apart. Forty marks then span
+    # 755 px, between the coins and the minimap; seven or fewer stand 23 px apart at full size.
+    row = ui(canvas, "KillMarks", anchor=(0.5, 1), pos=(0, -40), size=(760, 50))
+    row.add("HorizontalLayoutGroup", spacing=-30, childAlignment=MIDDLE_CENTER)
+    star = ui(row, "BlankStar", size=(53, 40), active=False)
+    filled = ui(star, "Filled", size=(12, 28), active=False)
+    image(filled, (0.95, 0.22, 0.12, 1), ROUNDED, cornerRadius=6, raycastTarget=False)
+    slot = ui(star, "Slot", size=(16, 32))
+    image(slot, (0.08, 0.09, 0.1, 0.9), ROUNDED, cornerRadius=8, outlineWidth=3, raycastTarget=False)
     out["kill_row"], out["blank_star"] = row, star
     # Minimap frame (the minimap camera draws inside it).
     mm = ui(canvas, "CanvasMinimap", anchor=(1, 1), pos=(-130, -130), size=(236, 236))

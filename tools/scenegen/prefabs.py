@@ -194,7 +194,10 @@ def tower_gunner():
 def prop(name, kind, material, size, pieces, force=6.0, unhittable=False, extra=None):
     """A prop modelled whole and as pre-broken pieces that burst, tumble and settle."""
     root = Obj(name, tag="Prop", layer=PROP)
-    root.add("BoxCollider", size=list(size), center=[0, size[1] / 2, 0])
+    if kind == CYLINDER:  # round, like the model, so that a glancing tank slides off it
+        root.add("CapsuleCollider", radius=size[0] / 2, height=size[1], center=[0, size[1] / 2, 0])
+    else:
+        root.add("BoxCollider", size=list(size), center=[0, size[1] / 2, 0])
     root.add("NavMeshObstacle", center=[0, size[1] / 2, 0], size=list(size))
     intact = root.child("Intact")
     mesh(intact, kind, material)
