@@ -32,6 +32,10 @@
 #include "scripts/TurretSensor.h"
 #include "scripts/TutZone.h"
 #include "scripts/WreckOnDeath.h"
+#include "scripts/forces/RiflemanControllerEnemy.h"
+#include "scripts/forces/RocketmanControllerEnemy.h"
+#include "scripts/forces/TowermanControllerEnemy.h"
+#include "scripts/forces/sensors/TowermanEnemySensor.h"
 #include "scripts/superinit.h"
 
 namespace tl {
@@ -68,6 +72,10 @@ void RegisterGameTypes() {
   RegisterType<TurretSensor>("TurretSensor");
   RegisterType<TutZone>("TutZone");
   RegisterType<WreckOnDeath>("WreckOnDeath");
+  RegisterType<RiflemanControllerEnemy>("RiflemanControllerEnemy");
+  RegisterType<RocketmanControllerEnemy>("RocketmanControllerEnemy");
+  RegisterType<TowermanControllerEnemy>("TowermanControllerEnemy");
+  RegisterType<TowermanEnemySensor>("TowermanEnemySensor");
   RegisterType<superinit>("superinit");
 }
 
