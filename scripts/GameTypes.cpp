@@ -11,6 +11,7 @@
 #include "scripts/CamCam.h"
 #include "scripts/CameraMinimap.h"
 #include "scripts/CutoutMaskUI.h"
+#include "scripts/DebugSpawner.h"
 #include "scripts/DesktopControls.h"
 #include "scripts/Enabler.h"
 #include "scripts/EnemySpawner.h"
@@ -18,6 +19,7 @@
 #include "scripts/GameManager.h"
 #include "scripts/HealthControllerEnemy.h"
 #include "scripts/HealthControllerPlayer.h"
+#include "scripts/InfantryMix.h"
 #include "scripts/JoystickManager.h"
 #include "scripts/LevelLoader.h"
 #include "scripts/LookAtCamera.h"
@@ -51,6 +53,7 @@ void RegisterGameTypes() {
   RegisterType<CamCam>("CamCam");
   RegisterType<CameraMinimap>("CameraMinimap");
   RegisterType<CutoutMaskUI>("CutoutMaskUI");
+  RegisterType<DebugSpawner>("DebugSpawner");
   RegisterType<DesktopControls>("DesktopControls");
   RegisterType<Enabler>("Enabler");
   RegisterType<EnemySpawner>("EnemySpawner");
@@ -58,6 +61,7 @@ void RegisterGameTypes() {
   RegisterType<GameManager>("GameManager");
   RegisterType<HealthControllerEnemy>("HealthControllerEnemy");
   RegisterType<HealthControllerPlayer>("HealthControllerPlayer");
+  RegisterType<InfantryMix>("InfantryMix");
   RegisterType<JoystickManager>("JoystickManager");
   RegisterType<LevelLoader>("LevelLoader");
   RegisterType<LookAtCamera>("LookAtCamera");
