@@ -15,6 +15,7 @@
 #include "scripts/Enabler.h"
 #include "scripts/HealthControllerEnemy.h"
 #include "scripts/HealthControllerPlayer.h"
+#include "scripts/InfantryMix.h"
 #include "scripts/forces/RiflemanControllerEnemy.h"
 #include "scripts/forces/RocketmanControllerEnemy.h"
 #include "tests/scripts/CombatScene.h"
@@ -316,6 +317,25 @@ TEST(Infantry, NothingHappensBeforePlay) {
   EXPECT_FALSE(d.c->gettingCloser);
   EXPECT_FLOAT_EQ(d.Distance(), 50.f);
 }
+
+struct MixCase {
+  int infantry, rocketmen;
+  const char* order;  // r rifleman, R rocket soldier, in spawn order
+};
+
+class InfantryMixOrder : public ::testing::TestWithParam<MixCase> {};
+
+TEST_P(InfantryMixOrder, RocketSoldiersAreSpreadThroughTheInfantryAfterTheFirstRiflemen) {
+  const MixCase& c = GetParam();
+  std::string order;
+  for (int i = 0; i < c.infantry; ++i) order += InfantryMix::IsRocketman(i, c.infantry, c.rocketmen) ? 'R' : 'r';
+  EXPECT_EQ(order, c.order);
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, InfantryMixOrder,
+                         ::testing::Values(MixCase{2, 0, "rr"}, MixCase{3, 1, "rrR"}, MixCase{6, 2, "rrRrrR"},
+                                           MixCase{7, 3, "rrRrRrR"}, MixCase{12, 6, "rRrRrRrRrRrR"},
+                                           MixCase{3, 5, "RRR"}, MixCase{2, -1, "rr"}));
 
 }  // namespace
 }  // namespace tl
