@@ -610,8 +610,9 @@ def enemy_fire_pools(root):
         b = blasts.child("RocketBlast%d" % i, layer=LAYERS["EnemyBlast"], active=False)
         b.add("PhysicsBody", mass=1, isKinematic=True, useGravity=False)
         b.add("SphereCollider", radius=3.5, isTrigger=True)
-        # A rocket that lands on the tank costs about a tenth of a fresh tank's armour.
-        b.add("AreaDamagerEnemy", damage=90)
+        # The blast touches the tank's hull and its turret, one contact each, so a rocket that
+        # lands on the tank costs about a tenth of a fresh tank's armour.
+        b.add("AreaDamagerEnemy", damage=45)
         b.add("AutoDisable", lifetime=2.5)
         fire = b.child("Fireball", rot=(-90, 0, 0))
         particle(fire, "Fire", looping=False, duration=0.2, emissionRate=0, burstCount=26, startLifetime=0.55,
