@@ -602,9 +602,9 @@ def extra_guns(tank_obj, bullets):
             part(pivot, "Nozzle", BOX, "Metal", (0, 0, 0.45), (0.18, 0.18, 0.7))
             flame = pivot.child("Flame", pos=(0, 0, 0.85))
             # White-hot at the nozzle, orange, then a dark red that fades into smoke.
-            particle(flame, "Fire", looping=True, playOnAwake=False, emissionRate=70, startLifetime=0.55,
-                     startSpeed=15, startSize=0.45, endSize=4.5, shapeAngle=7, shapeRadius=0.08, gravity=-0.15,
-                     drag=0.8, maxParticles=64,
+            particle(flame, "Fire", looping=True, playOnAwake=False, emissionRate=120, startLifetime=0.6,
+                     startSpeed=15, startSize=0.6, endSize=4.5, shapeAngle=7, shapeRadius=0.08, gravity=-0.15,
+                     drag=0.8, maxParticles=96,
                      colorOverLifetime=[[1, 0.95, 0.8, 1], [1, 0.7, 0.25, 1], [0.95, 0.35, 0.08, 1],
                                         [0.35, 0.1, 0.05, 0.6]])
             flame.add("AudioSource", clip="flame", loop=True, volume=0.5, spatialBlend=0.5, minDistance=10,
