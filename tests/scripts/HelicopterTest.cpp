@@ -300,6 +300,22 @@ TEST(Helicopter, AlternatesItsGunsEveryShootTime) {
   for (size_t i = 1; i < shots.size(); ++i) EXPECT_EQ(shots[i] - shots[i - 1], 16) << "shot " << i;
 }
 
+// A sensor radius of 60 gives a firing distance of 66, short of the 70 units it climbs: it can
+// never be in range of a tank on the ground, and keeps flying at it without a shot.
+TEST(Helicopter, WithASensorTooSmallForItsHeightItNeverFires) {
+  Airfield a(Tuning{.sensorScale = 120});
+  a.MoveTank({0, 0, 30});
+  a.UntilAirborne();
+  ASSERT_TRUE(a.chopper->onAir);
+  float height = a.Position().y;
+  a.s.Until(a.s.Now() + 10);
+  EXPECT_FALSE(a.gun1->isPlaying() || a.gun2->isPlaying());
+  EXPECT_FALSE(a.chopper->rightGun);
+  EXPECT_EQ(a.chopper->shootDelta, 0);
+  EXPECT_NEAR(a.Position().y, height, 1e-3f);
+  EXPECT_GT(glm::distance(a.Position(), a.tank->transform().position()), a.chopper->shootingDis);
+}
+
 TEST(Helicopter, DropsATankThatLostItsTagAndWatchesForItAgain) {
   Airfield a;
   a.MoveTank({0, 0, 40});
