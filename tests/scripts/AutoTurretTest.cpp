@@ -140,20 +140,33 @@ TEST(MachineGun, EngagesTheFirstEnemyInsideAndIgnoresTheNextUntilTheFirstDies) {
   for (auto* b : r.bullets) EXPECT_NE(b->GetComponent<BulletControllerPlayer>(), nullptr);
 }
 
-// 0.15 s at 60 frames per second is 9 frames, give or take the rounding of the frame time.
-TEST(MachineGun, FiresEveryNineOrTenFramesWhileEngaged) {
+struct RateCase {
+  float shootTime;
+  int shortestGap, longestGap;  // frames between shots at 60 frames per second
+};
+
+class MachineGunRate : public ::testing::TestWithParam<RateCase> {};
+
+// The countdown restarts from shootTime at each shot and drops the overshoot, so shots fall on
+// whole frames: 0.15 s is 9 frames, or 10 when the frame times sum a hair short; 0.16 s is always
+// 10 (carrying the overshoot would make it 9 and 10 in turn).
+TEST_P(MachineGunRate, FiresOnWholeFramesDroppingTheOvershoot) {
   MachineGunRig r;
+  r.mg->shootTime = GetParam().shootTime;
   auto& e = r.Enemy("Target");
   e.maxHealth = 1e9f;
   r.s.Frame();
   Mount::Move(e, {0, 0, 12});
-  std::vector<int> shots = r.ShotFrames(120);
+  std::vector<int> shots = r.ShotFrames(150);
   ASSERT_GE(shots.size(), 11u);
   for (size_t i = 1; i < shots.size(); ++i) {
     int gap = shots[i] - shots[i - 1];
-    EXPECT_TRUE(gap == 9 || gap == 10) << "gap " << gap << " before shot " << i;
+    EXPECT_GE(gap, GetParam().shortestGap) << "before shot " << i;
+    EXPECT_LE(gap, GetParam().longestGap) << "before shot " << i;
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Times, MachineGunRate, ::testing::Values(RateCase{0.15f, 9, 10}, RateCase{0.16f, 10, 10}));
 
 TEST(MachineGun, TheCountdownPausesWhileIdleAndResumesWhereItWas) {
   MachineGunRig r;
