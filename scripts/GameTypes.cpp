@@ -13,6 +13,8 @@
 #include "scripts/CamCam.h"
 #include "scripts/CameraMinimap.h"
 #include "scripts/CutoutMaskUI.h"
+#include "scripts/DamageDirectionMarker.h"
+#include "scripts/DebugSpawner.h"
 #include "scripts/DesktopControls.h"
 #include "scripts/Enabler.h"
 #include "scripts/EnemySpawner.h"
@@ -22,6 +24,7 @@
 #include "scripts/GameManager.h"
 #include "scripts/HealthControllerEnemy.h"
 #include "scripts/HealthControllerPlayer.h"
+#include "scripts/InfantryMix.h"
 #include "scripts/JoystickManager.h"
 #include "scripts/LevelLoader.h"
 #include "scripts/LookAtCamera.h"
@@ -41,6 +44,10 @@
 #include "scripts/forces/FlameDamagerEnemy.h"
 #include "scripts/forces/HelicopterControllerEnemy.h"
 #include "scripts/forces/sensors/HelicopterSensorEnemy.h"
+#include "scripts/forces/RiflemanControllerEnemy.h"
+#include "scripts/forces/RocketmanControllerEnemy.h"
+#include "scripts/forces/TowermanControllerEnemy.h"
+#include "scripts/forces/sensors/TowermanEnemySensor.h"
 #include "scripts/superinit.h"
 
 namespace tl {
@@ -58,6 +65,8 @@ void RegisterGameTypes() {
   RegisterType<CamCam>("CamCam");
   RegisterType<CameraMinimap>("CameraMinimap");
   RegisterType<CutoutMaskUI>("CutoutMaskUI");
+  RegisterType<DamageDirectionMarker>("DamageDirectionMarker");
+  RegisterType<DebugSpawner>("DebugSpawner");
   RegisterType<DesktopControls>("DesktopControls");
   RegisterType<Enabler>("Enabler");
   RegisterType<EnemySpawner>("EnemySpawner");
@@ -65,6 +74,7 @@ void RegisterGameTypes() {
   RegisterType<GameManager>("GameManager");
   RegisterType<HealthControllerEnemy>("HealthControllerEnemy");
   RegisterType<HealthControllerPlayer>("HealthControllerPlayer");
+  RegisterType<InfantryMix>("InfantryMix");
   RegisterType<JoystickManager>("JoystickManager");
   RegisterType<LevelLoader>("LevelLoader");
   RegisterType<LookAtCamera>("LookAtCamera");
@@ -79,6 +89,10 @@ void RegisterGameTypes() {
   RegisterType<TurretSensor>("TurretSensor");
   RegisterType<TutZone>("TutZone");
   RegisterType<WreckOnDeath>("WreckOnDeath");
+  RegisterType<RiflemanControllerEnemy>("RiflemanControllerEnemy");
+  RegisterType<RocketmanControllerEnemy>("RocketmanControllerEnemy");
+  RegisterType<TowermanControllerEnemy>("TowermanControllerEnemy");
+  RegisterType<TowermanEnemySensor>("TowermanEnemySensor");
   RegisterType<superinit>("superinit");
   RegisterType<FlameDamagerEnemy>("FlameDamagerEnemy");
   RegisterType<FlameThrower>("FlameThrower");

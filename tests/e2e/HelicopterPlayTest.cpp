@@ -22,7 +22,7 @@ const char* kDriveUpAndBack =
 struct Sample {
   nlohmann::json heli, rotation, tank;
   bool onAir, targetIsNear, rotorStopped, rightGun;
-  double rotorSpeed, tankHealth;
+  double rotorSpeed;
 };
 
 Sample PlayUntil(double seconds, const char* script = kDriveUpAndBack) {
@@ -30,8 +30,7 @@ Sample PlayUntil(double seconds, const char* script = kDriveUpAndBack) {
   run.Veteran({{"currentLevel", 5}}).Input(script);
   run.Watch("Helicopter.position").Watch("Helicopter.rotation").Watch("#TankController.position")
       .Watch(kHeli + "onAir").Watch(kHeli + "targetIsNear").Watch(kHeli + "currentRotorSpeed")
-      .Watch("Helicopter/Rotor:Rotator.stopRotating").Watch(kHeli + "rightGun")
-      .Watch("HealthControllerPlayer.healthAmount");
+      .Watch("Helicopter/Rotor:Rotator.stopRotating").Watch(kHeli + "rightGun");
   run.Play(seconds);
   EXPECT_EQ(run.exitCode(), 0) << run.Output();
   Sample s;
@@ -43,7 +42,6 @@ Sample PlayUntil(double seconds, const char* script = kDriveUpAndBack) {
   s.rotorSpeed = run.watch(kHeli + "currentRotorSpeed");
   s.rotorStopped = run.watch("Helicopter/Rotor:Rotator.stopRotating");
   s.rightGun = run.watch(kHeli + "rightGun");
-  s.tankHealth = run.watch("HealthControllerPlayer.healthAmount");
   return s;
 }
 
@@ -108,8 +106,9 @@ TEST(HelicopterPlay, WaitsStillClimbsSeventyFliesLevelAtTheTankAndHangsFiring) {
   EXPECT_EQ(hanging.heli, later.heli);
   EXPECT_LT(HeadingError(hanging), 5);
 
-  // Its two guns alternate every shootTime (0.12 s, whole frames: every 8th frame), and none of
-  // it touches the tank's health.
+  // Its two guns alternate every shootTime (0.12 s, whole frames: every 8th frame). (That its fire
+  // never touches the tank's health is shown apart from the level's other enemies in the unit
+  // tests: here the infantry and the watchtowers are shooting too.)
   std::vector<int> flips;
   bool last = PlayUntil(31.0).rightGun;
   for (int frame = 1; frame <= 17; ++frame) {
@@ -119,7 +118,6 @@ TEST(HelicopterPlay, WaitsStillClimbsSeventyFliesLevelAtTheTankAndHangsFiring) {
   }
   ASSERT_GE(flips.size(), 2u);
   for (size_t i = 1; i < flips.size(); ++i) EXPECT_EQ(flips[i] - flips[i - 1], 8);
-  EXPECT_EQ(later.tankHealth, 1.0);
 }
 
 // The shell of a level-3 damage upgrade (1200) kills a level-5 helicopter (1000 + 200) outright.
@@ -131,8 +129,7 @@ TEST(HelicopterPlay, ShotByTheMainGunItCrashesOnceAndStaysDown) {
     for (std::string w : {kHeli + "isExploded", kHeli + "isGrounded", kHeli + "triggerDeath",
                           std::string("Helicopter.tag"), std::string("Helicopter.position"),
                           std::string("Helicopter/GroundExplosion.active"), std::string("Helicopter/Explosion.active"),
-                          std::string("Helicopter/Rotor:Rotator.stopRotating"), std::string("Helicopter/Rotor.rotation"),
-                          std::string("HealthControllerPlayer.healthAmount")})
+                          std::string("Helicopter/Rotor:Rotator.stopRotating"), std::string("Helicopter/Rotor.rotation")})
       run->Watch(w);
     run->Play(seconds);
     EXPECT_EQ(run->exitCode(), 0) << run->Output();
@@ -152,7 +149,6 @@ TEST(HelicopterPlay, ShotByTheMainGunItCrashesOnceAndStaysDown) {
   EXPECT_EQ(later->watch("Helicopter/GroundExplosion.active"), true);
   EXPECT_EQ(later->watch("Helicopter.position"), crashed->watch("Helicopter.position"));
   EXPECT_EQ(later->watch("Helicopter/Rotor.rotation"), crashed->watch("Helicopter/Rotor.rotation"));
-  EXPECT_EQ(later->watch("HealthControllerPlayer.healthAmount"), 1.0);
 }
 
 }  // namespace
