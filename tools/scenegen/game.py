@@ -763,7 +763,8 @@ def extra_guns(tank_obj, bullets):
         part(g, "Base", CYLINDER, "TankDark", (0, 0, 0), (0.4, 0.3, 0.4))
         pivot = g.child("Pivot", pos=(0, 0.2, 0))
         sensor = g.child("Sensor", layer=sensor_layer)
-        sensor.add("SphereCollider", radius=90 if mg else 11, isTrigger=True)
+        # The machine guns reach a helicopter hanging at its firing distance (99) above the tank.
+        sensor.add("SphereCollider", radius=100 if mg else 11, isTrigger=True)
         if mg:
             part(pivot, "Receiver", BOX, "TankDark", (0, 0, 0.1), (0.22, 0.22, 0.5))
             part(pivot, "Barrel", CYLINDER, "Metal", (0, 0, 0.6), (0.09, 0.9, 0.09), rot=(90, 0, 0))
