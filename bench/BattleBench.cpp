@@ -1,7 +1,7 @@
 // A level-10 battle on the real game scene, headless: twenty soldiers (fourteen rifles, six
 // rockets) stand round the tank in their firing band and shoot at it through the scene's bullet
 // rings, sparks and rocket blasts, with the tower gunners, the level's props and every service
-// running. The roster's own spawns are held back once the twenty are out, since spawning an
+// running, and the tank's two bought machine guns firing back at them. The roster's own spawns are held back once the twenty are out, since spawning an
 // enemy is the one thing a level may create. Reports the time per frame and the heap allocations
 // of a steady frame after a warm-up that has used every pooled bullet, effect and blast (the
 // target is none), Bullet's allocations counted through its hook. Bullet allocates a little for
@@ -23,10 +23,12 @@
 #include "engine/core/Scene.h"
 #include "engine/io/SceneLoader.h"
 #include "engine/store/SettingsStore.h"
+#include "scripts/BulletManagerPlayer.h"
 #include "scripts/DebugSpawner.h"
 #include "scripts/EnemySpawning.h"
 #include "scripts/GameManager.h"
 #include "scripts/GameTypes.h"
+#include "scripts/HealthControllerEnemy.h"
 #include "scripts/HealthControllerPlayer.h"
 #include "scripts/forces/InfantryController.h"
 
@@ -48,6 +50,7 @@ struct Battle {
   std::unique_ptr<SettingsStore> store;
   std::unique_ptr<Scene> scene;
   HealthControllerPlayer* tank = nullptr;
+  BulletManagerPlayer* guns = nullptr;
 
   Battle() {
     RegisterGameTypes();
@@ -57,6 +60,7 @@ struct Battle {
     store = std::make_unique<SettingsStore>(dir, &log);
     store->SetInt("currentLevel", 10);
     store->SetInt("tutorial", 1);
+    for (int gun = 0; gun < 4; ++gun) store->SetInt("tankGun" + std::to_string(gun), 1);  // the shop's four guns fight too
     Engine engine;
     engine.log = &log;
     engine.settings = store.get();
@@ -73,8 +77,12 @@ struct Battle {
       float a = float(i) / kSoldiers * 2 * math::Pi;
       float r = 24.f + float(i % 3) * 2.f;
       place.transform().SetPosition({centre.x + std::sin(a) * r, 0, centre.z + std::cos(a) * r});
-      SpawnEnemyAt(*scene, drill->templates[i % (kSoldiers / kRocketSoldiers) == 0 ? 1 : 0], &place.transform());
+      SceneObject* soldier =
+          SpawnEnemyAt(*scene, drill->templates[i % (kSoldiers / kRocketSoldiers) == 0 ? 1 : 0], &place.transform());
+      // They soak the extra guns' fire as the tank soaks theirs, so the battle never thins out.
+      if (soldier) soldier->GetComponent<HealthControllerEnemy>()->maxHealth = 1e9f;
     }
+    guns = scene->FindFirst<BulletManagerPlayer>();
     drill->HoldRoster();
   }
   ~Battle() {
@@ -97,11 +105,17 @@ void BM_Level10Battle(benchmark::State& state) {
   for (int i = 0; i < kWarmUpFrames; ++i) battle.scene->Frame(kFrame);
   float healthBefore = battle.tank->healthAmount;
   long long news = bench::heapAllocations, bulletAllocs = bench::libraryAllocations;
-  for (auto _ : state) battle.scene->Frame(kFrame);  // one frame of the battle per iteration
+  int gunShots = 0;
+  for (auto _ : state) {  // one frame of the battle per iteration
+    int slot = battle.guns->bulletIndex;
+    battle.scene->Frame(kFrame);
+    gunShots += (battle.guns->bulletIndex - slot + battle.guns->totalBullets) % battle.guns->totalBullets;
+  }
   long long measuredNews = bench::heapAllocations - news, measuredBullet = bench::libraryAllocations - bulletAllocs;
   state.counters["allocs/frame"] = benchmark::Counter(double(measuredNews), benchmark::Counter::kAvgIterations);
   state.counters["bulletAllocs/frame"] = benchmark::Counter(double(measuredBullet), benchmark::Counter::kAvgIterations);
   state.counters["firing"] = double(battle.Firing());
+  state.counters["mgShots"] = double(gunShots);
   // Hit points taken in the measured part: proof that the fire lands.
   state.counters["damageTaken"] = double(healthBefore - battle.tank->healthAmount) * 1e6;
   btAlignedAllocSetCustom(nullptr, nullptr);

@@ -1,6 +1,8 @@
 // The main gun fired without pause: the tank shoots whenever its button is free for a minute of
 // game time at 60 frames per second, into enemies and props, with a pool of six shells and two
-// rings of five explosions whose blasts damage what they touch. Reports the time per frame and
+// rings of five explosions whose blasts damage what they touch. All four extra guns of the shop
+// fight beside it: two machine guns firing a shared ring of bullets at the enemies their sensors
+// hand them, and two flame throwers pulsing their damage volumes into the near ones. Reports the time per frame and
 // the heap allocations of a steady-state frame after a warm-up (there should be none): global
 // operator new is replaced below with a counting one, and Bullet's allocator is routed through a
 // counting hook as well, since Bullet allocates with malloc and never reaches operator new.
@@ -33,15 +35,22 @@
 #include "scripts/AreaDamager.h"
 #include "scripts/AutoDisable.h"
 #include "scripts/Enabler.h"
+#include "scripts/BulletControllerPlayer.h"
+#include "scripts/BulletManagerPlayer.h"
 #include "scripts/EnemySpawner.h"
+#include "scripts/FlameThrower.h"
+#include "scripts/FlameThrowerSensor.h"
 #include "scripts/GameManager.h"
 #include "scripts/GameTypes.h"
 #include "scripts/HealthControllerEnemy.h"
+#include "scripts/MachineGunController.h"
+#include "scripts/MachineGunSensor.h"
 #include "scripts/PieceController.h"
 #include "scripts/PropController.h"
 #include "scripts/ShellManager.h"
 #include "scripts/TankController.h"
 #include "scripts/TankShell.h"
+#include "scripts/forces/FlameDamagerEnemy.h"
 
 #include "bench/HeapCounter.h"
 
@@ -55,6 +64,7 @@ constexpr int kWarmUpFrames = 2400;
 constexpr int kMeasuredFrames = 1200;
 constexpr int kTargetLayer = 9;
 constexpr int kBlastLayer = 15;
+constexpr int kSensorLayer = 13;
 
 // The gun's scene, built as the loader builds one: held, then woken at once.
 struct Range {
@@ -68,6 +78,9 @@ struct Range {
   std::vector<HealthControllerEnemy*> enemies;
   std::vector<PropController*> props;
   int shots = 0;
+  BulletManagerPlayer* gunBullets = nullptr;
+  std::vector<SceneObject*> flameVolumes;
+  int gunShots = 0, flamePulses = 0;
 
   Range() {
     RegisterGameTypes();
@@ -249,6 +262,85 @@ struct Range {
       enemies.push_back(&h);
       Crate(at + Vec3(2, -1, -2));
     }
+    ExtraGuns(t);
+  }
+
+  // The shop's four guns on the tank: machine guns on the front corners sharing one bullet ring,
+  // flame throwers behind them reaching the enemies 20 units out.
+  void ExtraGuns(SceneObject& tankObject) {
+    SceneObject& sparks = Object("BulletHits", {0, 0, 0});
+    auto& hits = sparks.AddComponent<Enabler>();
+    for (int i = 0; i < 8; ++i) {
+      SceneObject& e = Object("Hit" + std::to_string(i), {0, -100, 0}, &sparks.transform());
+      auto& fx = e.AddComponent<ParticleEffect>();
+      fx.looping = false;
+      fx.duration = 0.1f;
+      fx.burstCount = 8;
+      fx.emissionRate = 0;
+      fx.maxParticles = 12;
+      e.AddComponent<AutoDisable>().lifetime = 0.5f;
+      e.SetActive(false);
+      hits.objects.push_back(&e);
+    }
+    SceneObject& ring = Object("GunBullets", {0, 0, 0});
+    gunBullets = &ring.AddComponent<BulletManagerPlayer>();
+    gunBullets->offset = 1;
+    for (int i = 0; i < 24; ++i) {
+      SceneObject& b = Object("Bullet" + std::to_string(i), {0, -60, 0}, &ring.transform());
+      Object("Tracer", {0, -60, 0}, &b.transform()).AddComponent<MeshRenderer>();
+      auto& flight = b.AddComponent<BulletControllerPlayer>();
+      flight.bulletspeed = 160;
+      flight.rayDis = 4;
+      flight.hitEnabler = &hits;
+      flight.layerMask = LayerMask{1u << kTargetLayer};
+      b.SetActive(false);
+      gunBullets->bullets.push_back(&b);
+    }
+    const float sides[] = {-1.2f, 1.2f};
+    for (int i = 0; i < 4; ++i) {
+      bool mg = i < 2;
+      Vec3 mount{sides[i % 2], 1.8f, mg ? 2.8f : -0.6f};
+      SceneObject& gunObject = Object(mg ? "MG" : "Flame", mount, &tankObject.transform());
+      SceneObject& pivot = Object("Pivot", mount + Vec3(0, 0.2f, 0), &gunObject.transform());
+      SceneObject& sensor = Object("Sensor", mount, &gunObject.transform());
+      sensor.layer = kSensorLayer;
+      auto& volume = sensor.AddComponent<SphereCollider>();
+      volume.isTrigger = true;
+      volume.radius = mg ? 60.f : 22.f;
+      auto& sound = gunObject.AddComponent<AudioSource>();
+      sound.clip = mg ? "machinegun" : "flame";
+      if (mg) {
+        SceneObject& muzzle = Object("Muzzle", mount + Vec3(0, 0.2f, 1), &pivot.transform());
+        auto& gun = gunObject.AddComponent<MachineGunController>();
+        gun.gun = &pivot.transform();
+        gun.gunOutput = &muzzle.transform();
+        gun.bulletManager = gunBullets;
+        gun.damage = 60;
+        gun.audioSource1 = &sound;
+        sensor.AddComponent<MachineGunSensor>().controller = &gun;
+      } else {
+        SceneObject& fire = Object("Fire", mount + Vec3(0, 0.2f, 1), &pivot.transform());
+        auto& flame = fire.AddComponent<ParticleEffect>();
+        flame.playOnAwake = false;
+        flame.emissionRate = 70;
+        flame.maxParticles = 64;
+        flame.colorOverLifetime = {{1, 0.95f, 0.8f, 1}, {1, 0.6f, 0.2f, 1}, {0.4f, 0.1f, 0.05f, 0.6f}};
+        SceneObject& damager = Object("Damager", mount + Vec3(0, 0.2f, 20), &pivot.transform());
+        damager.layer = kSensorLayer;
+        auto& reach = damager.AddComponent<SphereCollider>();
+        reach.isTrigger = true;
+        reach.radius = 4;
+        damager.AddComponent<FlameDamagerEnemy>().damage = 40;
+        damager.SetActive(false);
+        flameVolumes.push_back(&damager);
+        auto& thrower = gunObject.AddComponent<FlameThrower>();
+        thrower.gun = &pivot.transform();
+        thrower.damager = &damager;
+        thrower.flameParticle = &flame;
+        thrower.audioSource1 = &sound;
+        sensor.AddComponent<FlameThrowerSensor>().controller = &thrower;
+      }
+    }
   }
 
   // One frame of play: fire at the next bearing whenever the button is free.
@@ -259,7 +351,12 @@ struct Range {
       tank->Shoot();
       ++shots;
     }
+    int ring = gunBullets->bulletIndex;
+    bool wasOn[2] = {flameVolumes[0]->activeSelf(), flameVolumes[1]->activeSelf()};
     scene->Frame(kFrame);
+    // Both machine guns can fire in one frame: at most 2 of 24 slots, so the ring's step is exact.
+    gunShots += (gunBullets->bulletIndex - ring + gunBullets->totalBullets) % gunBullets->totalBullets;
+    for (int i = 0; i < 2; ++i) flamePulses += !wasOn[i] && flameVolumes[size_t(i)]->activeSelf();
   }
 };
 
@@ -268,7 +365,7 @@ void BM_MainGunMinute(benchmark::State& state) {
   Range range;
   for (int level = 1; level < 10; ++level) range.tank->UpgradeReload();  // a well-upgraded gun fires often
   for (int i = 0; i < kWarmUpFrames; ++i) range.Frame();
-  int shotsBefore = range.shots;
+  int shotsBefore = range.shots, gunShotsBefore = range.gunShots, pulsesBefore = range.flamePulses;
   double healthBefore = 0;
   for (auto* e : range.enemies) healthBefore += e->CurrentHealth();
   long long news = bench::heapAllocations, bulletAllocs = bench::libraryAllocations;
@@ -280,11 +377,13 @@ void BM_MainGunMinute(benchmark::State& state) {
   state.counters["bulletAllocs/frame"] =
       benchmark::Counter(double(measuredBullet), benchmark::Counter::kAvgIterations);
   state.counters["shots"] = double(range.shots - shotsBefore);
+  state.counters["mgShots"] = double(range.gunShots - gunShotsBefore);
+  state.counters["flamePulses"] = double(range.flamePulses - pulsesBefore);
   int burst = 0;
   for (auto* p : range.props) burst += !p->_renderer->enabled();
   state.counters["propsBurst"] = double(burst);
-  // Damage dealt in the measured part, in blasts of 1100 (damage level 2): proof the shots land.
-  state.counters["blastHits"] = (healthBefore - healthAfter) * 1e7 / 1100.0;
+  // Hit points dealt in the measured part by blasts, bullets and flames: proof the shots land.
+  state.counters["damageDealt"] = (healthBefore - healthAfter) * 1e7;
   btAlignedAllocSetCustom(nullptr, nullptr);
 }
 BENCHMARK(BM_MainGunMinute)->Iterations(kMeasuredFrames)->Unit(benchmark::kMicrosecond);

@@ -7,7 +7,9 @@
 #include "scripts/AreaDamagerEnemy.h"
 #include "scripts/AutoDisable.h"
 #include "scripts/BulletControllerEnemy.h"
+#include "scripts/BulletControllerPlayer.h"
 #include "scripts/BulletManagerEnemy.h"
+#include "scripts/BulletManagerPlayer.h"
 #include "scripts/CamCam.h"
 #include "scripts/CameraMinimap.h"
 #include "scripts/CutoutMaskUI.h"
@@ -17,6 +19,8 @@
 #include "scripts/Enabler.h"
 #include "scripts/EnemySpawner.h"
 #include "scripts/EnemySpawnerUnlimmited.h"
+#include "scripts/FlameThrower.h"
+#include "scripts/FlameThrowerSensor.h"
 #include "scripts/GameManager.h"
 #include "scripts/HealthControllerEnemy.h"
 #include "scripts/HealthControllerPlayer.h"
@@ -24,6 +28,8 @@
 #include "scripts/JoystickManager.h"
 #include "scripts/LevelLoader.h"
 #include "scripts/LookAtCamera.h"
+#include "scripts/MachineGunController.h"
+#include "scripts/MachineGunSensor.h"
 #include "scripts/PieceController.h"
 #include "scripts/PropController.h"
 #include "scripts/RagdollManager.h"
@@ -35,6 +41,9 @@
 #include "scripts/TurretSensor.h"
 #include "scripts/TutZone.h"
 #include "scripts/WreckOnDeath.h"
+#include "scripts/forces/FlameDamagerEnemy.h"
+#include "scripts/forces/HelicopterControllerEnemy.h"
+#include "scripts/forces/sensors/HelicopterSensorEnemy.h"
 #include "scripts/forces/RiflemanControllerEnemy.h"
 #include "scripts/forces/RocketmanControllerEnemy.h"
 #include "scripts/forces/TowermanControllerEnemy.h"
@@ -51,6 +60,8 @@ void RegisterGameTypes() {
   RegisterType<AutoDisable>("AutoDisable");
   RegisterType<BulletControllerEnemy>("BulletControllerEnemy");
   RegisterType<BulletManagerEnemy>("BulletManagerEnemy");
+  RegisterType<BulletControllerPlayer>("BulletControllerPlayer");
+  RegisterType<BulletManagerPlayer>("BulletManagerPlayer");
   RegisterType<CamCam>("CamCam");
   RegisterType<CameraMinimap>("CameraMinimap");
   RegisterType<CutoutMaskUI>("CutoutMaskUI");
@@ -83,6 +94,13 @@ void RegisterGameTypes() {
   RegisterType<TowermanControllerEnemy>("TowermanControllerEnemy");
   RegisterType<TowermanEnemySensor>("TowermanEnemySensor");
   RegisterType<superinit>("superinit");
+  RegisterType<FlameDamagerEnemy>("FlameDamagerEnemy");
+  RegisterType<FlameThrower>("FlameThrower");
+  RegisterType<FlameThrowerSensor>("FlameThrowerSensor");
+  RegisterType<MachineGunController>("MachineGunController");
+  RegisterType<MachineGunSensor>("MachineGunSensor");
+  RegisterType<HelicopterControllerEnemy>("HelicopterControllerEnemy");
+  RegisterType<HelicopterSensorEnemy>("HelicopterSensorEnemy");
 }
 
 }  // namespace tl

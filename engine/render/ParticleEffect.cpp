@@ -168,6 +168,13 @@ Color ParticleEffect::ParticleColor(int i) const {
   const Particle& p = particles_[size_t(i)];
   float t = math::Clamp01(p.age / p.lifetime);
   Color c = startColor;
+  if (!colorOverLifetime.empty()) {
+    float at = t * float(colorOverLifetime.size() - 1);
+    size_t k = std::min(size_t(at), colorOverLifetime.size() - 1);
+    size_t next = std::min(k + 1, colorOverLifetime.size() - 1);
+    Color key = Color::Lerp(colorOverLifetime[k], colorOverLifetime[next], at - float(k));
+    c = {c.r * key.r, c.g * key.g, c.b * key.b, c.a * key.a};
+  }
   if (fadeOut) c.a *= std::min(1.f, t * 10.f) * (1.f - t);
   return c;
 }
@@ -194,6 +201,7 @@ void ParticleEffect::Describe(TypeBuilder<ParticleEffect>& t) {
   t.Field("startSpeed", &ParticleEffect::startSpeed);
   t.Field("startSize", &ParticleEffect::startSize);
   t.Field("startColor", &ParticleEffect::startColor);
+  t.Field("colorOverLifetime", &ParticleEffect::colorOverLifetime);
   t.Field("randomness", &ParticleEffect::randomness);
   t.Field("endSize", &ParticleEffect::endSize);
   t.Field("fadeOut", &ParticleEffect::fadeOut);

@@ -25,6 +25,10 @@ class ParticleEffect : public Renderer {
   float startSpeed = 3.f;
   float startSize = 0.5f;
   Color startColor{1, 1, 1, 1};
+  // Colours a particle passes through over its life, evenly spaced from birth to death and
+  // multiplied by startColor (a flame runs from white-yellow through orange to a dark red).
+  // Empty: the start colour throughout.
+  std::vector<Color> colorOverLifetime;
   float randomness = 0.25f;  // each particle's lifetime, speed and size vary by up to this fraction
   float endSize = 1.5f;      // size at the end of a life, as a multiple of the start size
   bool fadeOut = true;       // alpha falls to 0 over the life

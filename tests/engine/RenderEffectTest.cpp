@@ -199,6 +199,26 @@ TEST_F(RenderEffectTest, ParticlesFadeAndGrowOverTheirLives) {
   EXPECT_LT(e.ParticleColor(0).a, 0.06f);
 }
 
+// A flame's particles run through their colours over their lives, tinted by the start colour.
+TEST_F(RenderEffectTest, ParticlesPassThroughTheirColoursOverTheirLives) {
+  ParticleEffect& e = Effect();
+  e.burstCount = 1;
+  e.emissionRate = 0;
+  e.startLifetime = 1;
+  e.fadeOut = false;
+  e.startColor = {1, 1, 1, 0.5f};
+  e.colorOverLifetime = {{1, 1, 0, 1}, {1, 0.5f, 0, 1}, {0.2f, 0, 0, 1}};
+  e.Play();
+  e.Simulate(0.001f);
+  EXPECT_NEAR(e.ParticleColor(0).g, 1, 0.01f);
+  EXPECT_NEAR(e.ParticleColor(0).a, 0.5f, 1e-4);
+  e.Simulate(0.499f);  // half-way: the middle key
+  EXPECT_NEAR(e.ParticleColor(0).g, 0.5f, 1e-3);
+  e.Simulate(0.25f);  // between the middle and the last key
+  EXPECT_NEAR(e.ParticleColor(0).r, 0.6f, 1e-3);
+  EXPECT_NEAR(e.ParticleColor(0).g, 0.25f, 1e-3);
+}
+
 TEST_F(RenderEffectTest, EffectsDrawTheirParticlesWithTheirOwnDefaultMaterial) {
   ParticleEffect& e = Effect();
   EXPECT_EQ(e.sharedMaterial(), world->materials().Find("Particle"));

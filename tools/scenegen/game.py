@@ -20,7 +20,7 @@ ACCENT = (0.98, 0.74, 0.18, 1)
 
 def settings_object():
     o = Obj("Settings")
-    names = [""] * 22
+    names = [""] * (max(LAYERS.values()) + 1)
     for n, i in LAYERS.items():
         names[i] = n
     ignored = []
@@ -90,6 +90,8 @@ def environment(index, theme):
         x, z = local.uniform(-HALF + 8, HALF - 8), local.uniform(-HALF + 8, HALF - 8)
         if abs(x) < 30 and abs(z + 60) < 40:  # keep the start and the tutorial zone clear
             continue
+        if on_airfield(x, z):
+            continue
         if local.random() < 0.6:
             tree(decor, "Tree%d" % n, (x, 0, z), theme["trees"], local.uniform(0.8, 1.5))
         else:
@@ -104,6 +106,33 @@ def environment(index, theme):
         h = hills.child("Hill%d" % i, pos=(math.cos(a) * d, -s * 0.25, math.sin(a) * d), scale=(s * 1.6, s * 0.7, s * 1.3))
         mesh(h, SPHERE, theme["ground"], castShadows=False)
     return env
+
+
+# ---------------------------------------------------------------- the airfield
+
+# Helipads in a row straight ahead of the tank's start, each more than a helicopter's wake-up
+# radius (90) from it: the helicopters that the second spawner sends wait there until the tank
+# drives towards them, and the strip up to them is kept clear so that they can be shot on the pad.
+HELIPADS = [(0, 52), (0, 76), (0, 100), (0, 124)]
+
+
+def on_airfield(x, z):
+    return abs(x) < 12 and -25 < z < 136
+
+
+def helipads():
+    field = Obj("Helipads")
+    pads = []
+    for i, (x, z) in enumerate(HELIPADS):
+        pad = field.child("Pad%d" % i, pos=(x, 0, z))
+        mesh(pad.child("Slab", pos=(0, 0.02, 0), scale=(12, 0.04, 12)), CYLINDER, "Concrete", castShadows=False)
+        # The H, drawn across the pad.
+        mesh(pad.child("Bar", pos=(0, 0.05, 0), scale=(4.5, 0.02, 0.8)), BOX, "Marker", castShadows=False)
+        for side in (-1, 1):
+            mesh(pad.child("Leg%d" % (side + 1), pos=(side * 2.6, 0.05, 0), scale=(0.8, 0.02, 6.0)), BOX, "Marker",
+                 castShadows=False)
+        pads.append(pad)
+    return field, pads
 
 
 def world():
@@ -124,7 +153,7 @@ def cover(parent):
     """Destructible props spread over the field, in small clusters like a farmstead or a checkpoint."""
     props = parent.child("Props")
     kinds = ["prefabs/Crate.json", "prefabs/Barrel.json", "prefabs/Fence.json", "prefabs/Hut.json"]
-    clusters = [(-40, -20), (45, -30), (-70, 50), (60, 70), (0, 40), (-100, -90), (100, -80), (-20, 110), (110, 20),
+    clusters = [(-40, -20), (45, -30), (-70, 50), (60, 70), (-38, 84), (-100, -90), (100, -80), (-27, 112), (110, 20),
                 (-110, 10)]
     n = 0
     for cx, cz in clusters:
@@ -689,7 +718,7 @@ def enemy_templates(camera, aim_point, fire):
     return t, out
 
 
-def spawners(game_root, templates, points, hud_out):
+def spawners(game_root, templates, points, hud_out, pads):
     main = game_root.child("EnemySpawner")
     # Before the spawner, so that each frame it has picked the next infantryman's kind first.
     main.add("InfantryMix", riflemanTemplate=templates["Rifleman"].ref(), rocketmanTemplate=templates["Rocketman"].ref(),
@@ -700,8 +729,84 @@ def spawners(game_root, templates, points, hud_out):
              blankStarParent=hud_out["kill_row"].ref(), killCounterGroup=hud_out["kill_row"].ref())
     extra = game_root.child("ExtraSpawner")
     extra.add("EnemySpawnerUnlimmited", spawnTime=25, enemies=[templates["Helicopter"].ref()],
-              insPlaces=[p.ref() for p in points])
+              insPlaces=[p.ref() for p in pads])
     return main, extra
+
+
+def machine_gun_bullets(pools_root):
+    """The machine guns' shared ring of tracer bullets and the ring of sparks where they strike."""
+    hits = pools_root.child("BulletHits")
+    sparks = []
+    for i in range(10):
+        e = hits.child("Hit%d" % i, active=False)
+        particle(e, "Spark", looping=False, duration=0.1, playOnAwake=True, emissionRate=0, burstCount=10,
+                 startLifetime=0.3, startSpeed=7, startSize=0.18, endSize=0.4, shape=SPHERE_SHAPE, shapeRadius=0.1,
+                 gravity=0.8, maxParticles=12)
+        dust = e.child("Dust")
+        particle(dust, "Dust", looping=False, duration=0.1, playOnAwake=True, emissionRate=0, burstCount=3,
+                 startLifetime=0.7, startSpeed=1.2, startSize=0.6, endSize=2.0, startColor=[0.6, 0.55, 0.45, 0.5],
+                 shape=SPHERE_SHAPE, shapeRadius=0.2, maxParticles=4)
+        e.add("AutoDisable", lifetime=0.8)
+        sparks.append(e)
+    hits.add("Enabler", objects=[o.ref() for o in sparks])
+    ring = pools_root.child("MachineGunBullets")
+    bullets = []
+    for i in range(24):
+        b = ring.child("Bullet%d" % i, active=False)
+        # A tracer: a short glowing streak along the flight.
+        mesh(b.child("Tracer", pos=(0, 0, -0.8), scale=(0.07, 0.07, 1.6)), BOX, "Glow", castShadows=False)
+        # 160 units a second is 3.2 per physics step: the 4-unit ray looks past each step.
+        b.add("BulletControllerPlayer", bulletspeed=160, rayDis=4, hitEnabler=hits.ref(),
+              layerMask=mask("Default", "Enemy", "Prop", "Ground", "Wall"))
+        bullets.append(b)
+    # Aimed a unit above the target's feet, where a soldier's body and a vehicle's hull are.
+    ring.add("BulletManagerPlayer", bullets=[b.ref() for b in bullets], offset=1)
+    return ring
+
+
+def extra_guns(tank_obj, bullets):
+    """The four extra guns of the shop, mounted on the tank and inactive until bought: two machine
+    guns on the front corners, two flame throwers at the back."""
+    guns_root = tank_obj.child("ExtraGuns")
+    sensor_layer = LAYERS["Sensor"]
+    out = []
+    for i, (x, kind) in enumerate([(-1.2, "MG"), (1.2, "MG"), (-1.3, "Flame"), (1.3, "Flame")]):
+        mg = kind == "MG"
+        g = guns_root.child("%s%d" % (kind, i), pos=(x, 0.8 if mg else 0.55, 1.8 if mg else -1.6), active=False)
+        part(g, "Base", CYLINDER, "TankDark", (0, 0, 0), (0.4, 0.3, 0.4))
+        pivot = g.child("Pivot", pos=(0, 0.2, 0))
+        sensor = g.child("Sensor", layer=sensor_layer)
+        # The machine guns reach a helicopter hanging at its firing distance (99) above the tank.
+        sensor.add("SphereCollider", radius=100 if mg else 11, isTrigger=True)
+        if mg:
+            part(pivot, "Receiver", BOX, "TankDark", (0, 0, 0.1), (0.22, 0.22, 0.5))
+            part(pivot, "Barrel", CYLINDER, "Metal", (0, 0, 0.6), (0.09, 0.9, 0.09), rot=(90, 0, 0))
+            muzzle = pivot.child("Muzzle", pos=(0, 0, 1.1))
+            g.add("AudioSource", clip="machinegun", volume=0.35, spatialBlend=0.5, minDistance=10, maxDistance=200)
+            g.add("MachineGunController", gun=pivot.ref(), gunOutput=muzzle.ref(), audioSource1=g.ref(),
+                  bulletManager=bullets.ref(), damage=60)
+            sensor.add("MachineGunSensor", controller=g.ref())
+        else:
+            part(pivot, "Tank", CYLINDER, "BarrelRed", (0, 0, -0.1), (0.3, 0.5, 0.3), rot=(90, 0, 0))
+            part(pivot, "Nozzle", BOX, "Metal", (0, 0, 0.45), (0.18, 0.18, 0.7))
+            flame = pivot.child("Flame", pos=(0, 0, 0.85))
+            # White-hot at the nozzle, orange, then a dark red that fades into smoke.
+            particle(flame, "Fire", looping=True, playOnAwake=False, emissionRate=120, startLifetime=0.6,
+                     startSpeed=15, startSize=0.6, endSize=4.5, shapeAngle=7, shapeRadius=0.08, gravity=-0.15,
+                     drag=0.8, maxParticles=96,
+                     colorOverLifetime=[[1, 0.95, 0.8, 1], [1, 0.7, 0.25, 1], [0.95, 0.35, 0.08, 1],
+                                        [0.35, 0.1, 0.05, 0.6]])
+            flame.add("AudioSource", clip="flame", loop=True, volume=0.5, spatialBlend=0.5, minDistance=10,
+                      maxDistance=150)
+            # Where the flame reaches: switched on for a tenth of a second at every pulse.
+            damager = pivot.child("Damager", layer=sensor_layer, pos=(0, 0, 6.5), active=False)
+            damager.add("SphereCollider", radius=3.2, isTrigger=True)
+            damager.add("FlameDamagerEnemy", damage=40)
+            g.add("FlameThrower", gun=pivot.ref(), damager=damager.ref(), flameParticle=flame.ref(),
+                  audioSource1=flame.ref())
+            sensor.add("FlameThrowerSensor", controller=g.ref())
+        out.append(g)
+    return out
 
 
 def minimap_camera(game_root, tank_obj):
@@ -727,7 +832,8 @@ def build():
     templates_root, templates = enemy_templates(cam3, tp["ground_point"], enemy_fire)
     sp_root, points = spawn_points()
     lp_root, lpoints = level_points()
-    spawner, extra = spawners(game_root, templates, points, ho)
+    airfield, pads = helipads()
+    spawner, extra = spawners(game_root, templates, points, ho, pads)
     drill_range(game_root, templates, spawner, tank_obj)
     menu_canvas, play_btn, shop_rows, gun_btns = menu(gm)
     top, coin_text = top_bar()
@@ -740,16 +846,7 @@ def build():
     events.add("DesktopControls", fireButton=ho["shoot_btn"].ref(), viewButton=ho["view_btn"].ref(),
                confirmButtons=[play_btn.ref(), win.find("Box/ContinueBtn").ref(), lose.find("Box/ContinueBtn").ref()])
 
-    # Extra guns on the tank: mounts shown once bought (their behaviour comes with the auto-turrets).
-    guns_root = tank_obj.child("ExtraGuns")
-    tank_guns = []
-    for i, (x, kind) in enumerate([(-1.2, "MG"), (1.2, "MG"), (-1.3, "Flame"), (1.3, "Flame")]):
-        g = guns_root.child("%s%d" % (kind, i), pos=(x, 0.8 if kind == "MG" else 0.55, 1.8 if kind == "MG" else -1.6),
-                            active=False)
-        part(g, "Base", CYLINDER, "TankDark", (0, 0, 0), (0.4, 0.3, 0.4))
-        part(g, "Barrel", CYLINDER if kind == "MG" else BOX, "Metal", (0, 0.1, 0.5), (0.1, 0.9, 0.1) if kind == "MG" else (0.25, 0.25, 0.9),
-             rot=(90, 0, 0) if kind == "MG" else None)
-        tank_guns.append(g)
+    tank_guns = extra_guns(tank_obj, machine_gun_bullets(pools_root))
 
     health = tank_obj.add("HealthControllerPlayer", maxHealth=1000, healthLine=ho["health_fill"].ref(),
                           healthCanvas=ho["health_bar"].ref(), fullHealthColor=[0.2, 0.85, 0.25, 1],
@@ -800,7 +897,7 @@ def build():
     w = world()
     cover(w)
     towers(w, cam3)
-    roots = [settings_object(), sun_obj, gm, w] + envs + [sp_root, lp_root, tank_obj, rig, follow, menu_cam, game_root,
+    roots = [settings_object(), sun_obj, gm, w, airfield] + envs + [sp_root, lp_root, tank_obj, rig, follow, menu_cam, game_root,
                                                           pools_root, templates_root, menu_canvas, top, panels_canvas,
                                                           tut_ui, tut_stuff, events]
     return roots

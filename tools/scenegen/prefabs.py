@@ -226,27 +226,104 @@ def antitank():
     return root
 
 
+def loose_part(root, name, pos, size, mass=15.0):
+    """A piece that stays on its machine (a kinematic body) until an explosion throws it off."""
+    p = root.child(name, layer=PIECE, pos=pos)
+    p.add("PhysicsBody", mass=mass, isKinematic=True, drag=0.2, angularDrag=0.5)
+    p.add("BoxCollider", size=list(size))
+    return p
+
+
 def helicopter():
+    """A gunship that waits on its pad with the rotor still, climbs when the tank comes near and
+    hangs in the air firing its two guns (flashes and sound only); shot down, it sheds its guns,
+    skids and tail rotor, burns black and falls nose-forward."""
     root = Obj("Helicopter", tag="Enemy", layer=ENEMY, active=False)
-    root.add("PhysicsBody", mass=3000, isKinematic=True, useGravity=False)
-    root.add("BoxCollider", size=[2.6, 2.4, 7.0], center=[0, 14, -0.5])
-    hull = root.child("Hull", pos=(0, 14, 0))
-    part(hull, "Cabin", SPHERE, "EnemySand", (0, 0, 0.6), (2.4, 2.2, 3.8))
-    part(hull, "Tail", BOX, "EnemySand", (0, 0.3, -3.2), (0.5, 0.5, 4.2))
-    part(hull, "Fin", BOX, "EnemySand", (0, 0.9, -5.1), (0.15, 1.4, 0.9))
-    part(hull, "SkidL", BOX, "Metal", (-0.9, -1.3, 0.3), (0.12, 0.12, 3.2))
-    part(hull, "SkidR", BOX, "Metal", (0.9, -1.3, 0.3), (0.12, 0.12, 3.2))
-    rotor = hull.child("Rotor", pos=(0, 1.25, 0.3))
-    rotor.add("Rotator", rotationSpeed=720, targetAxis=[0, 1, 0])
-    part(rotor, "BladeA", BOX, "TankDark", (0, 0, 0), (0.3, 0.05, 9.0))
-    part(rotor, "BladeB", BOX, "TankDark", (0, 0, 0), (9.0, 0.05, 0.3))
+    # Kinematic while it flies; released at its death, when gravity takes it down.
+    root.add("PhysicsBody", mass=3000, isKinematic=True, useGravity=True, drag=0.2, angularDrag=2)
+    root.add("BoxCollider", size=[2.6, 2.6, 6.5], center=[0, 1.9, 0.3])
+    drawn = []
+
+    def shape(parent, name, kind, material, pos, scale, rot=None):
+        c = part(parent, name, kind, material, pos, scale, rot)
+        drawn.append(c)
+        return c
+
+    hull = root.child("Hull", pos=(0, 1.9, 0))
+    shape(hull, "Cabin", SPHERE, "EnemySand", (0, 0, 0.8), (2.4, 2.3, 4.2))
+    shape(hull, "Canopy", SPHERE, "Glass", (0, 0.25, 2.3), (1.7, 1.4, 1.5))
+    shape(hull, "TailBoom", BOX, "EnemySand", (0, 0.35, -3.4), (0.45, 0.5, 4.6))
+    shape(hull, "Fin", BOX, "EnemySand", (0, 1.0, -5.5), (0.15, 1.6, 1.0))
+    shape(hull, "Stabiliser", BOX, "EnemySand", (0, 0.4, -5.1), (2.0, 0.1, 0.6))
+    shape(hull, "Mast", CYLINDER, "Metal", (0, 1.3, 0.4), (0.3, 0.5, 0.3))
+    # The main rotor stands still on the pad; the spin-up turns it and its spinner takes over.
+    rotor = root.child("Rotor", pos=(0, 3.45, 0.4))
+    rotor.add("Rotator", rotationSpeed=1200, targetAxis=[0, 1, 0], stopRotating=True)
+    shape(rotor, "Hub", CYLINDER, "Metal", (0, 0, 0), (0.5, 0.2, 0.5))
+    shape(rotor, "BladeA", BOX, "TankDark", (0, 0, 0), (0.35, 0.06, 10.0))
+    shape(rotor, "BladeB", BOX, "TankDark", (0, 0, 0), (10.0, 0.06, 0.35))
+    tail = loose_part(root, "TailRotor", (0.35, 2.9, -5.5), (0.2, 2.2, 2.2), mass=10)
+    shape(tail, "BladeA", BOX, "TankDark", (0, 0, 0), (0.06, 2.2, 0.22))
+    shape(tail, "BladeB", BOX, "TankDark", (0, 0, 0), (0.06, 0.22, 2.2))
+    skids = []
+    for side, x in (("L", -0.95), ("R", 0.95)):
+        skid = loose_part(root, "Skid" + side, (x, 0.12, 0.6), (0.2, 0.9, 3.6))
+        shape(skid, "Runner", BOX, "Metal", (0, 0, 0), (0.14, 0.14, 3.6))
+        shape(skid, "StrutFront", BOX, "Metal", (0, 0.4, 1.0), (0.1, 0.8, 0.1))
+        shape(skid, "StrutBack", BOX, "Metal", (0, 0.4, -0.8), (0.1, 0.8, 0.1))
+        skids.append(skid)
+    flashes, guns = [], []
+    for side, x in (("R", 1.35), ("L", -1.35)):
+        g = loose_part(root, "Gun" + side, (x, 1.3, 1.6), (0.4, 0.4, 2.0))
+        shape(g, "Body", BOX, "TankDark", (0, 0, 0), (0.35, 0.35, 0.8))
+        shape(g, "Barrel", CYLINDER, "Metal", (0, 0, 0.9), (0.12, 1.2, 0.12), rot=(90, 0, 0))
+        flash = g.child("Muzzle", pos=(0, 0, 1.6))
+        flash.add("ParticleEffect", material="Fire", looping=False, playOnAwake=False, duration=0.05, emissionRate=0,
+                  burstCount=8, startLifetime=0.12, startSpeed=6, startSize=0.5, endSize=1.6, shapeAngle=12,
+                  colorOverLifetime=[[1, 0.95, 0.7, 1], [1, 0.6, 0.2, 1]], maxParticles=16)
+        flashes.append(flash)
+        guns.append(g)
+    # A sphere of radius 90 (0.5 in its own units): the tank wakes the helicopter there, and the
+    # firing distance is 1.1 times that, 99, enough to reach the tank from 70 units up.
+    sensor = root.child("Sensor", layer=LAYERS["EnemySensor"], scale=(180, 180, 180))
+    sensor.add("SphereCollider", radius=0.5, isTrigger=True)
+    sensor.add("HelicopterSensorEnemy", controller=root.ref())
+    gun_sound = root.child("GunSound", pos=(0, 1.3, 1.6))
+    gun_sound.add("AudioSource", clip="machinegun", volume=0.6, spatialBlend=1, minDistance=15, maxDistance=250)
     sound = root.child("RotorSound")
-    sound.add("AudioSource", clip="helicopter", loop=True, playOnAwake=True, volume=0.5, spatialBlend=1,
+    sound.add("AudioSource", clip="helicopter", loop=True, playOnAwake=True, volume=0.4, spatialBlend=1,
               minDistance=10, maxDistance=160)
-    bar, fill = health_bar(root, 17)
+    # Burning from the explosion to three seconds after the crash.
+    burning = root.child("Explosion", pos=(0, 2.2, 0), rot=(-90, 0, 0), active=False)
+    burning.add("ParticleEffect", material="Fire", looping=True, emissionRate=40, startLifetime=0.8, startSpeed=3,
+                startSize=1.4, endSize=0.4, gravity=-0.2, shapeRadius=1.2, maxParticles=64,
+                colorOverLifetime=[[1, 0.9, 0.6, 1], [1, 0.5, 0.15, 1], [0.5, 0.12, 0.05, 1]])
+    burning.child("Smoke").add("ParticleEffect", material="Smoke", looping=True, emissionRate=14, startLifetime=3,
+                               startSpeed=2.5, startSize=1.6, endSize=4.0, startColor=[0.12, 0.11, 0.10, 0.8],
+                               gravity=-0.06, shapeRadius=1.0, maxParticles=64)
+    burning.add("AudioSource", clip="explosion", playOnAwake=True, volume=0.9, spatialBlend=1, minDistance=20,
+                maxDistance=300)
+    crash = root.child("GroundExplosion", pos=(0, 0.5, 0), rot=(-90, 0, 0), active=False)
+    crash.add("ParticleEffect", material="Fire", looping=False, duration=0.4, playOnAwake=True, emissionRate=0,
+              burstCount=70, startLifetime=1.1, startSpeed=10, startSize=2.4, endSize=2.6, shape=SPHERE_SHAPE,
+              shapeRadius=2.0, drag=2.2, gravity=-0.1, maxParticles=96,
+              colorOverLifetime=[[1, 0.95, 0.75, 1], [1, 0.55, 0.15, 1], [0.35, 0.1, 0.05, 1]])
+    crash.child("Smoke").add("ParticleEffect", material="Smoke", looping=False, duration=0.6, playOnAwake=True,
+                             emissionRate=0, burstCount=30, startLifetime=3.5, startSpeed=4, startSize=2.5,
+                             endSize=3.0, startColor=[0.2, 0.19, 0.18, 0.9], shape=SPHERE_SHAPE, shapeRadius=2.0,
+                             drag=1.2, gravity=-0.05, maxParticles=48)
+    crash.add("AudioSource", clip="explosion", playOnAwake=True, volume=1.0, spatialBlend=0.8, minDistance=25,
+              maxDistance=350)
+    bar, fill = health_bar(root, 5.5)
     dot = minimap_dot(root, size=9)
-    enemy_health(root, bar, fill, dot, 1500, kill_count=False)
-    wreck(root, 14)
+    enemy_health(root, bar, fill, dot, 1000, kill_count=False)
+    root.add("HelicopterControllerEnemy", shootTime=0.12, forwardForce=12000, fallingDis=3.3, rb=root.ref(),
+             rotorRotator=rotor.ref(), explosionParticle=burning.ref(), groundExplosion=crash.ref(),
+             renderers=[d.ref() for d in drawn], burnedMat="Burned", healthController=root.ref(),
+             groundMask=mask("Ground"), sensorCollider=sensor.ref(), addingSpeedAmount=500, landingSpeed=0.6,
+             rotor=rotor.ref(), chopperMoveSpeed=1.2, chopperTurnSense=2, partsRb=[p.ref() for p in [tail] + skids + guns],
+             explosionForce=100, shootParticle1=flashes[0].ref(), shootParticle2=flashes[1].ref(),
+             sensorAudioSource=gun_sound.ref())
     return root
 
 
