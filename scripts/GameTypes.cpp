@@ -5,6 +5,7 @@
 #include "engine/io/TypeBuilder.h"
 #include "scripts/AreaDamager.h"
 #include "scripts/AutoDisable.h"
+#include "scripts/CarNavigationWithoutRigidbody.h"
 #include "scripts/CamCam.h"
 #include "scripts/CameraMinimap.h"
 #include "scripts/CutoutMaskUI.h"
@@ -39,6 +40,7 @@ void RegisterGameTypes() {
   RegisterType<AreaDamager>("AreaDamager");
   RegisterType<AutoDisable>("AutoDisable");
   RegisterType<CamCam>("CamCam");
+  RegisterType<CarNavigationWithoutRigidbody>("CarNavigationWithoutRigidbody");
   RegisterType<CameraMinimap>("CameraMinimap");
   RegisterType<CutoutMaskUI>("CutoutMaskUI");
   RegisterType<DesktopControls>("DesktopControls");
