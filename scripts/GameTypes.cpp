@@ -4,7 +4,10 @@
 #include "engine/ai/NavMeshObstacle.h"
 #include "engine/io/TypeBuilder.h"
 #include "scripts/AreaDamager.h"
+#include "scripts/AreaDamagerEnemy.h"
 #include "scripts/AutoDisable.h"
+#include "scripts/BulletControllerEnemy.h"
+#include "scripts/BulletManagerEnemy.h"
 #include "scripts/CarNavigationWithoutRigidbody.h"
 #include "scripts/CamCam.h"
 #include "scripts/CameraMinimap.h"
@@ -38,7 +41,10 @@ void RegisterGameTypes() {
   RegisterEngineTypes();
   RegisterType<NavMeshObstacle>("NavMeshObstacle");
   RegisterType<AreaDamager>("AreaDamager");
+  RegisterType<AreaDamagerEnemy>("AreaDamagerEnemy");
   RegisterType<AutoDisable>("AutoDisable");
+  RegisterType<BulletControllerEnemy>("BulletControllerEnemy");
+  RegisterType<BulletManagerEnemy>("BulletManagerEnemy");
   RegisterType<CamCam>("CamCam");
   RegisterType<CarNavigationWithoutRigidbody>("CarNavigationWithoutRigidbody");
   RegisterType<CameraMinimap>("CameraMinimap");
