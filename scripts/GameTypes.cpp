@@ -3,6 +3,7 @@
 #include "engine/EngineTypes.h"
 #include "engine/ai/NavMeshObstacle.h"
 #include "engine/io/TypeBuilder.h"
+#include "scripts/AntitankController.h"
 #include "scripts/AreaDamager.h"
 #include "scripts/AreaDamagerEnemy.h"
 #include "scripts/AutoDisable.h"
@@ -19,6 +20,8 @@
 #include "scripts/GameManager.h"
 #include "scripts/HealthControllerEnemy.h"
 #include "scripts/HealthControllerPlayer.h"
+#include "scripts/HummerControllerEnemy.h"
+#include "scripts/HummerSensorEnemy.h"
 #include "scripts/JoystickManager.h"
 #include "scripts/LevelLoader.h"
 #include "scripts/LookAtCamera.h"
@@ -33,6 +36,8 @@
 #include "scripts/TurretSensor.h"
 #include "scripts/TutZone.h"
 #include "scripts/WreckOnDeath.h"
+#include "scripts/forces/APCcontrollerEnemy.h"
+#include "scripts/forces/sensors/APCsensorEnemy.h"
 #include "scripts/superinit.h"
 
 namespace tl {
@@ -40,6 +45,9 @@ namespace tl {
 void RegisterGameTypes() {
   RegisterEngineTypes();
   RegisterType<NavMeshObstacle>("NavMeshObstacle");
+  RegisterType<AntitankController>("AntitankController");
+  RegisterType<APCcontrollerEnemy>("APCcontrollerEnemy");
+  RegisterType<APCsensorEnemy>("APCsensorEnemy");
   RegisterType<AreaDamager>("AreaDamager");
   RegisterType<AreaDamagerEnemy>("AreaDamagerEnemy");
   RegisterType<AutoDisable>("AutoDisable");
@@ -56,6 +64,8 @@ void RegisterGameTypes() {
   RegisterType<GameManager>("GameManager");
   RegisterType<HealthControllerEnemy>("HealthControllerEnemy");
   RegisterType<HealthControllerPlayer>("HealthControllerPlayer");
+  RegisterType<HummerControllerEnemy>("HummerControllerEnemy");
+  RegisterType<HummerSensorEnemy>("HummerSensorEnemy");
   RegisterType<JoystickManager>("JoystickManager");
   RegisterType<LevelLoader>("LevelLoader");
   RegisterType<LookAtCamera>("LookAtCamera");
