@@ -88,13 +88,20 @@ void ArmouredCarController::Attack() {
   }
 }
 
+namespace {
+// Cars keep to the ground: they head for the point on their own level. A heading pitched towards a
+// target standing higher (the tank's origin sits above the ground) would otherwise be kept while
+// circling, and the car would climb into the sky.
+Vec3 Level(const Vec3& v) { return math::Normalized(Vec3(v.x, 0.f, v.z)); }
+}  // namespace
+
 void ArmouredCarController::MoveTowardsTarget(Transform& theTarget) {
-  Vec3 d = DirectionTo(transform().position(), theTarget.position());
+  Vec3 d = Level(DirectionTo(transform().position(), theTarget.position()));
   if (math::Distance(transform().position(), theTarget.position()) < stoppingDistance) return;
   MoveAlong(*this, rb.Get(), d, speed);
 }
 
-void ArmouredCarController::MoveAroundTarget() { MoveAlong(*this, rb.Get(), transform().forward(), speed); }
+void ArmouredCarController::MoveAroundTarget() { MoveAlong(*this, rb.Get(), Level(transform().forward()), speed); }
 
 void ArmouredCarController::AimAndFire() {
   Transform& target = *shootingTarget;

@@ -247,6 +247,16 @@ TYPED_TEST(ArmouredCarTest, InsideThirtyUnitsItKeepsItsHeadingAndBeyondItTurnsTo
   EXPECT_GT(r.car->transform().forward().x, 0.5f) << "turned towards the tank";
 }
 
+TYPED_TEST(ArmouredCarTest, ItKeepsToItsOwnLevelWhileItApproachesAndCirclesATankStandingHigher) {
+  CarRange<TypeParam> r;
+  r.controller->stoppingDistance = 0;
+  r.Frame();
+  r.Engage({10, 3, 40});
+  r.Steps(400);  // in, round and out again more than once
+  EXPECT_NEAR(r.CarAt().y, 0.f, 1e-3f);
+  EXPECT_NEAR(r.car->transform().forward().y, 0.f, 1e-3f);
+}
+
 TYPED_TEST(ArmouredCarTest, ItFiresInTheFirstClearStepThenAtItsRateAndABlockedLinePausesTheCountdown) {
   CarRange<TypeParam> r;
   r.controller->speed = 0;
