@@ -61,6 +61,7 @@ void HealthControllerEnemy::Describe(TypeBuilder<HealthControllerEnemy>& t) {
       .Field("ragdollManager", &HealthControllerEnemy::ragdollManager)
       .Field("killCount", &HealthControllerEnemy::killCount)
       .Field("hittable", &HealthControllerEnemy::hittable);
+  t.Op("DebugDamage", &HealthControllerEnemy::DebugDamage);
 }
 
 }  // namespace tl

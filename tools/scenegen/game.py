@@ -160,7 +160,8 @@ def particle(obj, material, **fields):
 def tank():
     t = Obj("Tank", tag="Soldier", layer=LAYERS["Player"], pos=(0, 0.75, -60))
     t.add("PhysicsBody", mass=20, drag=0.5, angularDrag=8)
-    t.add("BoxCollider", size=[3.3, 1.4, 5.6], center=[0, 0.05, 0])
+    # Up to the turret's roof: enemy guns aim one unit above the tank's origin, above the hull.
+    t.add("BoxCollider", size=[3.3, 2.3, 5.6], center=[0, 0.5, 0])
     hull = t.child("Hull")
     part(hull, "Body", BOX, "TankGreen", (0, 0.15, 0), (3.0, 0.8, 5.0))
     part(hull, "Glacis", BOX, "TankGreen", (0, 0.2, 2.6), (2.9, 0.55, 0.8), rot=(-25, 0, 0))

@@ -93,7 +93,8 @@ def carrier():
     bar, fill = prefabs.health_bar(root, 4.0)
     dot = prefabs.minimap_dot(root, size=9)
     prefabs.enemy_health(root, bar, fill, dot, 2500, kill_count=False)
-    root.add("APCcontrollerEnemy", damage=6, speed=0.12, turnSpeed=1.6, gunOutput=muzzle.ref(), gun=turret.ref(),
+    # Short of 20, so that a patrol reaches each point and moves on to the next.
+    root.add("APCcontrollerEnemy", stoppingDistance=10, damage=4, speed=0.12, turnSpeed=1.6, gunOutput=muzzle.ref(), gun=turret.ref(),
              thisRenderer=[p.ref() for p in parts], burnedMat="BurnedSand", sensorCollider=sensor.ref(),
              thisCollider=root.ref(), layerMask=SIGHT, rayDis1=14, rayDis2=9, addingAngle1=55, addingAngle2=40,
              propLayer=PROPS, sensorAudioSource=muzzle.ref(), fireParticle=fire.ref(), explosionParticle=boom.ref(),
@@ -130,7 +131,7 @@ def jeep():
     bar, fill = prefabs.health_bar(root, 3.2)
     dot = prefabs.minimap_dot(root, size=8)
     prefabs.enemy_health(root, bar, fill, dot, 1500)
-    root.add("HummerControllerEnemy", force=9000, torqueForce=3000, damage=5, speed=0.18, turnSpeed=2.2,
+    root.add("HummerControllerEnemy", force=9000, torqueForce=3000, stoppingDistance=10, damage=5, speed=0.18, turnSpeed=2.2,
              gunOutput=muzzle.ref(), gun=mount.ref(), fireParticle=fire.ref(), explosionParticle=boom.ref(),
              thisRenderer=[p.ref() for p in parts], burnedMat="BurnedSand", sensorCollider=sensor.ref(),
              thisCollider=root.ref(), layerMask=SIGHT, rayDis1=12, rayDis2=8, addingAngle1=60, addingAngle2=45,
