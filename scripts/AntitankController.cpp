@@ -114,6 +114,10 @@ void AntitankController::Shoot() {
   if (bulletManager && player && gunOutput) bulletManager->ShootWithTheDamage(*player, *gunOutput, damage);
 }
 
+void AntitankController::DebugDamage(int amount) {
+  if (healthController) healthController->ReduceHealth(float(amount), transform(), true);
+}
+
 std::string AntitankController::ValidateAuthoring() const {
   if (!player) return "player is not set: the crew has no target";
   if (!healthController) return "healthController is not set: the gun could never die";
@@ -167,7 +171,7 @@ void AntitankController::Describe(TypeBuilder<AntitankController>& t) {
       .Field("torqueForce", &W::torqueForce)
       .Field("thisRenderer", &W::thisRenderer)
       .Field("burnedMat", &W::burnedMat);
-  t.Op("Shoot", &C::Shoot);
+  t.Op("Shoot", &C::Shoot).Op("DebugDamage", &C::DebugDamage);
 }
 
 }  // namespace tl

@@ -44,6 +44,8 @@ class AntitankController : public Behaviour, public GroundEnemyMovement, public 
   void Awake() override;
   void FixedUpdate() override;
   void Shoot();
+  // For scripted runs: a blow of `amount` to the gun's health, as an explosion of its own.
+  void DebugDamage(int amount);
   float FiringRange() const { return 60.f - addingDis; }
   std::string ValidateAuthoring() const override;
   static void Describe(TypeBuilder<AntitankController>& t);

@@ -13,6 +13,7 @@
 #include "scripts/CamCam.h"
 #include "scripts/CameraMinimap.h"
 #include "scripts/CutoutMaskUI.h"
+#include "scripts/DebugSpawner.h"
 #include "scripts/DesktopControls.h"
 #include "scripts/Enabler.h"
 #include "scripts/EnemySpawner.h"
@@ -22,6 +23,7 @@
 #include "scripts/HealthControllerPlayer.h"
 #include "scripts/HummerControllerEnemy.h"
 #include "scripts/HummerSensorEnemy.h"
+#include "scripts/InfantryMix.h"
 #include "scripts/JoystickManager.h"
 #include "scripts/LevelLoader.h"
 #include "scripts/LookAtCamera.h"
@@ -37,7 +39,11 @@
 #include "scripts/TutZone.h"
 #include "scripts/WreckOnDeath.h"
 #include "scripts/forces/APCcontrollerEnemy.h"
+#include "scripts/forces/RiflemanControllerEnemy.h"
+#include "scripts/forces/RocketmanControllerEnemy.h"
+#include "scripts/forces/TowermanControllerEnemy.h"
 #include "scripts/forces/sensors/APCsensorEnemy.h"
+#include "scripts/forces/sensors/TowermanEnemySensor.h"
 #include "scripts/superinit.h"
 
 namespace tl {
@@ -57,6 +63,7 @@ void RegisterGameTypes() {
   RegisterType<CarNavigationWithoutRigidbody>("CarNavigationWithoutRigidbody");
   RegisterType<CameraMinimap>("CameraMinimap");
   RegisterType<CutoutMaskUI>("CutoutMaskUI");
+  RegisterType<DebugSpawner>("DebugSpawner");
   RegisterType<DesktopControls>("DesktopControls");
   RegisterType<Enabler>("Enabler");
   RegisterType<EnemySpawner>("EnemySpawner");
@@ -66,6 +73,7 @@ void RegisterGameTypes() {
   RegisterType<HealthControllerPlayer>("HealthControllerPlayer");
   RegisterType<HummerControllerEnemy>("HummerControllerEnemy");
   RegisterType<HummerSensorEnemy>("HummerSensorEnemy");
+  RegisterType<InfantryMix>("InfantryMix");
   RegisterType<JoystickManager>("JoystickManager");
   RegisterType<LevelLoader>("LevelLoader");
   RegisterType<LookAtCamera>("LookAtCamera");
@@ -80,6 +88,10 @@ void RegisterGameTypes() {
   RegisterType<TurretSensor>("TurretSensor");
   RegisterType<TutZone>("TutZone");
   RegisterType<WreckOnDeath>("WreckOnDeath");
+  RegisterType<RiflemanControllerEnemy>("RiflemanControllerEnemy");
+  RegisterType<RocketmanControllerEnemy>("RocketmanControllerEnemy");
+  RegisterType<TowermanControllerEnemy>("TowermanControllerEnemy");
+  RegisterType<TowermanEnemySensor>("TowermanEnemySensor");
   RegisterType<superinit>("superinit");
 }
 

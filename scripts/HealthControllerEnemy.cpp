@@ -61,7 +61,6 @@ void HealthControllerEnemy::Describe(TypeBuilder<HealthControllerEnemy>& t) {
       .Field("ragdollManager", &HealthControllerEnemy::ragdollManager)
       .Field("killCount", &HealthControllerEnemy::killCount)
       .Field("hittable", &HealthControllerEnemy::hittable);
-  t.Op("DebugDamage", &HealthControllerEnemy::DebugDamage);
 }
 
 }  // namespace tl

@@ -32,8 +32,6 @@ class HealthControllerEnemy : public Behaviour {
   void Update() override;
   void ReduceHealth(float damage, Transform& attackerT, bool itsExplosion);
   void Hit(Transform& hitter);
-  // For scripted runs: a blow of `amount` from the enemy itself, as an explosion.
-  void DebugDamage(int amount) { ReduceHealth(float(amount), transform(), true); }
   float CurrentHealth() const { return healthAmount; }
   static void Describe(TypeBuilder<HealthControllerEnemy>& t);
 

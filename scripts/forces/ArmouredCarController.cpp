@@ -139,6 +139,10 @@ void ArmouredCarController::SensorEntered(Collider& other, Collider& sensor) {
   sensor.SetEnabled(false);
 }
 
+void ArmouredCarController::DebugDamage(int amount) {
+  if (healthController) healthController->ReduceHealth(float(amount), transform(), true);
+}
+
 std::string ArmouredCarController::ValidateAuthoring() const {
   if (!sensorCollider) return "sensorCollider is not set: the car could never notice the tank again";
   if (!thisCollider) return "thisCollider is not set: the wreck could not be made solid";

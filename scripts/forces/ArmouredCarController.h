@@ -50,12 +50,14 @@ class ArmouredCarController : public Behaviour, public GroundEnemyMovement, publ
   void Shoot();
   // The sensor's report: a "Soldier" collider inside the volume becomes the target.
   void SensorEntered(Collider& other, Collider& sensor);
+  // For scripted runs: a blow of `amount` to this car's health, as an explosion of its own.
+  void DebugDamage(int amount);
   std::string ValidateAuthoring() const override;
 
  protected:
   template <class T>
   static void DescribeOps(TypeBuilder<T>& t) {
-    t.Op("Shoot", &ArmouredCarController::Shoot);
+    t.Op("Shoot", &ArmouredCarController::Shoot).Op("DebugDamage", &ArmouredCarController::DebugDamage);
   }
   // The jeep stops its wheels here.
   virtual void OnWreck() {}

@@ -96,7 +96,7 @@ TEST(Vehicles, AJeepPatrolsPointToPointAndAtDeathItsWreckSequenceRunsOnceInOrder
   EXPECT_EQ(b["Jeep/Wheel0:Rotator.enabled"], true);
   EXPECT_EQ(b["#HummerControllerEnemy:BoxCollider.isTrigger"], true);
 
-  const std::string kill = std::string(kPlay) + "30.0 call HealthControllerEnemy.DebugDamage 100000\n";
+  const std::string kill = std::string(kPlay) + "30.0 call HummerControllerEnemy.DebugDamage 100000\n";
   auto boom = Sample(1, 30.06, w, kill), burned = Sample(1, 30.3, w, kill), burning = Sample(1, 30.8, w, kill),
        frozen = Sample(1, 35.0, w, kill), later = Sample(1, 37.0, w, kill);
   EXPECT_EQ(boom["HummerControllerEnemy.triggerDeath"], true);
@@ -152,7 +152,7 @@ TEST(Vehicles, TheAntitankGunsDeathThrowsItsCrewAndLeavesAFrozenWreck) {
   const std::vector<std::string> w = {"AntitankController.triggerDeath", "#AntitankController:PhysicsBody.isKinematic",
                                       "#AntitankController.tag", "AntiTankGun/Fire.active", "Crew1/Body:Animator.enabled",
                                       "AntiTankGun/Crew1.active", "Crew1.active", "Crew1/Body/Pelvis:PhysicsBody.isKinematic"};
-  const std::string kill = std::string(kPlay) + "8.0 call HealthControllerEnemy.DebugDamage 100000\n";
+  const std::string kill = std::string(kPlay) + "8.0 call AntitankController.DebugDamage 100000\n";
   auto dead = Sample(3, 8.1, w, kill), frozen = Sample(3, 13.5, w, kill);
   EXPECT_EQ(dead["AntitankController.triggerDeath"], true);
   EXPECT_EQ(dead["#AntitankController.tag"], "Untagged");

@@ -17,9 +17,9 @@ namespace {
 namespace fs = std::filesystem;
 
 struct BadCase {
-  const char* name;
-  const char* objects;   // the scene's objects
-  const char* message;   // the whole first line of the load's error
+  std::string name;
+  std::string objects;  // the scene's objects
+  std::string message;  // the whole first line of the load's error
 };
 
 class EnemyAuthoring : public ::testing::TestWithParam<BadCase> {
@@ -27,7 +27,7 @@ class EnemyAuthoring : public ::testing::TestWithParam<BadCase> {
   void SetUp() override {
     RegisterGameTypes();
     root = fs::temp_directory_path() / ("treadline-enemy-authoring-" + std::to_string(::getpid()) + "-" +
-                                        std::string(GetParam().name));
+                                        GetParam().name);
     fs::remove_all(root);
     fs::create_directories(root / "scenes");
   }
@@ -50,6 +50,20 @@ class EnemyAuthoring : public ::testing::TestWithParam<BadCase> {
 #define SPARKS R"({ "id": "sparks", "name": "Sparks", "components": [ { "type": "Enabler" } ] })"
 #define BULLET(active) \
   R"({ "id": "b", "name": "Bullet", "active": )" active R"(, "components": [ { "type": "BulletControllerEnemy", "hitEnabler": "#sparks" } ] })"
+
+// A rifleman with every reference set, then `extra` fields (which may replace one with null).
+std::string Rifleman(const std::string& extra) {
+  return std::string(SPARKS "," BULLET("false")) +
+         R"(, { "id": "pool", "name": "Pool", "components": [ { "type": "BulletManagerEnemy", "bullets": ["#b"] } ] },
+  { "id": "tank", "name": "Tank" },
+  { "id": "s", "name": "Rifleman", "components": [
+      { "type": "HealthControllerEnemy", "hasHealthCanvas": false }, { "type": "Animator" }, { "type": "AudioSource" },
+      { "type": "RiflemanControllerEnemy", "player": "#tank", "gun": "#gun", "gunOutput": "#muzzle",
+        "bulletManager": "#pool", "animator": "#s", "healthController": "#s", "audioSource1": "#s",
+        "frontSensor": "#gun", "leftSensor": "#gun", "rightSensor": "#gun" )" +
+         extra + R"( } ],
+    "children": [ { "id": "gun", "name": "Gun", "children": [ { "id": "muzzle", "name": "Muzzle" } ] } ] })";
+}
 
 TEST_P(EnemyAuthoring, IsRejectedNamingFileObjectAndField) {
   EXPECT_EQ(LoadFailure(GetParam().objects), GetParam().message);
@@ -88,10 +102,28 @@ const BadCase kBadCases[] = {
     {"negativeBlastDamage",
      R"({ "name": "Blast", "components": [ { "type": "AreaDamagerEnemy", "damage": -5 } ] })",
      "scenes/Bad.json: Blast: AreaDamagerEnemy: damage must not be negative"},
+    {"riflemanWithoutTarget", Rifleman(R"(, "player": null)"),
+     "scenes/Bad.json: Rifleman: RiflemanControllerEnemy: player is missing: the soldier has no tank to run at"},
+    {"riflemanWithoutMuzzle", Rifleman(R"(, "gunOutput": null)"),
+     "scenes/Bad.json: Rifleman: RiflemanControllerEnemy: gunOutput is missing: the soldier has no muzzle to fire "
+     "from"},
+    {"riflemanNegativeInterval", Rifleman(R"(, "shootTime": -1)"),
+     "scenes/Bad.json: Rifleman: RiflemanControllerEnemy: shootTime must not be negative"},
+    {"riflemanWithoutSensor", Rifleman(R"(, "leftSensor": null)"),
+     "scenes/Bad.json: Rifleman: RiflemanControllerEnemy: leftSensor is missing"},
+    {"towerSensorWithoutGunner",
+     R"({ "name": "TowerSensor", "components": [ { "type": "TowermanEnemySensor" } ] })",
+     "scenes/Bad.json: TowerSensor: TowermanEnemySensor: controller is missing: the sensor has no gunner to wake"},
+    {"towerGunnerWithoutSound",
+     R"({ "id": "g", "name": "Gunner", "components": [ { "type": "HealthControllerEnemy", "hasHealthCanvas": false },
+       { "type": "BoxCollider" },
+       { "type": "TowermanControllerEnemy", "healthController": "#g", "spine": "#g", "sensorCollider": "#g", "laser": "#g" } ] })",
+     "scenes/Bad.json: Gunner: TowermanControllerEnemy: sensorAudioSource is missing: the gunner's shots would be "
+     "silent"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Weapons, EnemyAuthoring, ::testing::ValuesIn(kBadCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Enemies, EnemyAuthoring, ::testing::ValuesIn(kBadCases),
+                         [](const auto& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace tl

@@ -51,9 +51,8 @@ def car_body(name, mass, hull_size, hull_height):
 
 
 def car_sensor(root, sensor_type, radius):
-    """The trigger volume that notices the tank, on the enemy layer so that it does not touch the
-    ground or props."""
-    s = root.child("Sensor", layer=ENEMY, pos=(0, 1, 0))
+    """The trigger volume that notices the tank; its layer touches nothing else."""
+    s = root.child("Sensor", layer=LAYERS["EnemySensor"], pos=(0, 1, 0))
     s.add("SphereCollider", radius=radius, isTrigger=True)
     s.add(sensor_type, enemyController=root.ref())
     return s
@@ -140,19 +139,16 @@ def jeep():
     return root
 
 
-def push_pose(body):
-    """The crewman's animator, given a pushing stance with the arms forward on the trail."""
-    body.components = [c for c in body.components if c["type"] != "Animator"] + [{
-        "type": "Animator", "parameters": [{"name": "isPushing", "value": True}],
-        "states": [{"name": "Ready", "swings": [
-            {"bone": "Pelvis/Torso", "axis": [1, 0, 0], "degrees": 3, "frequency": 1.1}]},
+# The crewmen lean into the trail while they push and stand ready behind the shield when they fire.
+CREW_ANIMATOR = dict(
+    parameters=[{"name": "isPushing", "value": True}],
+    states=[{"name": "Ready", "swings": [{"bone": "Pelvis/Torso", "axis": [1, 0, 0], "degrees": 3, "frequency": 1.1}]},
             {"name": "Push", "parameter": "isPushing", "value": True, "swings": [
-                {"bone": "Pelvis/Torso", "axis": [1, 0, 0], "degrees": 35, "frequency": 0, "phase": 90},
-                {"bone": "Pelvis/LegL", "axis": [1, 0, 0], "degrees": 25, "frequency": 3},
-                {"bone": "Pelvis/LegR", "axis": [1, 0, 0], "degrees": 25, "frequency": 3, "phase": 3.14159},
-                {"bone": "Pelvis/Torso/ArmL", "axis": [1, 0, 0], "degrees": -70, "frequency": 0, "phase": 90},
-                {"bone": "Pelvis/Torso/ArmR", "axis": [1, 0, 0], "degrees": -70, "frequency": 0, "phase": 90}]}]}]
-    body.components.sort(key=lambda c: c["type"] == "RagdollManager")  # the ragdoll finds its animator
+                prefabs.held("Pelvis/Torso", [1, 0, 0], 35),
+                {"bone": "Pelvis/LegL", "axis": [1, 0, 0], "degrees": 25, "frequency": 1.5},
+                {"bone": "Pelvis/LegR", "axis": [1, 0, 0], "degrees": 25, "frequency": 1.5, "phase": 180},
+                prefabs.held("Pelvis/Torso/ArmL", [1, 0, 0], -70),
+                prefabs.held("Pelvis/Torso/ArmR", [1, 0, 0], -70)]}])
 
 
 def antitank():
@@ -177,8 +173,8 @@ def antitank():
     crew = []
     for i, x in enumerate((-0.55, 0.55)):
         man = root.child("Crew%d" % (i + 1), layer=LAYERS["Limb"], pos=(x, 0, -2.3))
-        body = prefabs.soldier_body(man, uniform="TankGreen", power=8, disappear=False)
-        push_pose(body)
+        body, _ = prefabs.soldier_body(man, uniform="TankGreen", power=8, disappear=False, arm_rifle=False,
+                                       animator=CREW_ANIMATOR)
         crew.append((man, body))
     boom, fire = wreck_effects(root, 1.2)
     death = root.child("CrewCry")
@@ -218,7 +214,7 @@ def enemy_blasts(parent, name, count, damage):
     ring = parent.child(name)
     objs = []
     for i in range(count):
-        e = ring.child("Blast%d" % i, layer=ENEMY, active=False)
+        e = ring.child("Blast%d" % i, layer=LAYERS["EnemyBlast"], active=False)
         e.add("PhysicsBody", mass=1, isKinematic=True, useGravity=False)
         e.add("SphereCollider", radius=4.0, isTrigger=True)
         e.add("AreaDamagerEnemy", damage=damage)
