@@ -165,5 +165,55 @@ TEST(Vehicles, TheAntitankGunsDeathThrowsItsCrewAndLeavesAFrozenWreck) {
   EXPECT_EQ(frozen["#AntitankController:PhysicsBody.isKinematic"], true);
 }
 
+// The drill range: the roster held back, the tank at its start, enemies and cover put at known
+// places ahead of it (place 1 is 25 units ahead, 2 is 80, 3 is 28).
+const std::string kDrill = std::string(kPlay) + "0.3 call DebugSpawner.HoldRoster\n";
+
+TEST(Vehicles, WithAWallInItsLineAnAntitankCrewClosesInFiveUnitsAPerBlockedStepUntilItSeesTheTank) {
+  const std::string input = kDrill + "0.35 call DebugSpawner.RaiseCover 1\n0.4 call DebugSpawner.SpawnAntitank 2\n";
+  const std::vector<std::string> w = {"#AntitankController.position", "AntitankController.engaged",
+                                      "AntitankController.addingDis", "HealthControllerPlayer.healthAmount",
+                                      "Pools/VehiclePools/HeavyShots:BulletManagerEnemy.bulletIndex"};
+  const std::string index = "Pools/VehiclePools/HeavyShots:BulletManagerEnemy.bulletIndex";
+  double lastReduction = 0, lastDistance = 1e9;
+  for (double t : {10.0, 12.0, 14.0, 16.0, 20.0}) {
+    auto s = Sample(1, t, w, input);
+    double reduction = s["AntitankController.addingDis"], d = Flat(s["#AntitankController.position"], kTankStart);
+    SCOPED_TRACE("at " + std::to_string(t) + " s, " + std::to_string(d) + " units out");
+    EXPECT_GT(reduction, lastReduction) << "each blocked step took 5 more off the range";
+    EXPECT_EQ(std::fmod(reduction, 5.0), 0.0);
+    EXPECT_LT(d, lastDistance) << "and the crew pushed in";
+    EXPECT_LT(d, 60.0 - reduction + 5.0 + 2.0) << "to within 5 units above the shrunk range's band";
+    EXPECT_EQ(s[index], 0) << "no shot into the wall";
+    lastReduction = reduction;
+    lastDistance = d;
+  }
+  // Round the wall's end the line clears: the range is restored and the heavy shots land.
+  auto clear = Sample(1, 30, w, input);
+  EXPECT_EQ(clear["AntitankController.engaged"], true);
+  EXPECT_EQ(clear["AntitankController.addingDis"], 0.0);
+  EXPECT_GT(clear[index].get<int>(), 0);
+  EXPECT_LT(clear["HealthControllerPlayer.healthAmount"].get<double>(), 1.0);
+}
+
+TEST(Vehicles, AJeepGivesUpOnceTheTankIsSixtyUnitsAwayAndArmsItsSensorAgain) {
+  const std::string input = kDrill + "0.4 call DebugSpawner.SpawnJeep 3\n1.0 key s down\n";
+  const std::vector<std::string> w = {"#HummerControllerEnemy.position", "HummerControllerEnemy.engaged",
+                                      "#TankController.position", "#HummerSensorEnemy:SphereCollider.enabled"};
+  auto near = Sample(1, 2, w, input), far = Sample(1, 4, w, input);
+  auto Distance = [](const nlohmann::json& s) {
+    auto& a = s["#HummerControllerEnemy.position"];
+    auto& b = s["#TankController.position"];
+    return std::hypot(a[0].get<double>() - b[0].get<double>(), a[1].get<double>() - b[1].get<double>(),
+                      a[2].get<double>() - b[2].get<double>());
+  };
+  EXPECT_LT(Distance(near), 60.0);
+  EXPECT_EQ(near["HummerControllerEnemy.engaged"], true) << "the tank started inside its sensor";
+  EXPECT_EQ(near["#HummerSensorEnemy:SphereCollider.enabled"], false);
+  EXPECT_GE(Distance(far), 60.0);
+  EXPECT_EQ(far["HummerControllerEnemy.engaged"], false);
+  EXPECT_EQ(far["#HummerSensorEnemy:SphereCollider.enabled"], true);
+}
+
 }  // namespace
 }  // namespace tl::e2e

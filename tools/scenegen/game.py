@@ -190,7 +190,9 @@ def drill_range(game_root, templates, spawner, tank_obj):
     cover_block = drill.child("Cover", active=False, layer=LAYERS["Default"])
     cover_block.add("BoxCollider", size=[6, 4, 0.8], center=[0, 2, 0])
     part(cover_block, "Mesh", BOX, "Concrete", (0, 2, 0), (6, 4, 0.8))
-    drill.add("DebugSpawner", templates=[templates["Rifleman"].ref(), templates["Rocketman"].ref()],
+    drill.add("DebugSpawner", templates=[templates["Rifleman"].ref(), templates["Rocketman"].ref(),
+                                         templates["AntiTankGun"].ref(), templates["Carrier"].ref(),
+                                         templates["Jeep"].ref()],
               places=[p.ref() for p in places], cover=cover_block.ref(), spawner=spawner.ref())
     return drill
 
@@ -708,14 +710,14 @@ def build():
     spawner, extra = spawners(game_root, templates, points, ho)
     drill_range(game_root, templates, spawner, tank_obj)
     car_bullets, heavy_shots = vehicles.pools(pools_root)
-    vehicles.arm(templates, tank_obj, car_bullets, heavy_shots)
+    vehicles.arm(templates, tp["ground_point"], car_bullets, heavy_shots)
     vehicles.carrier_spawner(game_root, templates["Carrier"], points)
     menu_canvas, play_btn, shop_rows, gun_btns = menu(gm)
     top, coin_text = top_bar()
     panels_canvas, win, lose, number, reward, hide, glow = panels(gm)
     tut_ui, hints = tutorial_ui(tp["turret_sensor"])
     tut_stuff, tut_target = tutorial_world(gm, {"bottom": ho["bottom"], "camera3rd": cam3})
-    vehicles.arm_tutorial_target(tut_target, tank_obj, heavy_shots)
+    vehicles.arm_tutorial_target(tut_target, tp["ground_point"], heavy_shots)
     envs = [environment(i, th) for i, th in enumerate(THEMES)]
     events = Obj("EventSystem")
     events.add("EventSystem")

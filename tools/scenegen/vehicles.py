@@ -236,7 +236,7 @@ def enemy_blasts(parent, name, count, damage):
     return ring
 
 
-def bullet_ring(parent, name, count, speed, hits, flash_size, sound=None):
+def bullet_ring(parent, name, count, speed, hits, flash_size, sound=None, offset=0.5):
     """Pre-placed bullets, each with a muzzle flash that fires where it is sent off (and, for the
     heavy shot, the report of the gun)."""
     ring = parent.child(name, pos=(0, -30, 0))
@@ -253,7 +253,9 @@ def bullet_ring(parent, name, count, speed, hits, flash_size, sound=None):
             b.add("AudioSource", clip=sound, playOnAwake=True, volume=1.0, spatialBlend=1, minDistance=15,
                   maxDistance=300)
         objs.append(b)
-    ring.add("BulletManagerEnemy", bullets=[o.ref() for o in objs], offset=0.5)
+    # Aimed a little above the target's origin: the cars aim at the tank's middle, the guns at its
+    # point on the ground.
+    ring.add("BulletManagerEnemy", bullets=[o.ref() for o in objs], offset=offset)
     return ring
 
 
@@ -263,7 +265,7 @@ def pools(parent):
     sparks = hit_sparks(root, "BulletHits", 12)
     car_bullets = bullet_ring(root, "CarBullets", 40, 160, sparks, 0.5)
     blasts = enemy_blasts(root, "HeavyBlasts", 4, 60)
-    heavy = bullet_ring(root, "HeavyShots", 6, 110, blasts, 1.4, sound="gunshot")
+    heavy = bullet_ring(root, "HeavyShots", 6, 110, blasts, 1.4, sound="gunshot", offset=1.0)
     return car_bullets, heavy
 
 
@@ -311,18 +313,20 @@ def traffic():
 
 # ---------------------------------------------------------------- wiring into the game scene
 
-def arm(templates, tank, car_bullets, heavy):
-    """Hands the enemy templates their bullet pools and the anti-tank crews their target."""
+def arm(templates, aim_point, car_bullets, heavy):
+    """Hands the enemy templates their bullet pools and the anti-tank crews their target: the
+    tank's point on the ground, as the infantry's, so that a crew pushing its gun at the tank keeps
+    the gun on the ground."""
     templates["Carrier"].overrides["APCcontrollerEnemy.bulletManager"] = car_bullets.ref()
     templates["Jeep"].overrides["HummerControllerEnemy.bulletManager"] = car_bullets.ref()
     templates["AntiTankGun"].overrides["AntitankController.bulletManager"] = heavy.ref()
-    templates["AntiTankGun"].overrides["AntitankController.player"] = tank.ref()
+    templates["AntiTankGun"].overrides["AntitankController.player"] = aim_point.ref()
 
 
-def arm_tutorial_target(target, tank, heavy):
+def arm_tutorial_target(target, aim_point, heavy):
     """The tutorial's gun is a target to practise on: its crew neither moves, turns nor fires (an
     empty line-of-sight mask never sees the tank), but it is destroyed like any other."""
-    target.overrides.update({"AntitankController.player": tank.ref(), "AntitankController.bulletManager": heavy.ref(),
+    target.overrides.update({"AntitankController.player": aim_point.ref(), "AntitankController.bulletManager": heavy.ref(),
                              "AntitankController.moveSpeed": 0, "AntitankController.turnSpeed": 0,
                              "AntitankController.layerMask": 0})
 
