@@ -215,5 +215,18 @@ TEST(Vehicles, AJeepGivesUpOnceTheTankIsSixtyUnitsAwayAndArmsItsSensorAgain) {
   EXPECT_EQ(far["#HummerSensorEnemy:SphereCollider.enabled"], true);
 }
 
+TEST(Vehicles, AFrozenWreckIsSolidAndTheTankCannotDriveThroughIt) {
+  const std::string input =
+      kDrill + "0.4 call DebugSpawner.SpawnJeep 3\n0.5 call HummerControllerEnemy.DebugDamage 100000\n6.0 key w down\n";
+  const std::vector<std::string> w = {"#HummerControllerEnemy.position", "#TankController.position",
+                                      "#HummerControllerEnemy:PhysicsBody.isKinematic"};
+  auto s = Sample(1, 11, w, input);
+  EXPECT_EQ(s["#HummerControllerEnemy:PhysicsBody.isKinematic"], true);
+  double wreckZ = s["#HummerControllerEnemy.position"][2], tankZ = s["#TankController.position"][2];
+  EXPECT_LT(tankZ, wreckZ - 3.0) << "the tank, driving north for five seconds, is held behind the wreck";
+  EXPECT_GT(tankZ, -45.0) << "it did drive up to it";
+  EXPECT_NEAR(s["#HummerControllerEnemy.position"][1].get<double>(), 0.0, 0.2) << "the wreck rests on the ground";
+}
+
 }  // namespace
 }  // namespace tl::e2e

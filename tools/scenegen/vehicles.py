@@ -45,7 +45,8 @@ def car_body(name, mass, hull_size, hull_height):
     collider, a trigger while the vehicle lives (made solid at death)."""
     root = Obj(name, tag="Enemy", layer=VEHICLE, active=False)
     root.add("PhysicsBody", mass=mass, isKinematic=True, useGravity=True, angularDrag=0.5)
-    # Its bottom clears the ground, so a living car reports no contact with it.
+    # Its bottom clears the ground by a hair, so a living car reports no contact with it and a
+    # wreck settles with its wheels on the ground.
     root.add("BoxCollider", size=list(hull_size), center=[0, hull_height, 0], isTrigger=True)
     return root
 
@@ -71,7 +72,7 @@ def turret_gun(parent, pos, barrel_length, barrel_width, clip, volume):
 
 def carrier():
     """The armoured personnel carrier: an eight-wheeled box hull with a small turret."""
-    root = car_body("Carrier", 9000, (3.0, 2.2, 6.6), 1.5)
+    root = car_body("Carrier", 9000, (3.0, 2.8, 6.6), 1.45)
     hull = root.child("Hull")
     parts = [
         part(hull, "Body", BOX, "EnemySand", (0, 1.5, 0), (2.9, 1.4, 6.4)),
@@ -103,7 +104,7 @@ def carrier():
 
 def jeep():
     """The jeep: an open body on four spinning wheels with a gun on a post behind the seats."""
-    root = car_body("Jeep", 1500, (2.2, 1.4, 4.2), 1.05)
+    root = car_body("Jeep", 1500, (2.2, 1.5, 4.2), 0.8)
     parts = [
         part(root, "Chassis", BOX, "EnemySand", (0, 0.9, 0), (2.1, 0.6, 4.1)),
         part(root, "Bonnet", BOX, "EnemySand", (0, 1.3, 1.35), (2.0, 0.3, 1.4)),
@@ -155,7 +156,7 @@ def antitank():
     """The anti-tank gun on two wheels with its shield, pushed by two crewmen at the trail."""
     root = Obj("AntiTankGun", tag="Enemy", layer=VEHICLE, active=False)
     root.add("PhysicsBody", mass=900, isKinematic=True, useGravity=True, angularDrag=0.5)
-    root.add("BoxCollider", size=[2.4, 1.9, 3.2], center=[0, 1.15, 0])
+    root.add("BoxCollider", size=[2.4, 2.2, 3.2], center=[0, 1.15, 0])
     carriage = root.child("Carriage")
     parts = [
         part(carriage, "Axle", BOX, "TankDark", (0, 0.55, 0.1), (1.9, 0.2, 0.3)),
