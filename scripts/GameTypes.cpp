@@ -13,6 +13,7 @@
 #include "scripts/CamCam.h"
 #include "scripts/CameraMinimap.h"
 #include "scripts/CutoutMaskUI.h"
+#include "scripts/DamageDirectionMarker.h"
 #include "scripts/DebugSpawner.h"
 #include "scripts/DesktopControls.h"
 #include "scripts/Enabler.h"
@@ -63,6 +64,7 @@ void RegisterGameTypes() {
   RegisterType<CarNavigationWithoutRigidbody>("CarNavigationWithoutRigidbody");
   RegisterType<CameraMinimap>("CameraMinimap");
   RegisterType<CutoutMaskUI>("CutoutMaskUI");
+  RegisterType<DamageDirectionMarker>("DamageDirectionMarker");
   RegisterType<DebugSpawner>("DebugSpawner");
   RegisterType<DesktopControls>("DesktopControls");
   RegisterType<Enabler>("Enabler");

@@ -17,6 +17,8 @@ Color HealthControllerPlayer::BarColor(float h) const {
 
 void HealthControllerPlayer::ReduceHealth(float damage, Transform& attackerT, bool itsExplosion) {
   if (isDead || !gameManager || !gameManager->mainGameIsRunning) return;
+  lastBlowFrom = attackerT.position();
+  blowsTaken += 1;
   healthAmount -= damage / maxHealth;
   if (healthLine) healthLine->fillAmount = healthAmount;
   StartRoutine(RedScreenGlow(damage));
@@ -63,7 +65,9 @@ void HealthControllerPlayer::Describe(TypeBuilder<HealthControllerPlayer>& t) {
       .Field("glowAmount", &HealthControllerPlayer::glowAmount)
       .Field("reduceGlowSpeed", &HealthControllerPlayer::reduceGlowSpeed)
       .Field("glowImage", &HealthControllerPlayer::glowImage)
-      .Field("hasGlow", &HealthControllerPlayer::hasGlow);
+      .Field("hasGlow", &HealthControllerPlayer::hasGlow)
+      .Field("lastBlowFrom", &HealthControllerPlayer::lastBlowFrom)
+      .Field("blowsTaken", &HealthControllerPlayer::blowsTaken);
   t.Op("DebugDamage", &HealthControllerPlayer::DebugDamage);
 }
 

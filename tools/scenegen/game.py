@@ -412,6 +412,20 @@ def hud(game_root, gm, tank_obj):
     return canvas, out
 
 
+def damage_marker(hud_canvas, tank_obj, views):
+    """A red arc at the screen's edge towards whatever last hurt the tank, fading in a second."""
+    m = stretch(hud_canvas, "DamageMarker")
+    dots = []
+    # Dots close enough to run together into one arc, thickest in the middle.
+    for i, size in enumerate((10, 13, 16, 19, 21, 23, 24, 24, 23, 21, 19, 16, 13, 10)):
+        d = ui(m, "Dot%d" % i, size=(size, size))
+        image(d, (0.95, 0.1, 0.05, 0), ELLIPSE, raycastTarget=False)
+        dots.append(d)
+    m.add("DamageDirectionMarker", health=tank_obj.ref(), cameras=[v.ref() for v in views],
+          segments=[d.ref() for d in dots], fadeTime=1.0, arcDegrees=26, edgeInset=0.38)
+    return m
+
+
 def glow_overlay(parent):
     g = stretch(parent, "RedGlow")
     image(g, (0.85, 0.05, 0.03, 0.0), raycastTarget=False)
@@ -702,6 +716,7 @@ def build():
     rig, cam3, follow, menu_cam = cameras(tank_obj)
     game_root = Obj("Game", active=False)
     hud_canvas, ho = hud(game_root, gm, tank_obj)
+    damage_marker(hud_canvas, tank_obj, [tp["fps_cam"], cam3])
     mm_cam = minimap_camera(game_root, tank_obj)
     pools_root, shell_pool, enemy_fire = pools(tank_obj)
     templates_root, templates = enemy_templates(cam3, tp["ground_point"], enemy_fire)
