@@ -287,7 +287,7 @@ def civilian_car(name, pos, rot, colour, target):
 
 def truck(name, pos, rot, target):
     t = Obj(name, pos=pos, rot=rot)
-    part(t, "Cab", BOX, "BarrelRed", (0, 1.2, 2.2), (2.2, 1.7, 1.8))
+    part(t, "Cab", BOX, "Metal", (0, 1.2, 2.2), (2.2, 1.7, 1.8))
     part(t, "Bed", BOX, "Wood", (0, 1.0, -1.0), (2.3, 0.3, 4.4))
     part(t, "Load", BOX, "Crate", (0, 1.7, -1.0), (2.0, 1.1, 3.6))
     part(t, "Chassis", BOX, "TankDark", (0, 0.55, 0), (1.8, 0.3, 6.2))
@@ -306,7 +306,7 @@ def traffic():
     a = goals.child("GoalNorth", pos=(-60, 0, 125))
     b = goals.child("GoalSouth", pos=(70, 0, -125))
     c = goals.child("GoalEast", pos=(125, 0, 40))
-    root.attach(civilian_car("CarBlue", (-60, 0.2, -100), (0, 0, 0), "PlayerMarker", a))
+    root.attach(civilian_car("CarRed", (-60, 0.2, -100), (0, 0, 0), "BarrelRed", a))
     root.attach(civilian_car("CarWhite", (60, 0.2, 110), (0, 180, 0), "Plaster", b))
     root.attach(truck("SupplyTruck", (-120, 0.2, 40), (0, 90, 0), c))
     return root
