@@ -52,7 +52,7 @@ struct CarRange {
   BulletManagerEnemy* bullets = nullptr;
   MeshRenderer* paint = nullptr;
   SceneObject *explosion = nullptr, *fire = nullptr;
-  std::vector<Rotator*> wheels;
+  std::vector<Ref<Rotator>> wheels;
   int shots = 0;
   int lastIndex = 0;
 
@@ -323,10 +323,10 @@ TYPED_TEST(ArmouredCarTest, TheWreckSequenceRunsOnceInOrderAndLeavesAFrozenSolid
   EXPECT_FALSE(r.hull->isTrigger) << "made solid at death";
   EXPECT_EQ(r.car->tag, "Untagged");
   EXPECT_EQ(r.paint->materialName, "EnemySand");
-  for (Rotator* w : r.wheels) EXPECT_TRUE(w->enabled());  // destroyed at the end of this frame
-  r.Frame();
   if constexpr (std::is_same_v<TypeParam, Jeep>) {
-    EXPECT_EQ(r.car->template GetComponentInChildren<Rotator>(true), nullptr) << "the wheels' rotators are gone";
+    ASSERT_EQ(r.wheels.size(), 4u);
+    for (auto& w : r.wheels) EXPECT_EQ(w.Get(), nullptr) << "the wheels' rotators are gone";
+    EXPECT_EQ(r.car->template GetComponentInChildren<Rotator>(true), nullptr);
   }
   r.s.Until(t0 + 0.12);
   EXPECT_EQ(r.paint->materialName, "Burned");
