@@ -50,7 +50,8 @@ int ArmouredCarController::PickPatrolPoint() const {
 
 void ArmouredCarController::Patrol() {
   // Without patrol points (the load refuses a scene without any) the car waits for its sensor.
-  if (!points || totalPoints <= 0 || size_t(currentPoint) >= points->size()) return;
+  // The list belongs to the game manager: read it only while the manager is there.
+  if (!gameManager || !points || totalPoints <= 0 || size_t(currentPoint) >= points->size()) return;
   Transform* point = (*points)[size_t(currentPoint)].Get();
   if (!point) return;
   if (math::Distance(transform().position(), point->position()) < kSwitchPointDistance) {
