@@ -1,7 +1,9 @@
 // A level-10 battle on the real game scene, headless: twenty soldiers (fourteen rifles, six
 // rockets) stand round the tank in their firing band and shoot at it through the scene's bullet
-// rings, sparks and rocket blasts, with the tower gunners, the level's props and every service
-// running, and the tank's two bought machine guns firing back at them. The roster's own spawns are held back once the twenty are out, since spawning an
+// rings, sparks and rocket blasts; two carriers and two jeeps start inside their sensors' reach and
+// attack, three anti-tank guns push in and fire their heavy shots, the civilian traffic drives
+// about, and the tank's two bought machine guns fire back, with the tower gunners, the level's
+// props and every service running. The roster's own spawns are held back once the twenty are out, since spawning an
 // enemy is the one thing a level may create. Reports the time per frame and the heap allocations
 // of a steady frame after a warm-up that has used every pooled bullet, effect and blast (the
 // target is none), Bullet's allocations counted through its hook. Bullet allocates a little for
@@ -28,8 +30,10 @@
 #include "scripts/EnemySpawning.h"
 #include "scripts/GameManager.h"
 #include "scripts/GameTypes.h"
+#include "scripts/AntitankController.h"
 #include "scripts/HealthControllerEnemy.h"
 #include "scripts/HealthControllerPlayer.h"
+#include "scripts/forces/ArmouredCarController.h"
 #include "scripts/forces/InfantryController.h"
 
 #include "bench/HeapCounter.h"
@@ -40,6 +44,14 @@ namespace {
 constexpr float kFrame = 1.f / 60;
 constexpr int kSoldiers = 20;
 constexpr int kRocketSoldiers = 6;
+// Vehicles round the tank: name of the template, how many, how far out.
+struct VehicleRing {
+  const char* templatePath;
+  int count;
+  float radius;
+};
+constexpr VehicleRing kVehicles[] = {{"EnemyTemplates/Carrier", 2, 36}, {"EnemyTemplates/Jeep", 2, 32},
+                                     {"EnemyTemplates/AntiTankGun", 3, 70}};
 // 30 s of fire wraps every ring many times over (48 rifle bullets, 16 sparks, 8 rockets, 6 blasts).
 constexpr int kWarmUpFrames = 5400;
 constexpr int kMeasuredFrames = 1200;
@@ -82,6 +94,15 @@ struct Battle {
       // They soak the extra guns' fire as the tank soaks theirs, so the battle never thins out.
       if (soldier) soldier->GetComponent<HealthControllerEnemy>()->maxHealth = 1e9f;
     }
+    for (const VehicleRing& ring : kVehicles) {
+      Ref<SceneObject> vehicle = scene->Find(ring.templatePath);
+      for (int i = 0; i < ring.count; ++i) {
+        float a = (float(i) + 0.5f) / float(ring.count) * 2 * math::Pi + ring.radius;
+        place.transform().SetPosition({centre.x + std::sin(a) * ring.radius, 0, centre.z + std::cos(a) * ring.radius});
+        SceneObject* car = SpawnEnemyAt(*scene, vehicle, &place.transform());
+        if (car) car->GetComponent<HealthControllerEnemy>()->maxHealth = 1e9f;
+      }
+    }
     guns = scene->FindFirst<BulletManagerPlayer>();
     drill->HoldRoster();
   }
@@ -95,6 +116,20 @@ struct Battle {
     scene->FindAll(soldiers);
     int n = 0;
     for (auto* c : soldiers) n += c->shootingStarted;
+    return n;
+  }
+  int CarsAttacking() const {
+    std::vector<ArmouredCarController*> cars;
+    scene->FindAll(cars);
+    int n = 0;
+    for (auto* c : cars) n += c->engaged;
+    return n;
+  }
+  int CrewsFiring() const {
+    std::vector<AntitankController*> crews;
+    scene->FindAll(crews);
+    int n = 0;
+    for (auto* c : crews) n += c->engaged;
     return n;
   }
 };
@@ -116,6 +151,8 @@ void BM_Level10Battle(benchmark::State& state) {
   state.counters["bulletAllocs/frame"] = benchmark::Counter(double(measuredBullet), benchmark::Counter::kAvgIterations);
   state.counters["firing"] = double(battle.Firing());
   state.counters["mgShots"] = double(gunShots);
+  state.counters["carsAttacking"] = double(battle.CarsAttacking());
+  state.counters["crewsFiring"] = double(battle.CrewsFiring());
   // Hit points taken in the measured part: proof that the fire lands.
   state.counters["damageTaken"] = double(healthBefore - battle.tank->healthAmount) * 1e6;
   btAlignedAllocSetCustom(nullptr, nullptr);

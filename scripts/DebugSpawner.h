@@ -1,5 +1,5 @@
 // The debug console's and the play tests' drill range: it holds the level's roster back and puts
-// a rifleman or a rocket soldier at a known place, or raises a concrete block there as cover, so
+// a rifleman, a rocket soldier, an anti-tank gun, a carrier or a jeep at a known place, or raises a concrete block there as cover, so
 // that a fight can be set up by name from an input script.
 #pragma once
 #include <vector>
@@ -12,7 +12,7 @@ namespace tl {
 
 class DebugSpawner : public Behaviour {
  public:
-  std::vector<Ref<SceneObject>> templates;  // 0 rifleman, 1 rocket soldier
+  std::vector<Ref<SceneObject>> templates;  // 0 rifleman, 1 rocket soldier, 2 anti-tank gun, 3 carrier, 4 jeep
   std::vector<Ref<Transform>> places;
   Ref<SceneObject> cover;
   Ref<EnemySpawner> spawner;
@@ -23,6 +23,9 @@ class DebugSpawner : public Behaviour {
   }
   void SpawnRifleman(int place) { SpawnAt(0, place); }
   void SpawnRocketman(int place) { SpawnAt(1, place); }
+  void SpawnAntitank(int place) { SpawnAt(2, place); }
+  void SpawnCarrier(int place) { SpawnAt(3, place); }
+  void SpawnJeep(int place) { SpawnAt(4, place); }
   void RaiseCover(int place);
   static void Describe(TypeBuilder<DebugSpawner>& t) {
     t.Field("templates", &DebugSpawner::templates)
@@ -32,6 +35,9 @@ class DebugSpawner : public Behaviour {
     t.Op("HoldRoster", &DebugSpawner::HoldRoster)
         .Op("SpawnRifleman", &DebugSpawner::SpawnRifleman)
         .Op("SpawnRocketman", &DebugSpawner::SpawnRocketman)
+        .Op("SpawnAntitank", &DebugSpawner::SpawnAntitank)
+        .Op("SpawnCarrier", &DebugSpawner::SpawnCarrier)
+        .Op("SpawnJeep", &DebugSpawner::SpawnJeep)
         .Op("RaiseCover", &DebugSpawner::RaiseCover);
   }
 

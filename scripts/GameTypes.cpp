@@ -3,6 +3,7 @@
 #include "engine/EngineTypes.h"
 #include "engine/ai/NavMeshObstacle.h"
 #include "engine/io/TypeBuilder.h"
+#include "scripts/AntitankController.h"
 #include "scripts/AreaDamager.h"
 #include "scripts/AreaDamagerEnemy.h"
 #include "scripts/AutoDisable.h"
@@ -10,6 +11,7 @@
 #include "scripts/BulletControllerPlayer.h"
 #include "scripts/BulletManagerEnemy.h"
 #include "scripts/BulletManagerPlayer.h"
+#include "scripts/CarNavigationWithoutRigidbody.h"
 #include "scripts/CamCam.h"
 #include "scripts/CameraMinimap.h"
 #include "scripts/CutoutMaskUI.h"
@@ -24,6 +26,8 @@
 #include "scripts/GameManager.h"
 #include "scripts/HealthControllerEnemy.h"
 #include "scripts/HealthControllerPlayer.h"
+#include "scripts/HummerControllerEnemy.h"
+#include "scripts/HummerSensorEnemy.h"
 #include "scripts/InfantryMix.h"
 #include "scripts/JoystickManager.h"
 #include "scripts/LevelLoader.h"
@@ -40,13 +44,14 @@
 #include "scripts/TankShell.h"
 #include "scripts/TurretSensor.h"
 #include "scripts/TutZone.h"
-#include "scripts/WreckOnDeath.h"
 #include "scripts/forces/FlameDamagerEnemy.h"
 #include "scripts/forces/HelicopterControllerEnemy.h"
 #include "scripts/forces/sensors/HelicopterSensorEnemy.h"
+#include "scripts/forces/APCcontrollerEnemy.h"
 #include "scripts/forces/RiflemanControllerEnemy.h"
 #include "scripts/forces/RocketmanControllerEnemy.h"
 #include "scripts/forces/TowermanControllerEnemy.h"
+#include "scripts/forces/sensors/APCsensorEnemy.h"
 #include "scripts/forces/sensors/TowermanEnemySensor.h"
 #include "scripts/superinit.h"
 
@@ -55,6 +60,9 @@ namespace tl {
 void RegisterGameTypes() {
   RegisterEngineTypes();
   RegisterType<NavMeshObstacle>("NavMeshObstacle");
+  RegisterType<AntitankController>("AntitankController");
+  RegisterType<APCcontrollerEnemy>("APCcontrollerEnemy");
+  RegisterType<APCsensorEnemy>("APCsensorEnemy");
   RegisterType<AreaDamager>("AreaDamager");
   RegisterType<AreaDamagerEnemy>("AreaDamagerEnemy");
   RegisterType<AutoDisable>("AutoDisable");
@@ -63,6 +71,7 @@ void RegisterGameTypes() {
   RegisterType<BulletControllerPlayer>("BulletControllerPlayer");
   RegisterType<BulletManagerPlayer>("BulletManagerPlayer");
   RegisterType<CamCam>("CamCam");
+  RegisterType<CarNavigationWithoutRigidbody>("CarNavigationWithoutRigidbody");
   RegisterType<CameraMinimap>("CameraMinimap");
   RegisterType<CutoutMaskUI>("CutoutMaskUI");
   RegisterType<DamageDirectionMarker>("DamageDirectionMarker");
@@ -74,6 +83,8 @@ void RegisterGameTypes() {
   RegisterType<GameManager>("GameManager");
   RegisterType<HealthControllerEnemy>("HealthControllerEnemy");
   RegisterType<HealthControllerPlayer>("HealthControllerPlayer");
+  RegisterType<HummerControllerEnemy>("HummerControllerEnemy");
+  RegisterType<HummerSensorEnemy>("HummerSensorEnemy");
   RegisterType<InfantryMix>("InfantryMix");
   RegisterType<JoystickManager>("JoystickManager");
   RegisterType<LevelLoader>("LevelLoader");
@@ -88,7 +99,6 @@ void RegisterGameTypes() {
   RegisterType<TankShell>("TankShell");
   RegisterType<TurretSensor>("TurretSensor");
   RegisterType<TutZone>("TutZone");
-  RegisterType<WreckOnDeath>("WreckOnDeath");
   RegisterType<RiflemanControllerEnemy>("RiflemanControllerEnemy");
   RegisterType<RocketmanControllerEnemy>("RocketmanControllerEnemy");
   RegisterType<TowermanControllerEnemy>("TowermanControllerEnemy");

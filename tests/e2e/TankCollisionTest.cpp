@@ -75,10 +75,14 @@ TEST_P(TankCollision, DrivingIntoItAtFullSpeedStopsOrDeflectsTheTank) {
   nlohmann::json scene = GameScene();
   double x = 0, z = -40;
   if (std::string(c.path).empty()) {
-    // A knocked-out car: the jeep's body, kinematic as a wreck's is, on the open ground ahead
-    // of the tank's own start.
+    // A knocked-out car as its wreck sequence leaves it: the jeep's body, kinematic, its collider
+    // solid and its driver gone, on the open ground ahead of the tank's own start. It is armed from
+    // the scene's pool all the same, since a jeep without one is refused at load.
     scene["objects"].push_back({{"prefab", "prefabs/Jeep.json"}, {"id", "ParkedWreck"}, {"name", "Wreck"},
-                                {"tag", "Untagged"}, {"active", true}, {"position", {x, 0, z}}});
+                                {"tag", "Untagged"}, {"active", true}, {"position", {x, 0, z}},
+                                {"overrides", {{"HummerControllerEnemy.bulletManager", "#Pools_VehiclePools_CarBullets"},
+                                               {"HummerControllerEnemy.enabled", false},
+                                               {"BoxCollider.isTrigger", false}}}});
   } else {
     std::tie(x, z) = GroundSpot(scene, c.path);
   }

@@ -5,6 +5,7 @@ import random
 from scene import *
 from levels import LEVELS, THEMES
 import prefabs
+import vehicles
 
 FIELD = 300.0  # the battlefield is FIELD x FIELD units, centred on the origin
 HALF = FIELD / 2
@@ -49,6 +50,10 @@ def settings_object():
     ignored.append([LAYERS["Enemy"], LAYERS["Ground"]])
     ignored.append([LAYERS["Enemy"], LAYERS["Prop"]])
     ignored.append([LAYERS["Enemy"], LAYERS["Enemy"]])
+    # Vehicles: their wrecks must come to rest on the ground, but living cars drive through props
+    # and each other (they steer round them instead), and their sensors look only for the tank.
+    for other in ("Prop", "Enemy", "Vehicle"):
+        ignored.append([LAYERS["Vehicle"], LAYERS[other]])
     o.add("PhysicsSettings", layerNames=names, ignoredPairs=ignored, gravity=[0, -9.81, 0], queriesHitTriggers=False)
     o.add("RenderSettings", skyMaterial="Sky", ambientColor=[0.50, 0.53, 0.60, 1], fog=True, fogColor=[0.78, 0.82, 0.86, 1],
           fogStart=90, fogEnd=420)
@@ -217,7 +222,9 @@ def drill_range(game_root, templates, spawner, tank_obj):
     cover_block = drill.child("Cover", active=False, layer=LAYERS["Default"])
     cover_block.add("BoxCollider", size=[6, 4, 0.8], center=[0, 2, 0])
     part(cover_block, "Mesh", BOX, "Concrete", (0, 2, 0), (6, 4, 0.8))
-    drill.add("DebugSpawner", templates=[templates["Rifleman"].ref(), templates["Rocketman"].ref()],
+    drill.add("DebugSpawner", templates=[templates["Rifleman"].ref(), templates["Rocketman"].ref(),
+                                         templates["AntiTankGun"].ref(), templates["Carrier"].ref(),
+                                         templates["Jeep"].ref()],
               places=[p.ref() for p in places], cover=cover_block.ref(), spawner=spawner.ref())
     return drill
 
@@ -707,7 +714,7 @@ def rocket_bullet(b, blasts):
 def enemy_templates(camera, aim_point, fire):
     t = Obj("EnemyTemplates")
     out = {}
-    for name in ("Rifleman", "Rocketman", "Jeep", "AntiTankGun", "Helicopter"):
+    for name in ("Rifleman", "Rocketman", "Jeep", "AntiTankGun", "Helicopter", "Carrier"):
         inst = instance("prefabs/%s.json" % name, name, active=False)
         inst.overrides = {"HealthControllerEnemy.gameCamera": camera.ref()}
         t.attach(inst)
@@ -835,11 +842,15 @@ def build():
     airfield, pads = helipads()
     spawner, extra = spawners(game_root, templates, points, ho, pads)
     drill_range(game_root, templates, spawner, tank_obj)
+    car_bullets, heavy_shots = vehicles.pools(pools_root)
+    vehicles.arm(templates, tp["ground_point"], car_bullets, heavy_shots)
+    vehicles.carrier_spawner(game_root, templates["Carrier"], points)
     menu_canvas, play_btn, shop_rows, gun_btns = menu(gm)
     top, coin_text = top_bar()
     panels_canvas, win, lose, number, reward, hide, glow = panels(gm)
     tut_ui, hints = tutorial_ui(tp["turret_sensor"])
     tut_stuff, tut_target = tutorial_world(gm, {"bottom": ho["bottom"], "camera3rd": cam3})
+    vehicles.arm_tutorial_target(tut_target, tp["ground_point"], heavy_shots)
     envs = [environment(i, th) for i, th in enumerate(THEMES)]
     events = Obj("EventSystem")
     events.add("EventSystem")
@@ -858,7 +869,7 @@ def build():
                  crosshair=ho["crosshair3rd"].ref(), chainRenderer1=tp["track_l"].ref(),
                  chainRenderer2=tp["track_r"].ref(), joystickManager=ho["joystick_panel"].ref(),
                  dustParticle1=tp["dusts1"][0].ref(), dustParticle2=tp["dusts2"][0].ref(), maxEmissionRate=50,
-                 speedThreshold=1.2, crosshairMask=mask("Default", "Enemy", "Prop", "Ground", "Wall"),
+                 speedThreshold=1.2, crosshairMask=mask("Default", "Enemy", "Vehicle", "Prop", "Ground", "Wall"),
                  audioSource1=tp["gun_sound"].ref(), audioSource2=tp["engine"].ref(), healthController=tank_obj.ref(),
                  groundForce=10, dusts1=[d.ref() for d in tp["dusts1"]], dusts2=[d.ref() for d in tp["dusts2"]],
                  skids1=[s.ref() for s in tp["skids1"]], skids2=[s.ref() for s in tp["skids2"]],
@@ -899,5 +910,5 @@ def build():
     towers(w, cam3)
     roots = [settings_object(), sun_obj, gm, w, airfield] + envs + [sp_root, lp_root, tank_obj, rig, follow, menu_cam, game_root,
                                                           pools_root, templates_root, menu_canvas, top, panels_canvas,
-                                                          tut_ui, tut_stuff, events]
+                                                          tut_ui, tut_stuff, events, vehicles.traffic()]
     return roots

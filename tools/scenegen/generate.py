@@ -11,6 +11,7 @@ from scene import write_prefab, write_scene  # noqa: E402
 import game  # noqa: E402
 import loading  # noqa: E402
 import prefabs  # noqa: E402
+import vehicles  # noqa: E402
 
 ASSETS = os.path.join(os.path.dirname(__file__), "..", "..", "assets")
 
@@ -18,7 +19,8 @@ ASSETS = os.path.join(os.path.dirname(__file__), "..", "..", "assets")
 def main():
     os.makedirs(os.path.join(ASSETS, "scenes"), exist_ok=True)
     os.makedirs(os.path.join(ASSETS, "prefabs"), exist_ok=True)
-    for name, make in (("Rifleman", prefabs.rifleman), ("Rocketman", prefabs.rocketman), ("Jeep", prefabs.jeep), ("AntiTankGun", prefabs.antitank),
+    for name, make in (("Rifleman", prefabs.rifleman), ("Rocketman", prefabs.rocketman), ("Jeep", vehicles.jeep),
+                       ("AntiTankGun", vehicles.antitank), ("Carrier", vehicles.carrier),
                        ("Helicopter", prefabs.helicopter), ("TowerGunner", prefabs.tower_gunner),
                        ("Crate", prefabs.crate), ("Barrel", prefabs.barrel), ("Fence", prefabs.fence),
                        ("Hut", prefabs.hut)):

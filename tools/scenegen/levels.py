@@ -1,7 +1,8 @@
 """The authored levels: rosters that rise in difficulty and the theme each level is played in.
 
-Roster kinds: 0 infantry, 1 armoured cars, 2 anti-tank gun crews; the extra count is the number of
-helicopters the second spawner sends (they do not count towards the win). Themes: 0 meadow,
+Roster kinds: 0 infantry, 1 armoured cars (jeeps), 2 anti-tank gun crews; the extra count is the
+number of helicopters the second spawner sends, and as many carriers arrive as reinforcements (neither
+counts towards the win). Themes: 0 meadow,
 1 desert, 2 winter. Past level 20 the game cycles through these levels again (GameManager).
 The last column says how many of the level's infantry carry rockets: none in the first two
 levels, then a rising share, never more than half.

@@ -166,66 +166,6 @@ def rocketman():
     return infantry("Rocketman", "RocketmanControllerEnemy", "TankGreen", 350, rocket_tube)
 
 
-def wreck(root, height):
-    """Smoke and flames for a vehicle that has been knocked out."""
-    w = root.child("Wreck", pos=(0, height, 0), rot=(-90, 0, 0), active=False)
-    w.add("ParticleEffect", material="Fire", looping=True, emissionRate=22, startLifetime=0.8, startSpeed=2.2,
-          startSize=1.1, endSize=0.3, gravity=-0.2, shapeRadius=0.8, maxParticles=48)
-    smoke = w.child("Smoke")
-    smoke.add("ParticleEffect", material="Smoke", looping=True, emissionRate=10, startLifetime=3.5, startSpeed=2.5,
-              startSize=1.4, endSize=4.0, startColor=[0.12, 0.11, 0.10, 0.8], gravity=-0.06, shapeRadius=0.6,
-              maxParticles=48)
-    w.add("AudioSource", clip="explosion", playOnAwake=True, volume=0.8, spatialBlend=1, minDistance=15,
-          maxDistance=250)
-    root.add("WreckOnDeath", health=root.ref(), wreckEffect=w.ref())
-    return w
-
-
-def wheels(root, positions, radius, width, material="TankDark"):
-    for i, p in enumerate(positions):
-        w = root.child("Wheel%d" % i, pos=p, rot=(0, 0, 90))
-        mesh(w, CYLINDER, material)
-        w.scale = (radius * 2, width, radius * 2)
-        w.add("Rotator", rotationSpeed=0, targetAxis=[0, 1, 0], stopRotating=True)
-
-
-def jeep():
-    root = Obj("Jeep", tag="Enemy", layer=ENEMY, active=False)
-    root.add("PhysicsBody", mass=1500, isKinematic=True, useGravity=False)
-    root.add("BoxCollider", size=[2.2, 1.6, 4.2], center=[0, 1.0, 0])
-    part(root, "Chassis", BOX, "EnemySand", (0, 0.9, 0), (2.1, 0.7, 4.1))
-    part(root, "Cabin", BOX, "EnemySand", (0, 1.55, -0.4), (1.9, 0.65, 2.0))
-    part(root, "Windscreen", BOX, "Glass", (0, 1.6, 0.62), (1.8, 0.55, 0.06), rot=(-15, 0, 0))
-    part(root, "GunMount", CYLINDER, "Metal", (0, 2.05, -0.6), (0.3, 0.35, 0.3))
-    part(root, "Gun", BOX, "Metal", (0, 2.2, 0.1), (0.12, 0.12, 1.4))
-    wheels(root, [(-1.1, 0.45, 1.3), (1.1, 0.45, 1.3), (-1.1, 0.45, -1.3), (1.1, 0.45, -1.3)], 0.45, 0.35)
-    bar, fill = health_bar(root, 3.2)
-    dot = minimap_dot(root, size=8)
-    enemy_health(root, bar, fill, dot, 1500)
-    wreck(root, 1.6)
-    return root
-
-
-def antitank():
-    root = Obj("AntiTankGun", tag="Enemy", layer=ENEMY, active=False)
-    root.add("PhysicsBody", mass=900, isKinematic=True, useGravity=False)
-    root.add("BoxCollider", size=[2.4, 2.6, 3.2], center=[0, 1.3, 0])
-    gun = root.child("Gun", pos=(0, 0, 0))
-    part(gun, "Carriage", BOX, "TankDark", (0, 0.55, -0.3), (1.2, 0.3, 2.2))
-    part(gun, "Shield", BOX, "TankGreen", (0, 1.05, 0.5), (2.0, 1.0, 0.08), rot=(-8, 0, 0))
-    part(gun, "Barrel", CYLINDER, "Metal", (0, 1.0, 1.6), (0.18, 2.4, 0.18), rot=(90, 0, 0))
-    part(gun, "Trail", BOX, "TankDark", (0, 0.3, -1.6), (0.25, 0.2, 1.8), rot=(8, 0, 0))
-    wheels(gun, [(-0.85, 0.5, 0.2), (0.85, 0.5, 0.2)], 0.5, 0.2)
-    for i, x in enumerate((-0.8, 0.8)):
-        crew = root.child("Crew%d" % i, pos=(x, 0, -1.2))
-        soldier_body(crew, uniform="TankGreen", power=8, disappear=False)
-    bar, fill = health_bar(root, 2.8)
-    dot = minimap_dot(root, size=8)
-    enemy_health(root, bar, fill, dot, 1000)
-    wreck(root, 1.0)
-    return root
-
-
 def loose_part(root, name, pos, size, mass=15.0):
     """A piece that stays on its machine (a kinematic body) until an explosion throws it off."""
     p = root.child(name, layer=PIECE, pos=pos)
@@ -445,5 +385,5 @@ def shell(player, near, far):
     model.add("TrailRenderer", material="Smoke", time=0.25, width=0.35, color=[0.9, 0.85, 0.75, 0.6])
     root.add("TankShell", bulletspeed=140, rayDis=4, player=player.ref(), rocketModel=model.ref(),
              nearExplosions=near.ref(), farExplosions=far.ref(),
-             layerMask=mask("Default", "Enemy", "Prop", "Ground", "Wall"), itHasSFX=False)
+             layerMask=mask("Default", "Enemy", "Vehicle", "Prop", "Ground", "Wall"), itHasSFX=False)
     return root

@@ -23,6 +23,7 @@ LAYERS = {
     "Default": 0, "TransparentFX": 1, "IgnoreRaycast": 2, "UI": 5,
     "Player": 8, "Enemy": 9, "Prop": 10, "Ground": 11, "Sensor": 13, "Piece": 14,
     "Blast": 15, "Limb": 16, "Minimap": 17, "Wall": 18, "Zone": 19, "EnemyBlast": 20, "EnemySensor": 21,
+    "Vehicle": 22,
 }
 
 

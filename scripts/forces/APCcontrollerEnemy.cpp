@@ -1,0 +1,56 @@
+#include "scripts/forces/APCcontrollerEnemy.h"
+
+#include "engine/audio/AudioSource.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsBody.h"
+#include "engine/render/MeshRenderer.h"
+#include "scripts/BulletManagerEnemy.h"
+#include "scripts/GameManager.h"
+#include "scripts/HealthControllerEnemy.h"
+
+namespace tl {
+
+void APCcontrollerEnemy::Describe(TypeBuilder<APCcontrollerEnemy>& t) {
+  using C = ArmouredCarController;
+  using M = GroundEnemyMovement;
+  using W = WreckSequence;
+  t.Field("stoppingDistance", &C::stoppingDistance)
+      .Field("damage", &C::damage)
+      .Field("speed", &C::speed)
+      .Field("turnSpeed", &M::turnSpeed)
+      .Field("shootDelta", &C::shootDelta)
+      .Field("engaged", &C::engaged)
+      .Field("triggerDeath", &C::triggerDeath)
+      .Field("gunOutput", &C::gunOutput)
+      .Field("gun", &C::gun)
+      .Field("shootingTarget", &C::shootingTarget)
+      .Field("targetDir", &C::targetDir)
+      .Field("bulletManager", &C::bulletManager)
+      .Field("thisRenderer", &W::thisRenderer)
+      .Field("burnedMat", &W::burnedMat)
+      .Field("sensorCollider", &C::sensorCollider)
+      .Field("thisCollider", &C::thisCollider)
+      .Field("layerMask", &C::layerMask)
+      .Field("currentPoint", &C::currentPoint)
+      .Field("totalPoints", &C::totalPoints)
+      .Field("rayDis1", &M::rayDis1)
+      .Field("rayDis2", &M::rayDis2)
+      .Field("avoidingSpeed", &M::avoidingSpeed)
+      .Field("addingAngle1", &M::addingAngle1)
+      .Field("addingAngle2", &M::addingAngle2)
+      .Field("currentAddingAngle", &M::currentAddingAngle)
+      .Field("addingAngle", &M::addingAngle)
+      .Field("propLayer", &M::propLayer)
+      .Field("avoidingProp", &M::avoidingProp)
+      .Field("frontSensor", &M::frontSensor)
+      .Field("leftSensor", &M::leftSensor)
+      .Field("rightSensor", &M::rightSensor)
+      .Field("sensorAudioSource", &C::sensorAudioSource)
+      .Field("fireParticle", &W::fireParticle)
+      .Field("explosionParticle", &W::explosionParticle)
+      .Field("force", &W::force)
+      .Field("torqueForce", &W::torqueForce);
+  DescribeOps(t);
+}
+
+}  // namespace tl
