@@ -1,5 +1,6 @@
 #include "scripts/GameTypes.h"
 
+#include "cycling/VantrelGlobalController.h"
 #include "engine/EngineTypes.h"
 #include "engine/ai/NavMeshObstacle.h"
 #include "engine/io/TypeBuilder.h"
@@ -63,6 +64,7 @@ void RegisterGameTypes() {
   RegisterType<TutZone>("TutZone");
   RegisterType<WreckOnDeath>("WreckOnDeath");
   RegisterType<superinit>("superinit");
+  RegisterType<VantrelGlobalController>("VantrelGlobalController");
 }
 
 }  // namespace tl
