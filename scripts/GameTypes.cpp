@@ -31,6 +31,16 @@
 #include "scripts/TutZone.h"
 #include "scripts/WreckOnDeath.h"
 #include "scripts/superinit.h"
+#include "scripts/CustomizedLists.h"
+#include "scripts/FlagController.h"
+#include "scripts/LaserLineFollower.h"
+#include "scripts/LaserSensor.h"
+#include "scripts/MobileUtileScript.h"
+#include "scripts/OJig.h"
+#include "scripts/ScreamManager.h"
+#include "scripts/ShownWithDebugOverlay.h"
+#include "scripts/StayInside.h"
+#include "scripts/TestCanvas.h"
 
 namespace tl {
 
@@ -65,6 +75,16 @@ void RegisterGameTypes() {
   RegisterType<WreckOnDeath>("WreckOnDeath");
   RegisterType<superinit>("superinit");
   RegisterType<VantrelGlobalController>("VantrelGlobalController");
+  RegisterType<CustomizedLists>("CustomizedLists");
+  RegisterType<FlagController>("FlagController");
+  RegisterType<LaserLineFollower>("LaserLineFollower");
+  RegisterType<LaserSensor>("LaserSensor");
+  RegisterType<MobileUtileScript>("MobileUtileScript");
+  RegisterType<OJig>("OJig");
+  RegisterType<ScreamManager>("ScreamManager");
+  RegisterType<ShownWithDebugOverlay>("ShownWithDebugOverlay");
+  RegisterType<StayInside>("StayInside");
+  RegisterType<TestCanvas>("TestCanvas");
 }
 
 }  // namespace tl
