@@ -2,7 +2,15 @@
 
 #include <glm/geometric.hpp>
 
+#include "engine/core/Scene.h"
+#include "scripts/CameraMinimap.h"
+
 namespace tl {
+
+void StayInside::Start() {
+  if (MinimapCam) return;
+  if (CameraMinimap* cam = scene().FindFirst<CameraMinimap>(true)) MinimapCam = &cam->transform();
+}
 
 void StayInside::Update() {
   Transform* parent = transform().parent();

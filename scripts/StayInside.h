@@ -9,9 +9,12 @@ namespace tl {
 
 class StayInside : public Behaviour {
  public:
-  Ref<Transform> MinimapCam;  // expected at the top of the scene: its local position is its world one
+  // Expected at the top of the scene: its local position is its world one. Left unset (a marker in
+  // a prefab cannot name the scene's camera), it is the scene's minimap camera, found at start.
+  Ref<Transform> MinimapCam;
   float MinimapSize = 0;      // radius the marker stays within
 
+  void Start() override;
   void Update() override;
   void LateUpdate() override;
   static void Describe(TypeBuilder<StayInside>& t);

@@ -22,10 +22,31 @@ def health_bar(root, height, width=1.6):
     return bar, fill
 
 
-def minimap_dot(root, color_material="Marker", size=6):
-    dot = root.child("MinimapDot", layer=MINIMAP, pos=(0, 40, 0), scale=(size, 0.2, size))
+# The minimap camera's height, and how far from its centre a marker may stray: its markers sit just
+# under it (StayInside measures from there), and one that would leave the square view is held on
+# a disc inside it.
+MINIMAP_CAMERA_HEIGHT = 120
+MINIMAP_RADIUS = 55
+
+
+def minimap_dot(root, color_material="Marker", size=6, ground=0.0):
+    """A marker for the minimap over `root`, whose origin stands `ground` above the ground."""
+    dot = root.child("MinimapDot", layer=MINIMAP, pos=(0, MINIMAP_CAMERA_HEIGHT - 0.5 - ground, 0), scale=(size, 0.2, size))
     mesh(dot, CYLINDER, color_material, castShadows=False, receiveShadows=False)
+    dot.add("StayInside", MinimapSize=MINIMAP_RADIUS)
     return dot
+
+
+def laser_sight(parent, pos):
+    """A red laser from `pos` along the parent's forward axis to whatever it first meets."""
+    laser = parent.child("LaserSight", pos=pos)
+    head = laser.child("LaserHead")
+    beam = laser.child("Beam")
+    beam.add("LineRenderer", material="Laser", width=0.05, useWorldSpace=True, castShadows=False, receiveShadows=False)
+    beam.add("LaserLineFollower", line=beam.ref(), **{"from": laser.ref()}, to=head.ref())
+    laser.add("LaserSensor", layerMask=mask("Default", "Player", "Ground", "Prop", "Wall"), laserLength=500,
+              laserHead=head.ref(), laserLine=beam.ref())
+    return laser
 
 
 def enemy_health(root, bar, fill, dot, max_health, hittable=False, kill_count=True, ragdoll=None):
@@ -185,6 +206,7 @@ def tower_gunner():
     part(tower, "Roof", CONE, "Wood", (0, 9.2, 0), (4.0, 1.2, 4.0))
     gunner = root.child("Gunner", pos=(0, 6.1, 0))
     body = soldier_body(gunner, power=5, disappear=False)
+    laser_sight(gunner, (0.25, 1.35, 0.3))
     bar, fill = health_bar(root, 9.0, 1.2)
     dot = minimap_dot(root)
     enemy_health(root, bar, fill, dot, 400, ragdoll=body)
