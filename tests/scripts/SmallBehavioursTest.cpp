@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/ui/UiSystem.h"
+#include "scripts/CameraMinimap.h"
 #include "scripts/CustomizedLists.h"
 #include "scripts/LaserLineFollower.h"
 #include "scripts/LaserSensor.h"
@@ -82,6 +83,17 @@ TEST(StayInside, AMarkerFollowsItsParentAtItsOwnHeightAndStaysOnTheDisc) {
     EXPECT_LE(glm::length(marker.transform().position() - Vec3(0, 120, 0)), 20.001f);
   }
   EXPECT_TRUE(Near(marker.transform().position(), {-20, 120, 0}));
+}
+
+TEST(StayInside, AMarkerOfAPrefabFindsTheScenesMinimapCamera) {
+  CombatScene s;
+  SceneObject& cam = s.Object("MinimapCamera", {0, 100.5f, 0});
+  cam.AddComponent<CameraMinimap>();
+  SceneObject& enemy = s.Object("Enemy", {80, 0, 0});
+  SceneObject& marker = s.Object("Marker", {80, 100, 0}, &enemy.transform());
+  marker.AddComponent<StayInside>().MinimapSize = 20;
+  s.Frames(2);
+  EXPECT_TRUE(Near(marker.transform().position(), {20, 100, 0}));
 }
 
 class LaserSensorTest : public ::testing::Test {
