@@ -1,8 +1,8 @@
 // The authored cycles of the game scene, played on their own: the warning lamps, the braziers'
 // flicker (the busiest: a write every 0.03 s) and the meadow's sun and sky, taken as they stand
 // from assets/scenes/Game.json into a scene with the sun, at 60 frames per second. Reports the
-// time per frame against the same scene without the controllers, the material writes' share, and
-// the heap allocations of a steady frame (there should be none).
+// time per frame with all of them and with the braziers alone, against the same scene without the
+// controllers, and the heap allocations of a steady frame (there should be none).
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -40,7 +40,8 @@ struct CycledScene {
   fs::path dir;
   std::unique_ptr<Scene> scene;
 
-  explicit CycledScene(bool withCycles) {
+  // `only`: the one cycle to keep (empty: all of them); withCycles false: no controllers at all.
+  CycledScene(bool withCycles, const std::string& only) {
     RegisterGameTypes();
     dir = fs::temp_directory_path() / ("treadline-cycling-bench-" + std::to_string(::getpid()));
     fs::create_directories(dir / "scenes");
@@ -52,6 +53,12 @@ struct CycledScene {
       nlohmann::json o = {{"name", name}, {"components", nlohmann::json::array()}};
       if (withCycles) {
         nlohmann::json c = AuthoredController(game, name);
+        if (!only.empty()) {
+          nlohmann::json kept = nlohmann::json::array();
+          for (auto& cycle : c["cycles"])
+            if (cycle["name"] == only) kept.push_back(cycle);
+          c["cycles"] = kept;
+        }
         // The weather's own effect objects are not in this scene; the meadow has none.
         o["components"].push_back(c);
       }
@@ -65,8 +72,8 @@ struct CycledScene {
   ~CycledScene() { fs::remove_all(dir); }
 };
 
-void Measure(benchmark::State& state, bool withCycles) {
-  CycledScene s(withCycles);
+void Measure(benchmark::State& state, bool withCycles, const std::string& only = {}) {
+  CycledScene s(withCycles, only);
   long long news = bench::heapAllocations;
   for (auto _ : state) s.scene->Frame(kFrame);
   state.counters["allocs/frame"] =
@@ -74,9 +81,11 @@ void Measure(benchmark::State& state, bool withCycles) {
 }
 
 void BM_AuthoredCyclesFrame(benchmark::State& state) { Measure(state, true); }
+void BM_BusiestCycleFrame(benchmark::State& state) { Measure(state, true, "Braziers"); }
 void BM_SameSceneWithoutCycles(benchmark::State& state) { Measure(state, false); }
 // Two minutes of frames: every step of every cycle runs, the sky's 30 s hold and 40 s blends too.
 BENCHMARK(BM_AuthoredCyclesFrame)->Iterations(7200)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BusiestCycleFrame)->Iterations(7200)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SameSceneWithoutCycles)->Iterations(7200)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
