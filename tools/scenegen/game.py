@@ -514,11 +514,13 @@ def spawners(game_root, templates, points, hud_out):
 
 
 def minimap_camera(game_root, tank_obj):
+    # Its markers sit just under it and climb with whatever they mark (a helicopter), so it also
+    # sees above itself: an orthographic view has no eye point.
     cam = game_root.child("MinimapCamera", pos=(tank_obj.pos[0], prefabs.MINIMAP_CAMERA_HEIGHT, tank_obj.pos[2]),
                           rot=(90, 0, 0))
     cam.add("Camera", orthographic=True, orthographicSize=60, depth=2, clearFlags=SOLID_COLOR,
             backgroundColor=[0.2, 0.25, 0.2, 1], rect=[0.8153, 0.6556, 0.1688, 0.3],
-            cullingMask=mask("Default", "Ground", "Prop", "Wall", "Minimap", "Player"), nearClipPlane=0.1, farClipPlane=300)
+            cullingMask=mask("Default", "Ground", "Prop", "Wall", "Minimap", "Player"), nearClipPlane=-150, farClipPlane=300)
     cam.add("CameraMinimap", target=tank_obj.ref())
     return cam
 
