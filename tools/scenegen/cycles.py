@@ -71,9 +71,9 @@ def weather_effect(tank, kind):
     holder = tank.find("Weather") if any(c.name == "Weather" for c in tank.children) else tank.child("Weather")
     e = holder.child("Snowfall" if kind == "snow" else "Sandstorm", pos=(0, 14, 0), active=False)
     if kind == "snow":
-        e.add("ParticleEffect", material="Particle", looping=True, playOnAwake=True, emissionRate=160, startLifetime=5,
-              startSpeed=0.2, startSize=0.25, endSize=0.6, startColor=[1, 1, 1, 0.9], gravity=0.06, drag=0.2,
-              shape=SPHERE_SHAPE, shapeRadius=35, maxParticles=900, fadeOut=True)
+        e.add("ParticleEffect", material="Particle", looping=True, playOnAwake=True, emissionRate=220, startLifetime=4,
+              startSpeed=0.2, startSize=0.4, endSize=0.8, startColor=[1, 1, 1, 0.95], gravity=0.06, drag=0.2,
+              shape=SPHERE_SHAPE, shapeRadius=28, maxParticles=960, fadeOut=True)
     else:
         e.add("ParticleEffect", material="Dust", looping=True, playOnAwake=True, emissionRate=60, startLifetime=4,
               startSpeed=4, startSize=4, endSize=3, startColor=[0.86, 0.72, 0.5, 0.35], gravity=0.01, drag=0.1,
