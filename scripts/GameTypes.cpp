@@ -1,5 +1,6 @@
 #include "scripts/GameTypes.h"
 
+#include "cycling/VantrelGlobalController.h"
 #include "engine/EngineTypes.h"
 #include "engine/ai/NavMeshObstacle.h"
 #include "engine/io/TypeBuilder.h"
@@ -54,6 +55,16 @@
 #include "scripts/forces/sensors/APCsensorEnemy.h"
 #include "scripts/forces/sensors/TowermanEnemySensor.h"
 #include "scripts/superinit.h"
+#include "scripts/CustomizedLists.h"
+#include "scripts/FlagController.h"
+#include "scripts/LaserLineFollower.h"
+#include "scripts/LaserSensor.h"
+#include "scripts/MobileUtileScript.h"
+#include "scripts/OJig.h"
+#include "scripts/ScreamManager.h"
+#include "scripts/ShownWithDebugOverlay.h"
+#include "scripts/StayInside.h"
+#include "scripts/TestCanvas.h"
 
 namespace tl {
 
@@ -111,6 +122,17 @@ void RegisterGameTypes() {
   RegisterType<MachineGunSensor>("MachineGunSensor");
   RegisterType<HelicopterControllerEnemy>("HelicopterControllerEnemy");
   RegisterType<HelicopterSensorEnemy>("HelicopterSensorEnemy");
+  RegisterType<VantrelGlobalController>("VantrelGlobalController");
+  RegisterType<CustomizedLists>("CustomizedLists");
+  RegisterType<FlagController>("FlagController");
+  RegisterType<LaserLineFollower>("LaserLineFollower");
+  RegisterType<LaserSensor>("LaserSensor");
+  RegisterType<MobileUtileScript>("MobileUtileScript");
+  RegisterType<OJig>("OJig");
+  RegisterType<ScreamManager>("ScreamManager");
+  RegisterType<ShownWithDebugOverlay>("ShownWithDebugOverlay");
+  RegisterType<StayInside>("StayInside");
+  RegisterType<TestCanvas>("TestCanvas");
 }
 
 }  // namespace tl

@@ -28,6 +28,7 @@ struct RemapTable {
 
 struct FieldInfo {
   std::string name;
+  std::string alias;  // an older key that loads as the same field (empty: none); files never give both
   std::string kind;  // "bool", "int", "float", "string", "vec3", "ref<Transform>", "list<float>", ...
   std::function<void*(void* owner)> address;
   std::function<void(void* member, const nlohmann::json&, LoadContext&)> read;  // throws on bad data
@@ -50,7 +51,7 @@ struct TypeInfo {
   std::function<Component*(SceneObject&)> addTo;  // adds a default-constructed instance
 
   const FieldInfo* Field(std::string_view n) const {
-    for (auto& f : fields) if (f.name == n) return &f;
+    for (auto& f : fields) if (f.name == n || (!f.alias.empty() && f.alias == n)) return &f;
     return nullptr;
   }
   const OpInfo* Op(std::string_view n) const {

@@ -28,6 +28,8 @@ void ReadRecord(const TypeInfo& type, void* record, const nlohmann::json& j, Loa
   for (auto it = j.begin(); it != j.end(); ++it) {
     const FieldInfo* f = type.Field(it.key());
     if (!f) throw FieldError("unknown field \"" + it.key() + "\" of " + type.name);
+    if (!f->alias.empty() && it.key() == f->alias && j.contains(f->name))
+      throw FieldError("\"" + f->name + "\" and its older name \"" + f->alias + "\" are both given; keep one");
     try {
       f->read(f->address(record), it.value(), ctx);
     } catch (const FieldError& e) {

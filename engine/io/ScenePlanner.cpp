@@ -233,6 +233,10 @@ void ScenePlanner::PlanComponent(int object, const json& c, int scope, size_t in
       Fail(file, path, typeName + "." + k, "unknown field" + DidYouMean(k, known));
       continue;
     }
+    if (!f->alias.empty() && k == f->alias && c.contains(f->name)) {
+      Fail(file, path, typeName + "." + k, "\"" + f->name + "\" and its older name \"" + k + "\" are both given; keep one");
+      continue;
+    }
     plan_.writes.push_back({object, ci, f, &it.value(), scope, file});
   }
 }

@@ -36,8 +36,15 @@ class TypeBuilder {
     if constexpr (Codec::kRefs)
       f.remap = [](void* m, const RemapTable& map) { Codec::Remap(*static_cast<M*>(m), map); };
     for (auto& existing : info_.fields)
-      if (existing.name == f.name) { existing = std::move(f); return *this; }
+      if (existing.name == f.name) { f.alias = existing.alias; existing = std::move(f); return *this; }
     info_.fields.push_back(std::move(f));
+    return *this;
+  }
+
+  // Lets files name the declared field `name` by an older key as well: t.Alias("time", "delay").
+  TypeBuilder& Alias(const std::string& name, std::string olderKey) {
+    for (auto& f : info_.fields)
+      if (f.name == name) f.alias = std::move(olderKey);
     return *this;
   }
 

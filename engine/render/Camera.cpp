@@ -32,7 +32,9 @@ Mat4 Camera::worldToCameraMatrix() const {
 
 Mat4 Camera::projectionMatrix() const {
   float a = aspect();
-  float n = std::max(nearClipPlane, 1e-3f);
+  // An orthographic view has no eye point, so its near plane may lie behind the camera: the
+  // minimap looks down on markers that climb above it with their helicopters.
+  float n = orthographic ? nearClipPlane : std::max(nearClipPlane, 1e-3f);
   float f = std::max(farClipPlane, n + 1e-3f);
   if (orthographic) {
     float h = orthographicSize;

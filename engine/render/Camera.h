@@ -15,7 +15,7 @@ class Camera : public Component {
   enum class ClearFlags { Skybox, SolidColor, Depth, Nothing };
 
   float fieldOfView = 60.f;  // vertical, degrees
-  float nearClipPlane = 0.3f;
+  float nearClipPlane = 0.3f;  // may be negative for an orthographic camera: it then sees behind itself
   float farClipPlane = 1000.f;
   Vec4 rect{0, 0, 1, 1};     // viewport x, y, width, height as fractions of the screen
   float depth = 0.f;

@@ -21,14 +21,15 @@ struct Stripe {
   int from, to;  // pixel columns, inclusive
 };
 
-// The red runs along one pixel row of a PNG.
-std::vector<Stripe> RedStripes(const std::string& png, int y) {
+// The red runs along one pixel row of a PNG, left of `right` (the minimap, whose enemy dots are red
+// too, stands at the row's right end: a row that runs into it loses marks from the count).
+std::vector<Stripe> RedStripes(const std::string& png, int y, int right) {
   int w = 0, h = 0, n = 0;
   unsigned char* px = stbi_load(png.c_str(), &w, &h, &n, 3);
   std::vector<Stripe> out;
   if (!px) return out;
   bool inside = false;
-  for (int x = 0; x < w; ++x) {
+  for (int x = 0; x < std::min(w, right); ++x) {
     const unsigned char* p = px + (size_t(y) * size_t(w) + size_t(x)) * 3;
     bool red = p[0] > 170 && p[1] < 120 && p[2] < 110;
     if (red && !inside) out.push_back({x, x});
@@ -92,7 +93,7 @@ TEST_P(KillMarkRow, EveryFilledMarkStandsApartInsideTheHud) {
   ASSERT_EQ(run.watch("EnemySpawner.totalEnemies"), marks);
   ASSERT_EQ(run.watch("EnemySpawner.starCount"), marks) << "every mark filled";
 
-  std::vector<Stripe> stripes = RedStripes(run.screenshot(), kRowY);
+  std::vector<Stripe> stripes = RedStripes(run.screenshot(), kRowY, kMinimapLeft);
   ASSERT_EQ(int(stripes.size()), marks) << "level " << level << ": " << marks << " marks, each one red stripe";
   for (size_t i = 0; i < stripes.size(); ++i) {
     EXPECT_GE(stripes[i].to - stripes[i].from + 1, 4) << "mark " << i << " is a stripe, not a speck";

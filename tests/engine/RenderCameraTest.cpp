@@ -113,6 +113,21 @@ TEST_F(RenderCameraTest, OrthographicViewKeepsSizeWithDistance) {
   EXPECT_NEAR(north.z, 50, 1e-3);
 }
 
+TEST_F(RenderCameraTest, AnOrthographicNearPlaneBehindTheCameraShowsWhatIsAboveIt) {
+  Camera& c = Make({0, 50, 0}, math::Euler(90, 0, 0));
+  c.orthographic = true;
+  c.nearClipPlane = -30;
+  c.farClipPlane = 100;
+  auto depth = [&](const Vec3& p) { return (c.projectionMatrix() * c.worldToCameraMatrix() * Vec4(p, 1.f)).z; };
+  EXPECT_GT(depth({0, 70, 0}), -1.f) << "20 above the camera is drawn";
+  EXPECT_LT(depth({0, 70, 0}), depth({0, 0, 0})) << "and in front of what is below";
+  EXPECT_LT(depth({0, 90, 0}), -1.f) << "beyond the near plane is clipped";
+  c.orthographic = false;
+  const Mat4 clamped = c.projectionMatrix();
+  c.nearClipPlane = 1e-3f;
+  EXPECT_EQ(clamped, c.projectionMatrix()) << "a perspective view keeps its near plane in front of the eye";
+}
+
 TEST_F(RenderCameraTest, MainCameraIsTheTaggedOneElseTheLowestDepth) {
   EXPECT_EQ(Camera::Main(scene), nullptr);
   Camera& a = Make({0, 0, 0}, math::Identity);

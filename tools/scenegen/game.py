@@ -4,6 +4,7 @@ import random
 
 from scene import *
 from levels import LEVELS, THEMES
+import cycles
 import prefabs
 import vehicles
 
@@ -817,10 +818,13 @@ def extra_guns(tank_obj, bullets):
 
 
 def minimap_camera(game_root, tank_obj):
-    cam = game_root.child("MinimapCamera", pos=(tank_obj.pos[0], 120, tank_obj.pos[2]), rot=(90, 0, 0))
+    # Its markers sit just under it and climb with whatever they mark (a helicopter), so it also
+    # sees above itself: an orthographic view has no eye point.
+    cam = game_root.child("MinimapCamera", pos=(tank_obj.pos[0], prefabs.MINIMAP_CAMERA_HEIGHT, tank_obj.pos[2]),
+                          rot=(90, 0, 0))
     cam.add("Camera", orthographic=True, orthographicSize=60, depth=2, clearFlags=SOLID_COLOR,
             backgroundColor=[0.2, 0.25, 0.2, 1], rect=[0.8153, 0.6556, 0.1688, 0.3],
-            cullingMask=mask("Default", "Ground", "Prop", "Wall", "Minimap", "Player"), nearClipPlane=1, farClipPlane=300)
+            cullingMask=mask("Default", "Ground", "Prop", "Wall", "Minimap", "Player"), nearClipPlane=-150, farClipPlane=300)
     cam.add("CameraMinimap", target=tank_obj.ref())
     return cam
 
@@ -885,6 +889,10 @@ def build():
                             joystickManager=ho["joystick_panel"].ref(), gameManager=gm.ref())
 
     sun_obj = sun()
+    for env, th in zip(envs, THEMES):
+        cycles.add_theme_cycle(env, th, sun_obj, tank_obj)
+    tank_dot = prefabs.minimap_dot(tank_obj, "PlayerMarker", size=7, ground=tank_obj.pos[1])
+    tank_dot.components[-1]["MinimapCam"] = mm_cam.ref()
     gm.add("GameManager",
            enemy1InLevel=[l[0] for l in LEVELS], enemy2InLevel=[l[1] for l in LEVELS],
            enemy3InLevel=[l[2] for l in LEVELS], enemy4InLevel=[l[3] for l in LEVELS],
@@ -910,5 +918,7 @@ def build():
     towers(w, cam3)
     roots = [settings_object(), sun_obj, gm, w, airfield] + envs + [sp_root, lp_root, tank_obj, rig, follow, menu_cam, game_root,
                                                           pools_root, templates_root, menu_canvas, top, panels_canvas,
-                                                          tut_ui, tut_stuff, events, vehicles.traffic()]
+                                                          tut_ui, tut_stuff, events, vehicles.traffic(),
+                                                          cycles.landmarks()]
+    roots += cycles.frame_time_display()
     return roots

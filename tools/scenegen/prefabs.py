@@ -22,10 +22,31 @@ def health_bar(root, height, width=1.6):
     return bar, fill
 
 
-def minimap_dot(root, color_material="Marker", size=6):
-    dot = root.child("MinimapDot", layer=MINIMAP, pos=(0, 40, 0), scale=(size, 0.2, size))
+# The minimap camera's height, and how far from its centre a marker may stray: its markers sit just
+# under it (StayInside measures from there), and one that would leave the square view is held on
+# a disc inside it.
+MINIMAP_CAMERA_HEIGHT = 120
+MINIMAP_RADIUS = 55
+
+
+def minimap_dot(root, color_material="Marker", size=6, ground=0.0):
+    """A marker for the minimap over `root`, whose origin stands `ground` above the ground."""
+    dot = root.child("MinimapDot", layer=MINIMAP, pos=(0, MINIMAP_CAMERA_HEIGHT - 0.5 - ground, 0), scale=(size, 0.2, size))
     mesh(dot, CYLINDER, color_material, castShadows=False, receiveShadows=False)
+    dot.add("StayInside", MinimapSize=MINIMAP_RADIUS)
     return dot
+
+
+def laser_sight(parent, pos):
+    """A red laser from `pos` along the parent's forward axis to whatever it first meets."""
+    laser = parent.child("LaserSight", pos=pos)
+    head = laser.child("LaserHead")
+    beam = laser.child("Beam")
+    beam.add("LineRenderer", material="Laser", width=0.05, useWorldSpace=True, castShadows=False, receiveShadows=False)
+    beam.add("LaserLineFollower", line=beam.ref(), **{"from": laser.ref()}, to=head.ref())
+    laser.add("LaserSensor", layerMask=mask("Default", "Player", "Ground", "Prop", "Wall"), laserLength=500,
+              laserHead=head.ref(), laserLine=beam.ref())
+    return laser
 
 
 def enemy_health(root, bar, fill, dot, max_health, hittable=False, kill_count=True, ragdoll=None):
@@ -275,9 +296,7 @@ def tower_gunner():
     root.add("CapsuleCollider", radius=0.45, height=1.9, center=[0, 0.95, 0])
     body, limbs = soldier_body(root, power=5, disappear=False, arm_rifle=False, animator=GUNNER_ANIMATOR)
     gun, muzzle = rifle(limbs["Torso"])
-    laser = muzzle.child("Laser")
-    laser.add("LineRenderer", material="Laser", positions=[[0, 0, 0], [0, 0, 45]], width=0.03,
-              color=[1, 0.15, 0.1, 0.8], useWorldSpace=False, castShadows=False)
+    laser = laser_sight(muzzle, (0, 0, 0))
     shot = root.child("ShotSound", pos=(0, 1.5, 0))
     shot.add("AudioSource", clip="rifle", volume=0.8, spatialBlend=1, minDistance=12, maxDistance=220)
     bar, fill = health_bar(root, 2.4, 1.2)

@@ -1,0 +1,12 @@
+// The kind of a cycled material property, stored in scene files as its integer value.
+#pragma once
+
+namespace tl {
+
+enum class PropertyType {
+  Float = 0,  // the material's float property
+  Bool = 1,   // the material's integer property (1 or 0) and a shader keyword switched with it
+  Color = 2,  // the material's colour property
+};
+
+}  // namespace tl

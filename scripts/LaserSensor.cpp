@@ -1,0 +1,25 @@
+#include "scripts/LaserSensor.h"
+
+#include "engine/core/Scene.h"
+#include "engine/physics/PhysicsWorld.h"
+
+namespace tl {
+
+void LaserSensor::Update() {
+  Transform* head = laserHead.Get();
+  PhysicsWorld* physics = scene().Get<PhysicsWorld>();
+  if (!head || !physics) return;
+  const Vec3 from = transform().position();
+  const Vec3 forward = transform().forward();
+  if (physics->Raycast(from, forward, kRayLength, layerMask, hit)) head->SetPosition(hit.point);
+  else head->SetPosition(from + forward * laserLength);
+}
+
+void LaserSensor::Describe(TypeBuilder<LaserSensor>& t) {
+  t.Field("layerMask", &LaserSensor::layerMask);
+  t.Field("laserLine", &LaserSensor::laserLine);
+  t.Field("laserLength", &LaserSensor::laserLength);
+  t.Field("laserHead", &LaserSensor::laserHead);
+}
+
+}  // namespace tl
