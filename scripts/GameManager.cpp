@@ -127,6 +127,9 @@ void GameManager::CameraStateButton() {
       SetActive(turretSensor, false);
       SetActive(joystickPanel, true);
       SetActive(firstSpawner, true);
+      // Two view presses at the zone end the tutorial before the turret step, which is what
+      // normally shows the fire button; without it the level could be neither won nor lost.
+      SetActive(shootBtn, true);
     }
   } else {
     fpsView = true;

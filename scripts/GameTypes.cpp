@@ -23,6 +23,7 @@
 #include "scripts/RagdollManager.h"
 #include "scripts/Rotator.h"
 #include "scripts/ShellManager.h"
+#include "scripts/ShowWhileActive.h"
 #include "scripts/TankAvoidSensor.h"
 #include "scripts/TankController.h"
 #include "scripts/TankShell.h"
@@ -56,6 +57,7 @@ void RegisterGameTypes() {
   RegisterType<RagdollManager>("RagdollManager");
   RegisterType<Rotator>("Rotator");
   RegisterType<ShellManager>("ShellManager");
+  RegisterType<ShowWhileActive>("ShowWhileActive");
   RegisterType<TankAvoidSensor>("TankAvoidSensor");
   RegisterType<TankController>("TankController");
   RegisterType<TankShell>("TankShell");

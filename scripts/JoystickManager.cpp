@@ -1,6 +1,7 @@
 #include "scripts/JoystickManager.h"
 
 #include "engine/core/Scene.h"
+#include "engine/core/SceneObject.h"
 #include "engine/input/Input.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
@@ -14,7 +15,10 @@ void JoystickManager::Start() {
 }
 
 void JoystickManager::Update() {
-  if (eventSystem && eventSystem->currentSelectedGameObject()) return;
+  // A press on a button leaves the joystick alone, but only while that button is on screen: the
+  // play button hides itself with the menu, and keys could not drive until the next press else.
+  SceneObject* selected = eventSystem ? eventSystem->currentSelectedGameObject() : nullptr;
+  if (selected && selected->activeInHierarchy()) return;
   Input* input = scene().engine().input;
   if (!input) return;
   Vec2 pointer = input->pointerPosition();

@@ -183,9 +183,13 @@ def tank():
     fps_cam.add("AudioListener")
     turret_sensor = gun.child("TurretSensor", layer=LAYERS["Sensor"], active=False)
     turret_sensor.add("PhysicsBody", isKinematic=True, useGravity=False)
-    # Thin and a little left of the bore: turning right onto the target, it trips once the bore is
-    # well inside the target rather than at its edge.
+    # Thin and a little left of the bore near the tank: turning right onto the target, it trips once
+    # the bore is well inside the target rather than at its edge. Farther out it widens, so that a
+    # turret sweeping past a distant target cannot step over it between two physics steps, and it
+    # reaches across the whole battlefield: wherever the player stops, the target can be aimed at.
     turret_sensor.add("BoxCollider", isTrigger=True, size=[0.3, 2.0, 70], center=[-0.8, 0, 38])
+    turret_sensor.add("BoxCollider", isTrigger=True, size=[4, 4, 140], center=[-0.8, 0, 143])
+    turret_sensor.add("BoxCollider", isTrigger=True, size=[10, 8, 240], center=[-0.8, 0, 333])
 
     sensor = t.child("AvoidSensor", layer=LAYERS["Sensor"])
     sensor.add("BoxCollider", isTrigger=True, size=[2.8, 1.2, 2.5], center=[0, 0.2, 4.4])
@@ -419,6 +423,15 @@ def panels(gm):
     return canvas, win, lose, number, reward, hide, glow
 
 
+def chevron(parent, color, width):
+    """A downward-pointing marker with a dark edge, readable against sky and ground alike."""
+    edge = ui(parent, "Edge", size=(width, width * 0.8))
+    image(edge, (0.05, 0.05, 0.05, 0.85), TRIANGLE_DOWN, raycastTarget=False)
+    fill = ui(edge, "Fill", pos=(0, width * 0.06), size=(width * 0.72, width * 0.58))
+    image(fill, color, TRIANGLE_DOWN, raycastTarget=False)
+    return edge
+
+
 def tutorial_ui(turret_sensor):
     tut = Obj("TutorialUI", layer=UI, active=False)
     tut.add("Canvas", sortingOrder=7)
@@ -461,6 +474,12 @@ def tutorial_world(gm, game_objects):
     target.overrides = {"HealthControllerEnemy.killCount": False,
                         "HealthControllerEnemy.gameCamera": game_objects["camera3rd"].ref()}
     stuff.attach(target)
+    # A chevron over the target while the turret sensor waits for it: the player sees where to aim.
+    marker = stuff.child("TargetMarker", layer=UI, pos=(38, 5.5, 5), scale=(0.03, 0.03, 0.03), active=False)
+    marker.add("Canvas", worldSpace=True, sortingOrder=-5)
+    rect(marker, (0.5, 0.5), (0.5, 0.5), (0, 0), (200, 160))
+    chevron(marker, (1.0, 0.85, 0.1, 0.95), 200)
+    stuff.add("ShowWhileActive", watched=game_objects["turret_sensor"].ref(), shown=marker.ref())
     zone.add("TutZone", antitankTut=target.ref(), bottomPanel=game_objects["bottom"].ref(), gameManager=gm.ref())
     return stuff, target
 
@@ -539,7 +558,8 @@ def build():
     top, coin_text = top_bar()
     panels_canvas, win, lose, number, reward, hide, glow = panels(gm)
     tut_ui, hints = tutorial_ui(tp["turret_sensor"])
-    tut_stuff, tut_target = tutorial_world(gm, {"bottom": ho["bottom"], "camera3rd": cam3})
+    tut_stuff, tut_target = tutorial_world(gm, {"bottom": ho["bottom"], "camera3rd": cam3,
+                                                "turret_sensor": tp["turret_sensor"]})
     envs = [environment(i, th) for i, th in enumerate(THEMES)]
     events = Obj("EventSystem")
     events.add("EventSystem")
