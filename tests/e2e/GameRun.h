@@ -48,11 +48,11 @@ class GameRun {
     return *this;
   }
 
-  // Plays `seconds` of game time at 60 frames per second; the report lands in report().
-  void Play(double seconds, const std::string& scene = "--scene=1") {
+  // Plays `seconds` of game time at 60 frames per second (or `fps`); the report lands in report().
+  void Play(double seconds, const std::string& scene = "--scene=1", int fps = 60) {
     std::ostringstream cmd;
     cmd << "timeout 300 '" << TL_BINARY << "' --headless " << scene << " --seconds " << seconds
-        << " --fps 60 --seed 3 --data-dir '" << (dir_ / "data").string() << "' --report '"
+        << " --fps " << fps << " --seed 3 --data-dir '" << (dir_ / "data").string() << "' --report '"
         << (dir_ / "report.json").string() << "'";
     if (hasInput_) cmd << " --input '" << (dir_ / "input.txt").string() << "'";
     for (auto& w : watches_) cmd << " --watch '" << w << "'";
