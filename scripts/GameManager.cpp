@@ -177,9 +177,12 @@ void GameManager::LoseDelay() {
   int reward = levelReward + (currentLevel - 1) * upLevelReward;
   if (levelNumberText) levelNumberText->text = std::to_string(currentLevel);
   if (levelRewardText) levelRewardText->text = std::to_string(reward);
+  int net = reward - lossRepairCost;
+  if (repairCostText) repairCostText->text = "-" + std::to_string(lossRepairCost);
+  if (netChangeText) netChangeText->text = (net > 0 ? "+" : "") + std::to_string(net);
   SetActive(losePanel, true);
   for (auto* o : {&canvasMinimap, &cameraMinimap, &bottomPanel, &joystickPanel, &FPSpanel}) SetActive(*o, false);
-  ChangeCoin(reward - 300);
+  ChangeCoin(net);
 }
 
 void GameManager::ChangeCoin(int changeAmount) {
@@ -366,6 +369,8 @@ void GameManager::Describe(TypeBuilder<GameManager>& t) {
       .Field("joystickPanel", &GameManager::joystickPanel)
       .Field("tankHealthbar", &GameManager::tankHealthbar)
       .Field("levelNumberText", &GameManager::levelNumberText)
+      .Field("repairCostText", &GameManager::repairCostText)
+      .Field("netChangeText", &GameManager::netChangeText)
       .Field("levelRewardText", &GameManager::levelRewardText)
       .Field("hideEffect", &GameManager::hideEffect)
       .Field("tutUI", &GameManager::tutUI)

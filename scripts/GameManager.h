@@ -43,6 +43,9 @@ class GameManager : public Behaviour {
   int levelReward = 100;   // fixed in code, not authored
   int upLevelReward = 25;  // fixed in code, not authored
   Ref<Text> levelNumberText, levelRewardText;
+  // The loss panel's second line: what the repairs cost and what the balance does in the end.
+  int lossRepairCost = 300;  // fixed in code, not authored
+  Ref<Text> repairCostText, netChangeText;
   Ref<SceneObject> hideEffect, tutUI, tutStuff, firstSpawner, turretSensor;
   std::vector<Ref<SceneObject>> handTuts;
   bool tutorial = false;

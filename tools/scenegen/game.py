@@ -400,27 +400,39 @@ def panels(gm):
     canvas = Obj("Panels", layer=UI)
     canvas.add("Canvas", sortingOrder=10)
 
-    def result_panel(name, title, color, caption):
+    # Each line is a caption ending left of the box's middle and a value starting right of it, so
+    # that no number is ever drawn over its caption.
+    def line_caption(box, name, caption, y):
+        label(box, name, caption, (0.5, 0.5), (-140, y), (260, 40), 26, (1, 1, 1, 0.8), MIDDLE_RIGHT)
+
+    def line_value(parent, name, y, color, anchor=(0.5, 0.5)):
+        return label(parent, name, "", anchor, (110, y), (200, 44), 32, color, MIDDLE_LEFT, True)
+
+    def result_panel(name, title, color, caption, lines):
         p = stretch(canvas, name, active=False)
         image(p, (0, 0, 0, 0.55))
-        box = panel(p, "Box", (0.5, 0.5), (0, 0), (560, 380), (0.08, 0.09, 0.1, 0.94))
+        box = panel(p, "Box", (0.5, 0.5), (0, 0), (560, 400), (0.08, 0.09, 0.1, 0.94))
         label(box, "Title", title, (0.5, 1), (0, -55), (520, 70), 52, color, bold=True)
-        label(box, "LevelCaption", caption, (0.5, 0.5), (-80, 55), (260, 40), 26, (1, 1, 1, 0.8), MIDDLE_RIGHT)
-        label(box, "RewardCaption", "REWARD", (0.5, 0.5), (-80, 5), (260, 40), 26, (1, 1, 1, 0.8), MIDDLE_RIGHT)
-        btn(box, "ContinueBtn", "CONTINUE", (0.5, 0), (-125, 70), (220, 76), gm, "GameManager.ContinueBtn", font=28)
-        btn(box, "HomeBtn", "HOME", (0.5, 0), (125, 70), (200, 76), gm, "GameManager.HomeBtn",
+        for caption_name, text_value, y in [("LevelCaption", caption, 85), ("RewardCaption", "REWARD", 45)] + lines:
+            line_caption(box, caption_name, text_value, y)
+        btn(box, "ContinueBtn", "CONTINUE", (0.5, 0), (-125, 65), (220, 76), gm, "GameManager.ContinueBtn", font=28)
+        btn(box, "HomeBtn", "HOME", (0.5, 0), (125, 65), (200, 76), gm, "GameManager.HomeBtn",
             color=(0.25, 0.28, 0.32, 1), text_color=WHITE, font=28)
         return p
 
-    win = result_panel("WinPanel", "VICTORY", (0.4, 0.95, 0.45, 1), "NEXT LEVEL")
-    lose = result_panel("LosePanel", "TANK LOST", (0.95, 0.35, 0.3, 1), "LEVEL")
+    win = result_panel("WinPanel", "VICTORY", (0.4, 0.95, 0.45, 1), "NEXT LEVEL", [])
+    lose = result_panel("LosePanel", "TANK LOST", (0.95, 0.35, 0.3, 1), "LEVEL",
+                        [("RepairCaption", "REPAIRS", 5), ("NetCaption", "NET CHANGE", -35)])
+    lose_box = lose.find("Box")
+    repair = line_value(lose_box, "RepairCost", 5, (0.95, 0.45, 0.4, 1))
+    net = line_value(lose_box, "NetChange", -35, WHITE)
     # One level and one reward label serve both panels; they stay empty until a panel shows.
-    number = label(canvas, "LevelNumber", "", (0.5, 0.5), (80, 55), (200, 44), 34, WHITE, MIDDLE_LEFT, True)
-    reward = label(canvas, "LevelReward", "", (0.5, 0.5), (80, 5), (200, 44), 34, ACCENT, MIDDLE_LEFT, True)
+    number = line_value(canvas, "LevelNumber", 85, WHITE)
+    reward = line_value(canvas, "LevelReward", 45, ACCENT)
     hide = stretch(canvas, "HideEffect", active=False)
     image(hide, (0, 0, 0, 1))
     glow = glow_overlay(canvas)
-    return canvas, win, lose, number, reward, hide, glow
+    return canvas, win, lose, number, reward, hide, glow, (repair, net)
 
 
 def chevron(parent, color, width):
@@ -556,7 +568,7 @@ def build():
     pools_root, shell_pool = pools(tank_obj)
     menu_canvas, play_btn, shop_rows, gun_btns = menu(gm)
     top, coin_text = top_bar()
-    panels_canvas, win, lose, number, reward, hide, glow = panels(gm)
+    panels_canvas, win, lose, number, reward, hide, glow, (repair, net) = panels(gm)
     tut_ui, hints = tutorial_ui(tp["turret_sensor"])
     tut_stuff, tut_target = tutorial_world(gm, {"bottom": ho["bottom"], "camera3rd": cam3,
                                                 "turret_sensor": tp["turret_sensor"]})
@@ -616,6 +628,7 @@ def build():
            winPanel=win.ref(), losePanel=lose.ref(), canvasMinimap=ho["minimap"].ref(), cameraMinimap=mm_cam.ref(),
            bottomPanel=ho["bottom"].ref(), shootBtn=ho["shoot_btn"].ref(), joystickPanel=ho["joystick_panel"].ref(),
            tankHealthbar=ho["health_bar"].ref(), levelNumberText=number.ref(), levelRewardText=reward.ref(),
+           repairCostText=repair.ref(), netChangeText=net.ref(),
            hideEffect=hide.ref(), tutUI=tut_ui.ref(), tutStuff=tut_stuff.ref(), firstSpawner=spawner.ref(),
            turretSensor=tp["turret_sensor"].ref(), handTuts=[h.ref() for h in hints],
            upgradePricesText=[shop_rows[k][1].ref() for k in ("Damage", "Armour", "Wheels", "Reload")],
