@@ -6,6 +6,7 @@
 #include "scripts/AreaDamager.h"
 #include "scripts/AutoDisable.h"
 #include "scripts/CamCam.h"
+#include "scripts/CameraFitsWidget.h"
 #include "scripts/CameraMinimap.h"
 #include "scripts/CutoutMaskUI.h"
 #include "scripts/DesktopControls.h"
@@ -40,6 +41,7 @@ void RegisterGameTypes() {
   RegisterType<AreaDamager>("AreaDamager");
   RegisterType<AutoDisable>("AutoDisable");
   RegisterType<CamCam>("CamCam");
+  RegisterType<CameraFitsWidget>("CameraFitsWidget");
   RegisterType<CameraMinimap>("CameraMinimap");
   RegisterType<CutoutMaskUI>("CutoutMaskUI");
   RegisterType<DesktopControls>("DesktopControls");

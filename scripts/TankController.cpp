@@ -62,14 +62,10 @@ void TankController::Update() {
     rotValue = mainDir.x * rotSpeed * kTunedFrameTime;
 
     if (output && crosshair)
-      if (auto* physics = scene().Get<PhysicsWorld>()) {
-        RaycastHit hit;
-        if (physics->Raycast(output->position(), output->forward(), outputRayDis, crosshairMask, hit))
-          if (Camera* cam = Camera::Main(scene())) {
-            Vec3 s = cam->WorldToScreenPoint(hit.point);
-            Vec3 old = crosshair->position();
-            crosshair->SetPosition(math::Smooth(old, s, dt, stoppingSpeed));
-          }
+      if (Camera* cam = Camera::Main(scene())) {
+        Vec3 s = cam->WorldToScreenPoint(AimPoint());
+        Vec3 old = crosshair->position();
+        crosshair->SetPosition(math::Smooth(old, s, dt, stoppingSpeed));
       }
     currentTurretAngle = currentTurretAngle + (0.f - currentTurretAngle) * math::Clamp01(dt);
     if (turret) turret->SetLocalRotation(math::AngleAxis(currentTurretAngle, math::Right));
@@ -80,6 +76,16 @@ void TankController::Update() {
   if (dustParticle1) dustParticle1->emissionRate = rate;
   if (dustParticle2) dustParticle2->emissionRate = rate;
   Grounding();
+}
+
+Vec3 TankController::AimPoint() const {
+  Vec3 from = output->position(), along = output->forward();
+  auto* physics = scene().Get<PhysicsWorld>();
+  RaycastHit hit;
+  if (physics && physics->Raycast(from, along, outputRayDis, crosshairMask, hit)) return hit.point;
+  // Nothing within reach: the crosshair still shows where the gun points, at the ray's far end,
+  // rather than staying wherever it was put for one window size.
+  return from + along * outputRayDis;
 }
 
 void TankController::TurretRotation() {

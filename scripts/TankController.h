@@ -83,6 +83,8 @@ class TankController : public Behaviour {
   void FixedUpdate() override;
 
   void TurretRotation();
+  // What the gun is aimed at: the first thing the aiming ray strikes, else the ray's far end.
+  Vec3 AimPoint() const;
   void TankMovement();
   void TankRotation();
   void MoveChain();

@@ -44,7 +44,13 @@ int Input::KeySlot(Key key) {
   return -1;  // a character key of another layout: not bound to anything
 }
 
-Vec2 Input::ToScreen(float windowX, float windowY) const { return {windowX, float(screenHeight_) - windowY}; }
+Vec2 Input::FingerToScreen(float x, float y) const {
+  return {x * float(screenWidth_), float(screenHeight_) - y * float(screenHeight_)};
+}
+
+Vec2 Input::ToScreen(float windowX, float windowY) const {
+  return {windowX * pointerScale_.x, float(screenHeight_) - windowY * pointerScale_.y};
+}
 
 // ---------------------------------------------------------------- feeding
 
@@ -71,15 +77,15 @@ void Input::HandleSdlEvent(const SDL_Event& e) {
       if (e.tfinger.touchId == SDL_MOUSE_TOUCHID || owner_ != PointerOwner::None) break;
       owner_ = PointerOwner::Finger;
       fingerId_ = e.tfinger.fingerId;
-      PointerDown(ToScreen(e.tfinger.x * float(screenWidth_), e.tfinger.y * float(screenHeight_)));
+      PointerDown(FingerToScreen(e.tfinger.x, e.tfinger.y));
       break;
     case SDL_FINGERMOTION:
       if (owner_ == PointerOwner::Finger && e.tfinger.fingerId == fingerId_)
-        PointerMove(ToScreen(e.tfinger.x * float(screenWidth_), e.tfinger.y * float(screenHeight_)));
+        PointerMove(FingerToScreen(e.tfinger.x, e.tfinger.y));
       break;
     case SDL_FINGERUP:
       if (owner_ != PointerOwner::Finger || e.tfinger.fingerId != fingerId_) break;
-      PointerMove(ToScreen(e.tfinger.x * float(screenWidth_), e.tfinger.y * float(screenHeight_)));
+      PointerMove(FingerToScreen(e.tfinger.x, e.tfinger.y));
       PointerUp();
       owner_ = PointerOwner::None;
       break;

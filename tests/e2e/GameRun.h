@@ -43,6 +43,13 @@ class GameRun {
     hasInput_ = true;
     return *this;
   }
+  // Renders offscreen at this window size and saves the last frame; see screenshotPath().
+  GameRun& Screenshot(int width, int height) {
+    extraArgs_ = " --size " + std::to_string(width) + "x" + std::to_string(height) + " --screenshot '" +
+                 screenshotPath().string() + "'";
+    return *this;
+  }
+  std::filesystem::path screenshotPath() const { return dir_ / "shot.png"; }
   GameRun& Watch(const std::string& expr) {
     watches_.push_back(expr);
     return *this;
@@ -56,6 +63,7 @@ class GameRun {
         << (dir_ / "report.json").string() << "'";
     if (hasInput_) cmd << " --input '" << (dir_ / "input.txt").string() << "'";
     for (auto& w : watches_) cmd << " --watch '" << w << "'";
+    cmd << extraArgs_;
     cmd << " > '" << (dir_ / "out.txt").string() << "' 2>&1";
     exitCode_ = std::system(cmd.str().c_str());
     std::ifstream in(dir_ / "report.json");
@@ -89,6 +97,7 @@ class GameRun {
   std::filesystem::path dir_;
   std::vector<std::string> watches_;
   bool hasInput_ = false;
+  std::string extraArgs_;
   nlohmann::json report_;
   int exitCode_ = -1;
 };

@@ -301,10 +301,16 @@ TEST_F(TankDriveTest, TheCrosshairEasesTowardsWhatTheGunPointsAt) {
   EXPECT_NEAR(crosshair.position().y, expected.y, 0.05f);
   EXPECT_NEAR(crosshair.position().z, expected.z, 0.01f);
 
+  // With nothing within reach it eases towards the ray's far end, where the gun points, instead
+  // of staying where it was.
   target.SetActive(false);
-  Vec3 stays = crosshair.position();
+  Vec3 eased = crosshair.position();
+  Vec3 farEnd = cam->WorldToScreenPoint(rig.tank->output->position() + rig.tank->output->forward() * 100.f);
   Frames(3);
-  EXPECT_EQ(crosshair.position(), stays) << "with nothing ahead the crosshair stays";
+  for (int i = 0; i < 3; ++i) eased += (farEnd - eased) * (2.f / 60.f);
+  EXPECT_NEAR(crosshair.position().x, eased.x, 0.05f);
+  EXPECT_NEAR(crosshair.position().y, eased.y, 0.05f);
+  EXPECT_GT(glm::length(Vec2(crosshair.position()) - Vec2(s)), 1.f) << "it left the old aim point";
 }
 
 struct SoundCase {

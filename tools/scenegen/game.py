@@ -14,6 +14,9 @@ rng = random.Random(7)  # the layout is authored once; a fixed seed keeps it sta
 WHITE = (1, 1, 1, 1)
 DARK = (0.06, 0.07, 0.08, 0.72)
 ACCENT = (0.98, 0.74, 0.18, 1)
+MINIMAP_SIZE = 236  # the minimap's frame, in the top right corner of the HUD
+MINIMAP_MARGIN = 12
+MINIMAP_SPAN = MINIMAP_SIZE + 2 * MINIMAP_MARGIN
 
 
 # ---------------------------------------------------------------- the world
@@ -256,6 +259,12 @@ def cameras(tank_obj):
 
 # ---------------------------------------------------------------- the interface
 
+def screen_canvas(obj, order):
+    """A canvas laid out for 1280 x 720 and scaled with the window's height: every window from 4:3
+    to 21:9 shows the same layout, with the corners' widgets kept in their corners."""
+    return obj.add("Canvas", sortingOrder=order, referenceResolution=[1280, 720], matchWidthOrHeight=1)
+
+
 def panel(parent, name, anchor, pos, size, color=DARK, **kw):
     p = ui(parent, name, anchor=anchor, pos=pos, size=size, **kw)
     image(p, color, ROUNDED, cornerRadius=12, raycastTarget=False)
@@ -280,8 +289,22 @@ def btn(parent, name, caption, anchor, pos, size, target, call, argument=None, c
 
 def hud(game_root, gm, tank_obj):
     canvas = game_root.child("HUD", layer=UI)
-    canvas.add("Canvas", sortingOrder=0)
+    screen_canvas(canvas, 0)
     out = {}
+    # First-person overlay: a gunner's sight between two letterbox bands. It comes first on the
+    # canvas so that the bands lie under every other widget; the top band stops short of the
+    # minimap, whose camera image is drawn beneath the whole interface.
+    fps = stretch(canvas, "FPSpanel", active=False)
+    for name, a, amax, width, x in (("Top", (0, 0.86), (1, 1), -MINIMAP_SPAN, -MINIMAP_SPAN / 2),
+                                    ("Bottom", (0, 0), (1, 0.14), 0, 0)):
+        band = ui(fps, name, anchor=a, anchor_max=amax, pos=(x, 0), size=(width, 0))
+        image(band, (0, 0, 0, 0.75), raycastTarget=False)
+    sight = ui(fps, "Sight", size=(120, 120))
+    image(sight, (1, 1, 1, 0.95), ELLIPSE, outlineWidth=3, raycastTarget=False)
+    for name, pos, size in (("H", (0, 0), (220, 3)), ("V", (0, 0), (3, 220))):
+        l = ui(fps, "Line" + name, pos=pos, size=size)
+        image(l, (1, 1, 1, 0.9), raycastTarget=False)
+    out["fps_panel"], out["sight"] = fps, sight
     # The joystick: it floats to wherever the finger first touches the left of the screen.
     jp = ui(canvas, "JoystickPanel", anchor=(0, 0), anchor_max=(0.55, 0.8), size=(0, 0))
     ring = ui(jp, "Ring", size=(200, 200))
@@ -318,7 +341,8 @@ def hud(game_root, gm, tank_obj):
     image(filled, (0.95, 0.25, 0.15, 1), ELLIPSE, raycastTarget=False)
     out["kill_row"], out["blank_star"] = row, star
     # Minimap frame (the minimap camera draws inside it).
-    mm = ui(canvas, "CanvasMinimap", anchor=(1, 1), pos=(-130, -130), size=(236, 236))
+    mm = ui(canvas, "CanvasMinimap", anchor=(1, 1), pos=(-MINIMAP_SPAN / 2, -MINIMAP_SPAN / 2),
+            size=(MINIMAP_SIZE, MINIMAP_SIZE))
     image(mm, (0.9, 0.9, 0.9, 0.9), ROUNDED, cornerRadius=10, outlineWidth=4, raycastTarget=False)
     me = ui(mm, "Player", size=(14, 14))
     image(me, (0.25, 0.95, 0.35, 1), ELLIPSE, raycastTarget=False)
@@ -329,17 +353,6 @@ def hud(game_root, gm, tank_obj):
     dot = ui(ch, "Dot", size=(6, 6))
     image(dot, (1, 1, 1, 1), ELLIPSE, raycastTarget=False)
     out["crosshair3rd"] = ch
-    # First-person overlay: a gunner's sight.
-    fps = stretch(canvas, "FPSpanel", active=False)
-    for name, a, amax in (("Top", (0, 0.86), (1, 1)), ("Bottom", (0, 0), (1, 0.14))):
-        band = ui(fps, name, anchor=a, anchor_max=amax, size=(0, 0))
-        image(band, (0, 0, 0, 0.75), raycastTarget=False)
-    sight = ui(fps, "Sight", size=(120, 120))
-    image(sight, (1, 1, 1, 0.95), ELLIPSE, outlineWidth=3, raycastTarget=False)
-    for name, pos, size in (("H", (0, 0), (220, 3)), ("V", (0, 0), (3, 220))):
-        l = ui(fps, "Line" + name, pos=pos, size=size)
-        image(l, (1, 1, 1, 0.9), raycastTarget=False)
-    out["fps_panel"], out["sight"] = fps, sight
     return canvas, out
 
 
@@ -351,12 +364,15 @@ def glow_overlay(parent):
 
 def menu(gm):
     canvas = Obj("MenuCanvas", layer=UI)
-    canvas.add("Canvas", sortingOrder=5)
-    label(canvas, "Title", "TREADLINE", (0.5, 1), (0, -90), (800, 110), 92, (1, 1, 1, 1), bold=True)
-    label(canvas, "Subtitle", "drive · aim · fire", (0.5, 1), (0, -160), (600, 40), 26, (1, 1, 1, 0.8))
-    play = btn(canvas, "PlayBtn", "PLAY", (0.5, 0), (0, 110), (300, 96), gm, "GameManager.PlayBtn", font=44)
+    screen_canvas(canvas, 5)
+    # Sized to their text and kept below the coins, so that a 4:3 window has room for all three.
+    label(canvas, "Title", "TREADLINE", (0.5, 1), (0, -110), (520, 84), 84, (1, 1, 1, 1), bold=True)
+    label(canvas, "Subtitle", "drive · aim · fire", (0.5, 1), (0, -170), (400, 36), 26, (1, 1, 1, 0.8))
+    # The play button keeps to the bottom right and the workshop to the left, so that even a 4:3
+    # window has room for both side by side.
+    play = btn(canvas, "PlayBtn", "PLAY", (1, 0), (-210, 110), (300, 96), gm, "GameManager.PlayBtn", font=44)
     # The shop: four upgrade rows and the extra guns.
-    shop = panel(canvas, "Shop", (0, 0.5), (300, -20), (520, 430))
+    shop = panel(canvas, "Shop", (0, 0.5), (300, -50), (520, 430))
     label(shop, "Heading", "WORKSHOP", (0.5, 1), (0, -30), (480, 40), 30, ACCENT, bold=True)
     rows = {}
     names = [("Damage", "UpgradeDamageBtn"), ("Armour", "UpgradeArmorBtn"), ("Wheels", "UpgradeWheelsBtn"),
@@ -388,7 +404,7 @@ def menu(gm):
 
 def top_bar():
     canvas = Obj("TopBar", layer=UI)
-    canvas.add("Canvas", sortingOrder=8)
+    screen_canvas(canvas, 8)
     coins = panel(canvas, "Coins", (0, 1), (130, -40), (220, 52))
     icon = ui(coins, "Icon", anchor=(0, 0.5), pos=(30, 0), size=(32, 32))
     image(icon, ACCENT, ELLIPSE, raycastTarget=False)
@@ -398,7 +414,7 @@ def top_bar():
 
 def panels(gm):
     canvas = Obj("Panels", layer=UI)
-    canvas.add("Canvas", sortingOrder=10)
+    screen_canvas(canvas, 10)
 
     # Each line is a caption ending left of the box's middle and a value starting right of it, so
     # that no number is ever drawn over its caption.
@@ -446,10 +462,10 @@ def chevron(parent, color, width):
 
 def tutorial_ui(turret_sensor):
     tut = Obj("TutorialUI", layer=UI, active=False)
-    tut.add("Canvas", sortingOrder=7)
+    screen_canvas(tut, 7)
     # The aiming hint rides on the turret sensor, which is active exactly while the player aims.
     aim = turret_sensor.child("AimHint", layer=UI)
-    aim.add("Canvas", sortingOrder=7)
+    screen_canvas(aim, 7)
 
     def hint(i, anchor, pos, caption, point_at, active, parent=tut):
         h = ui(parent, "Hint%d" % i, anchor=anchor, pos=pos, size=(360, 120), active=active)
@@ -461,7 +477,8 @@ def tutorial_ui(turret_sensor):
         return h
 
     hints = [
-        hint(0, (0.3, 0.45), (0, 0), "Drag anywhere on the left to drive into the marked zone", (0, -60), True),
+        # Shown over the menu too: right of the workshop and above the play button, over nothing.
+        hint(0, (1, 0.5), (-215, 40), "Drag anywhere on the left to drive into the marked zone", (0, -60), True),
         hint(1, (1, 0), (-400, 230), "Switch to the gunner's view", (70, -120), False),
         hint(2, (0.5, 0.75), (0, 0), "Drag to turn the turret onto the target", (0, -70), True, aim),
         hint(3, (1, 0), (-260, 330), "Fire!", (130, -150), False),
@@ -543,12 +560,13 @@ def spawners(game_root, templates, points, hud_out):
     return main, extra
 
 
-def minimap_camera(game_root, tank_obj):
+def minimap_camera(game_root, tank_obj, frame):
     cam = game_root.child("MinimapCamera", pos=(tank_obj.pos[0], 120, tank_obj.pos[2]), rot=(90, 0, 0))
     cam.add("Camera", orthographic=True, orthographicSize=60, depth=2, clearFlags=SOLID_COLOR,
             backgroundColor=[0.2, 0.25, 0.2, 1], rect=[0.8153, 0.6556, 0.1688, 0.3],
             cullingMask=mask("Default", "Ground", "Prop", "Wall", "Minimap", "Player"), nearClipPlane=1, farClipPlane=300)
     cam.add("CameraMinimap", target=tank_obj.ref())
+    cam.add("CameraFitsWidget", widget=frame.ref(), inset=6)
     return cam
 
 
@@ -560,7 +578,7 @@ def build():
     rig, cam3, follow, menu_cam = cameras(tank_obj)
     game_root = Obj("Game", active=False)
     hud_canvas, ho = hud(game_root, gm, tank_obj)
-    mm_cam = minimap_camera(game_root, tank_obj)
+    mm_cam = minimap_camera(game_root, tank_obj, ho["minimap"])
     templates_root, templates = enemy_templates(cam3)
     sp_root, points = spawn_points()
     lp_root, lpoints = level_points()
