@@ -21,6 +21,7 @@
 #include "scripts/LookAtCamera.h"
 #include "scripts/PieceController.h"
 #include "scripts/PropController.h"
+#include "scripts/RangeMarker.h"
 #include "scripts/RagdollManager.h"
 #include "scripts/Rotator.h"
 #include "scripts/ShellManager.h"
@@ -56,6 +57,7 @@ void RegisterGameTypes() {
   RegisterType<LookAtCamera>("LookAtCamera");
   RegisterType<PieceController>("PieceController");
   RegisterType<PropController>("PropController");
+  RegisterType<RangeMarker>("RangeMarker");
   RegisterType<RagdollManager>("RagdollManager");
   RegisterType<Rotator>("Rotator");
   RegisterType<ShellManager>("ShellManager");

@@ -89,6 +89,13 @@ def environment(index, theme):
         else:
             rock(decor, "Rock%d" % n, (x, 0.3, z), local.uniform(1.2, 3.0), "Rock")
         n += 1
+    # Earth banks over the boundary walls, in the ground's own material: the edge of the field reads
+    # as terrain rather than as a grey stripe across the horizon.
+    berms = env.child("Berms")
+    for i, (x, z, sx, sz) in enumerate([(0, HALF + 4, FIELD + 60, 26), (0, -HALF - 4, FIELD + 60, 26),
+                                        (HALF + 4, 0, 26, FIELD + 60), (-HALF - 4, 0, 26, FIELD + 60)]):
+        b = berms.child("Berm%d" % i, pos=(x, -1.0, z), scale=(sx, 9, sz))
+        mesh(b, SPHERE, theme["ground"], castShadows=False)
     # A ring of hills beyond the walls closes the horizon.
     hills = env.child("Hills")
     for i in range(28):
@@ -109,8 +116,7 @@ def world():
     for i, (pos, size) in enumerate([((0, 1.5, HALF + 4), (FIELD + 20, 3, 10)), ((0, 1.5, -HALF - 4), (FIELD + 20, 3, 10)),
                                      ((HALF + 4, 1.5, 0), (10, 3, FIELD + 20)), ((-HALF - 4, 1.5, 0), (10, 3, FIELD + 20))]):
         wall = walls.child("Wall%d" % i, pos=pos)
-        wall.add("BoxCollider", size=list(size))
-        part(wall, "Mesh", BOX, "Concrete", (0, 0, 0), size)
+        wall.add("BoxCollider", size=list(size))  # seen as an earth bank: each environment's Berms
     return w
 
 
@@ -504,7 +510,7 @@ def tutorial_world(gm, game_objects):
                         "HealthControllerEnemy.gameCamera": game_objects["camera3rd"].ref()}
     stuff.attach(target)
     # A chevron over the target while the turret sensor waits for it: the player sees where to aim.
-    marker = stuff.child("TargetMarker", layer=UI, pos=(38, 5.5, 5), scale=(0.03, 0.03, 0.03), active=False)
+    marker = stuff.child("TargetMarker", layer=UI, pos=(38, 7.5, 5), scale=(0.014, 0.014, 0.014), active=False)
     marker.add("Canvas", worldSpace=True, sortingOrder=-5)
     rect(marker, (0.5, 0.5), (0.5, 0.5), (0, 0), (200, 160))
     chevron(marker, (1.0, 0.85, 0.1, 0.95), 200)
@@ -611,7 +617,9 @@ def build():
                           healthCanvas=ho["health_bar"].ref(), fullHealthColor=[0.2, 0.85, 0.25, 1],
                           midHealthColor=[0.95, 0.85, 0.2, 1], lowHealthColor=[0.95, 0.45, 0.1, 1],
                           zeroHealthColor=[0.85, 0.1, 0.1, 1], reduceGlowSpeed=1, glowImage=glow.ref())
-    tank_obj.add("TankController", acceleration=10, stoppingSpeed=2, rotSpeed=12, chainSpeed=0.6, turretSpeed=14,
+    # The hull turns rotSpeed x 50 / 60 degrees a second (about 50) and the turret turretSpeed (40):
+    # a new player faces an enemy beside the tank in about two seconds.
+    tank_obj.add("TankController", acceleration=10, stoppingSpeed=2, rotSpeed=60, chainSpeed=0.6, turretSpeed=40,
                  outputRayDis=200, speedFactor=0.4, speedLimit=1, tankGuns=[g.ref() for g in tank_guns],
                  turretBody=tp["turret_body"].ref(), turret=tp["gun"].ref(), output=tp["muzzle"].ref(),
                  crosshair=ho["crosshair3rd"].ref(), chainRenderer1=tp["track_l"].ref(),
