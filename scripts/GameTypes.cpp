@@ -10,6 +10,7 @@
 #include "scripts/CameraMinimap.h"
 #include "scripts/CutoutMaskUI.h"
 #include "scripts/DesktopControls.h"
+#include "scripts/DeviceHint.h"
 #include "scripts/Enabler.h"
 #include "scripts/EnemySpawner.h"
 #include "scripts/EnemySpawnerUnlimmited.h"
@@ -46,6 +47,7 @@ void RegisterGameTypes() {
   RegisterType<CameraMinimap>("CameraMinimap");
   RegisterType<CutoutMaskUI>("CutoutMaskUI");
   RegisterType<DesktopControls>("DesktopControls");
+  RegisterType<DeviceHint>("DeviceHint");
   RegisterType<Enabler>("Enabler");
   RegisterType<EnemySpawner>("EnemySpawner");
   RegisterType<EnemySpawnerUnlimmited>("EnemySpawnerUnlimmited");

@@ -126,7 +126,11 @@ void Input::HandleSdlEvent(const SDL_Event& e) {
   }
 }
 
+Key Input::BoundKey(Action a) { return kBindings[size_t(a)].keys[0]; }
+int Input::BoundButton(Action a) { return kBindings[size_t(a)].buttons[0]; }
+
 void Input::PointerDown(Vec2 position) {
+  lastDevice_ = InputDevice::Pointer;
   pending_.position = position;
   if (pending_.held) return;
   pending_.upFirst = pending_.up;
@@ -146,6 +150,7 @@ void Input::KeyDown(Key key) {
   int s = KeySlot(key);
   if (s < 0 || (keys_[size_t(s)] & kHeld)) return;
   keys_[size_t(s)] |= kHeld | kPendingDown;
+  lastDevice_ = InputDevice::Keyboard;
 }
 
 void Input::KeyUp(Key key) {
@@ -168,6 +173,7 @@ void Input::ControllerButton(int32_t controllerId, SDL_GameControllerButton butt
   uint32_t bit = ButtonBit(button);
   if (!c || !bit) return;
   if (down && !(c->held & bit)) {
+    lastDevice_ = InputDevice::Controller;
     c->held |= bit;
     c->pendingDown |= bit;
   } else if (!down) {
@@ -182,6 +188,7 @@ void Input::ControllerAxis(int32_t controllerId, SDL_GameControllerAxis axis, fl
   if (axis == SDL_CONTROLLER_AXIS_LEFTX) c->stick.x = value;
   else if (axis == SDL_CONTROLLER_AXIS_LEFTY) c->stick.y = -value;
   else if (axis == SDL_CONTROLLER_AXIS_TRIGGERRIGHT) c->rightTrigger = value;
+  if (std::fabs(value) > kStickDeadZone) lastDevice_ = InputDevice::Controller;  // a resting stick's drift is not use
 }
 
 void Input::ReleaseAll() {

@@ -22,6 +22,8 @@ namespace tl {
 class InputSource;
 
 enum class Action { Fire, SwitchView, Confirm, Back };
+// What the player last used: the hints speak of fingers, keys or pad buttons accordingly.
+enum class InputDevice { Pointer, Keyboard, Controller };
 using Key = SDL_Keycode;  // SDLK_SPACE, SDLK_w, SDLK_LEFT, ...
 
 class Input {
@@ -75,6 +77,11 @@ class Input {
 
   Vec2 MoveAxis() const;  // length at most 1; x right, y forward/up
   bool GetAction(Action a) const { return actionHeld_[size_t(a)]; }
+  // The device of the latest press, key or stick push (the pointer until anything else is used).
+  InputDevice lastDevice() const { return lastDevice_; }
+  // The first key and pad button bound to an action (SDLK_UNKNOWN or -1 when there is none).
+  static Key BoundKey(Action a);
+  static int BoundButton(Action a);
   bool GetActionDown(Action a) const { return actionDown_[size_t(a)]; }
 
  private:
@@ -113,6 +120,7 @@ class Input {
   double playTime_ = 0;
   int screenWidth_ = 1280, screenHeight_ = 720;
   Vec2 pointerScale_{1.f, 1.f};
+  InputDevice lastDevice_ = InputDevice::Pointer;
 };
 
 }  // namespace tl

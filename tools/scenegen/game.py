@@ -473,22 +473,32 @@ def tutorial_ui(turret_sensor):
     aim = turret_sensor.child("AimHint", layer=UI)
     screen_canvas(aim, 7)
 
-    def hint(i, anchor, pos, caption, point_at, active, parent=tut):
+    def hint(i, anchor, pos, captions, point_at, active, parent=tut):
+        """captions: what to say to a finger or mouse, to a keyboard and to a pad ({Fire} and
+        {SwitchView} become the bound key or button)."""
         h = ui(parent, "Hint%d" % i, anchor=anchor, pos=pos, size=(360, 120), active=active)
         bubble = ui(h, "Bubble", size=(360, 70), pos=(0, 25))
         image(bubble, (0.05, 0.05, 0.05, 0.82), ROUNDED, cornerRadius=14, raycastTarget=False)
-        label(bubble, "Text", caption, (0.5, 0.5), (0, 0), (340, 60), 24, WHITE, bold=True)
+        caption = label(bubble, "Text", captions[0], (0.5, 0.5), (0, 0), (340, 60), 24, WHITE, bold=True)
+        caption.add("DeviceHint", label=caption.ref(), touchText=captions[0], keyboardText=captions[1],
+                    controllerText=captions[2])
         hand = ui(h, "Hand", pos=point_at, size=(46, 46))
         image(hand, ACCENT, ELLIPSE, raycastTarget=False)
         return h
 
     hints = [
         # Shown over the menu too: right of the workshop and above the play button, over nothing.
-        hint(0, (1, 0.5), (-215, 40), "Drag anywhere on the left to drive into the marked zone", (0, -60), True),
-        hint(1, (1, 0), (-400, 230), "Switch to the gunner's view", (70, -120), False),
-        hint(2, (0.5, 0.75), (0, 0), "Drag to turn the turret onto the target", (0, -70), True, aim),
-        hint(3, (1, 0), (-260, 330), "Fire!", (130, -150), False),
-        hint(4, (1, 0), (-400, 230), "Back to the driving view", (70, -120), False),
+        hint(0, (1, 0.5), (-215, 40), ("Drag anywhere on the left to drive into the marked zone",
+                                       "Drive into the marked zone with W A S D",
+                                       "Drive into the marked zone with the left stick"), (0, -60), True),
+        hint(1, (1, 0), (-400, 230), ("Switch to the gunner's view", "{SwitchView}: switch to the gunner's view",
+                                      "{SwitchView}: switch to the gunner's view"), (70, -120), False),
+        hint(2, (0.5, 0.75), (0, 0), ("Drag to turn the turret onto the target",
+                                      "Turn the turret onto the target with A and D",
+                                      "Turn the turret onto the target with the left stick"), (0, -70), True, aim),
+        hint(3, (1, 0), (-260, 330), ("Fire!", "{Fire}: fire!", "{Fire}: fire!"), (130, -150), False),
+        hint(4, (1, 0), (-400, 230), ("Back to the driving view", "{SwitchView}: back to the driving view",
+                                      "{SwitchView}: back to the driving view"), (70, -120), False),
     ]
     # Hint 3 dims the screen everywhere except around the fire button.
     cover_mask = ui(hints[3], "Spotlight", anchor=(0.5, 0.5), pos=(130, -200), size=(210, 210))
