@@ -296,6 +296,17 @@ void GameManager::BuyUpgrade(int row) {
   }
 }
 
+bool GameManager::CanBuyUpgrade(int row) const {
+  if (row < 0 || row > 3) return false;
+  int level = *const_cast<GameManager*>(this)->Row(row).level;
+  if (level < 1 || level >= UpgradeTopLevel(row)) return false;
+  return coinCount >= upgradePrices[size_t(level - 1)];
+}
+
+bool GameManager::CanBuyTankGun(int n) const {
+  return n >= 0 && size_t(n) < tankGunPrices.size() && coinCount >= tankGunPrices[size_t(n)];
+}
+
 void GameManager::BuyTankGun(int n) {
   if (n < 0 || size_t(n) >= tankGunPrices.size()) return;
   int price = tankGunPrices[size_t(n)];

@@ -21,6 +21,7 @@
 #include "scripts/LevelLoader.h"
 #include "scripts/LookAtCamera.h"
 #include "scripts/PieceController.h"
+#include "scripts/PriceButton.h"
 #include "scripts/PropController.h"
 #include "scripts/RangeMarker.h"
 #include "scripts/RagdollManager.h"
@@ -58,6 +59,7 @@ void RegisterGameTypes() {
   RegisterType<LevelLoader>("LevelLoader");
   RegisterType<LookAtCamera>("LookAtCamera");
   RegisterType<PieceController>("PieceController");
+  RegisterType<PriceButton>("PriceButton");
   RegisterType<PropController>("PropController");
   RegisterType<RangeMarker>("RangeMarker");
   RegisterType<RagdollManager>("RagdollManager");

@@ -397,6 +397,7 @@ def menu(gm):
             image(e, (1, 1, 1, 0.5), ELLIPSE, outlineWidth=2, raycastTarget=False)
         b = btn(row, "Buy", "", (1, 0.5), (-75, 0), (130, 48), gm, "GameManager." + op, font=22)
         price = label(b, "Price", "100", (0.5, 0.5), (0, 0), (130, 48), 24, (0.1, 0.1, 0.1, 1), bold=True)
+        b.add("PriceButton", gameManager=gm.ref(), upgradeRow=k, face=b.ref(), price=price.ref())
         rows[title] = (dots, price)
     guns = ui(shop, "Guns", anchor=(0.5, 0), pos=(0, 50), size=(490, 70))
     label(guns, "Label", "FREE EXTRA GUNS", (0.5, 1), (0, 0), (480, 24), 18, (1, 1, 1, 0.85), bold=True)
@@ -404,6 +405,7 @@ def menu(gm):
     for i, name in enumerate(["MG L", "MG R", "FLAME L", "FLAME R"]):
         gb = btn(guns, "BuyGun%d" % i, name, (0, 0.5), (62 + i * 122, -14), (112, 44), gm, "GameManager.BuyTankGun",
                  argument=i, color=(0.3, 0.7, 0.35, 1), font=18)
+        gb.add("PriceButton", gameManager=gm.ref(), tankGunIndex=i, face=gb.ref())
         gun_btns.append(gb)
     return canvas, play, rows, gun_btns
 

@@ -264,7 +264,7 @@ def hut():
 
     def roof(intact):
         r = intact.child("Roof", pos=(0, 0.72, 0), scale=(1.15, 0.4, 1.2))
-        mesh(r, CONE, "Roof")
+        mesh(r, CONE, "Concrete")  # a slate roof: red on the minimap would read as an enemy
     return prop("Hut", BOX, "Plaster", s, split_box(s, 3, 2, 2), force=7, unhittable=True, extra=roof)
 
 
