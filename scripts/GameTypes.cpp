@@ -20,6 +20,7 @@
 #include "scripts/JoystickManager.h"
 #include "scripts/LevelLoader.h"
 #include "scripts/LookAtCamera.h"
+#include "scripts/OccluderHider.h"
 #include "scripts/PieceController.h"
 #include "scripts/PriceButton.h"
 #include "scripts/PropController.h"
@@ -58,6 +59,7 @@ void RegisterGameTypes() {
   RegisterType<JoystickManager>("JoystickManager");
   RegisterType<LevelLoader>("LevelLoader");
   RegisterType<LookAtCamera>("LookAtCamera");
+  RegisterType<OccluderHider>("OccluderHider");
   RegisterType<PieceController>("PieceController");
   RegisterType<PriceButton>("PriceButton");
   RegisterType<PropController>("PropController");

@@ -609,6 +609,7 @@ def build():
     tut_stuff, tut_target = tutorial_world(gm, {"bottom": ho["bottom"], "camera3rd": cam3,
                                                 "turret_sensor": tp["turret_sensor"]})
     envs = [environment(i, th) for i, th in enumerate(THEMES)]
+    cam3.add("OccluderHider", target=tank_obj.ref(), occluderRoots=[e.find("Decoration").ref() for e in envs])
     events = Obj("EventSystem")
     events.add("EventSystem")
     events.add("DesktopControls", fireButton=ho["shoot_btn"].ref(), viewButton=ho["view_btn"].ref(),
