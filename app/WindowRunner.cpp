@@ -58,6 +58,7 @@ void WindowRunner::Resized() {
   SDL_GetWindowSize(g.window(), &w, &h);
   g.OnResize(w, h);
   services_.SetScreenSize(g.width(), g.height());
+  if (w > 0 && h > 0) services_.input.SetPointerScale({float(g.width()) / float(w), float(g.height()) / float(h)});
 }
 
 void WindowRunner::SaveScreenshotNow() {

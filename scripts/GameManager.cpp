@@ -127,6 +127,9 @@ void GameManager::CameraStateButton() {
       SetActive(turretSensor, false);
       SetActive(joystickPanel, true);
       SetActive(firstSpawner, true);
+      // Two view presses at the zone end the tutorial before the turret step, which is what
+      // normally shows the fire button; without it the level could be neither won nor lost.
+      SetActive(shootBtn, true);
     }
   } else {
     fpsView = true;
@@ -174,9 +177,12 @@ void GameManager::LoseDelay() {
   int reward = levelReward + (currentLevel - 1) * upLevelReward;
   if (levelNumberText) levelNumberText->text = std::to_string(currentLevel);
   if (levelRewardText) levelRewardText->text = std::to_string(reward);
+  int net = reward - lossRepairCost;
+  if (repairCostText) repairCostText->text = "-" + std::to_string(lossRepairCost);
+  if (netChangeText) netChangeText->text = (net > 0 ? "+" : "") + std::to_string(net);
   SetActive(losePanel, true);
   for (auto* o : {&canvasMinimap, &cameraMinimap, &bottomPanel, &joystickPanel, &FPSpanel}) SetActive(*o, false);
-  ChangeCoin(reward - 300);
+  ChangeCoin(net);
 }
 
 void GameManager::ChangeCoin(int changeAmount) {
@@ -290,6 +296,17 @@ void GameManager::BuyUpgrade(int row) {
   }
 }
 
+bool GameManager::CanBuyUpgrade(int row) const {
+  if (row < 0 || row > 3) return false;
+  int level = *const_cast<GameManager*>(this)->Row(row).level;
+  if (level < 1 || level >= UpgradeTopLevel(row)) return false;
+  return coinCount >= upgradePrices[size_t(level - 1)];
+}
+
+bool GameManager::CanBuyTankGun(int n) const {
+  return n >= 0 && size_t(n) < tankGunPrices.size() && coinCount >= tankGunPrices[size_t(n)];
+}
+
 void GameManager::BuyTankGun(int n) {
   if (n < 0 || size_t(n) >= tankGunPrices.size()) return;
   int price = tankGunPrices[size_t(n)];
@@ -363,6 +380,8 @@ void GameManager::Describe(TypeBuilder<GameManager>& t) {
       .Field("joystickPanel", &GameManager::joystickPanel)
       .Field("tankHealthbar", &GameManager::tankHealthbar)
       .Field("levelNumberText", &GameManager::levelNumberText)
+      .Field("repairCostText", &GameManager::repairCostText)
+      .Field("netChangeText", &GameManager::netChangeText)
       .Field("levelRewardText", &GameManager::levelRewardText)
       .Field("hideEffect", &GameManager::hideEffect)
       .Field("tutUI", &GameManager::tutUI)

@@ -43,6 +43,9 @@ class GameManager : public Behaviour {
   int levelReward = 100;   // fixed in code, not authored
   int upLevelReward = 25;  // fixed in code, not authored
   Ref<Text> levelNumberText, levelRewardText;
+  // The loss panel's second line: what the repairs cost and what the balance does in the end.
+  int lossRepairCost = 300;  // fixed in code, not authored
+  Ref<Text> repairCostText, netChangeText;
   Ref<SceneObject> hideEffect, tutUI, tutStuff, firstSpawner, turretSensor;
   std::vector<Ref<SceneObject>> handTuts;
   bool tutorial = false;
@@ -79,6 +82,9 @@ class GameManager : public Behaviour {
   // A row's top level: the smaller of the price table's length and the row's dots. A row there
   // shows "MAX" and its button neither takes coins nor changes the level.
   int UpgradeTopLevel(int row) const;
+  // Whether the next step of an upgrade row, or an extra gun, can be bought with today's balance.
+  bool CanBuyUpgrade(int row) const;
+  bool CanBuyTankGun(int n) const;
 
   // The index into the per-level lists for the current level: authored levels repeat in a cycle.
   int LevelSlot() const;

@@ -14,11 +14,13 @@
 #include "scripts/BulletManagerPlayer.h"
 #include "scripts/CarNavigationWithoutRigidbody.h"
 #include "scripts/CamCam.h"
+#include "scripts/CameraFitsWidget.h"
 #include "scripts/CameraMinimap.h"
 #include "scripts/CutoutMaskUI.h"
 #include "scripts/DamageDirectionMarker.h"
 #include "scripts/DebugSpawner.h"
 #include "scripts/DesktopControls.h"
+#include "scripts/DeviceHint.h"
 #include "scripts/Enabler.h"
 #include "scripts/EnemySpawner.h"
 #include "scripts/EnemySpawnerUnlimmited.h"
@@ -35,11 +37,15 @@
 #include "scripts/LookAtCamera.h"
 #include "scripts/MachineGunController.h"
 #include "scripts/MachineGunSensor.h"
+#include "scripts/OccluderHider.h"
 #include "scripts/PieceController.h"
+#include "scripts/PriceButton.h"
 #include "scripts/PropController.h"
+#include "scripts/RangeMarker.h"
 #include "scripts/RagdollManager.h"
 #include "scripts/Rotator.h"
 #include "scripts/ShellManager.h"
+#include "scripts/ShowWhileActive.h"
 #include "scripts/TankAvoidSensor.h"
 #include "scripts/TankController.h"
 #include "scripts/TankShell.h"
@@ -83,11 +89,13 @@ void RegisterGameTypes() {
   RegisterType<BulletManagerPlayer>("BulletManagerPlayer");
   RegisterType<CamCam>("CamCam");
   RegisterType<CarNavigationWithoutRigidbody>("CarNavigationWithoutRigidbody");
+  RegisterType<CameraFitsWidget>("CameraFitsWidget");
   RegisterType<CameraMinimap>("CameraMinimap");
   RegisterType<CutoutMaskUI>("CutoutMaskUI");
   RegisterType<DamageDirectionMarker>("DamageDirectionMarker");
   RegisterType<DebugSpawner>("DebugSpawner");
   RegisterType<DesktopControls>("DesktopControls");
+  RegisterType<DeviceHint>("DeviceHint");
   RegisterType<Enabler>("Enabler");
   RegisterType<EnemySpawner>("EnemySpawner");
   RegisterType<EnemySpawnerUnlimmited>("EnemySpawnerUnlimmited");
@@ -100,11 +108,15 @@ void RegisterGameTypes() {
   RegisterType<JoystickManager>("JoystickManager");
   RegisterType<LevelLoader>("LevelLoader");
   RegisterType<LookAtCamera>("LookAtCamera");
+  RegisterType<OccluderHider>("OccluderHider");
   RegisterType<PieceController>("PieceController");
+  RegisterType<PriceButton>("PriceButton");
   RegisterType<PropController>("PropController");
+  RegisterType<RangeMarker>("RangeMarker");
   RegisterType<RagdollManager>("RagdollManager");
   RegisterType<Rotator>("Rotator");
   RegisterType<ShellManager>("ShellManager");
+  RegisterType<ShowWhileActive>("ShowWhileActive");
   RegisterType<TankAvoidSensor>("TankAvoidSensor");
   RegisterType<TankController>("TankController");
   RegisterType<TankShell>("TankShell");

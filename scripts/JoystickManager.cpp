@@ -1,6 +1,7 @@
 #include "scripts/JoystickManager.h"
 
 #include "engine/core/Scene.h"
+#include "engine/core/SceneObject.h"
 #include "engine/input/Input.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
@@ -14,7 +15,10 @@ void JoystickManager::Start() {
 }
 
 void JoystickManager::Update() {
-  if (eventSystem && eventSystem->currentSelectedGameObject()) return;
+  // A press on a button leaves the joystick alone, but only while that button is on screen: the
+  // play button hides itself with the menu, and keys could not drive until the next press else.
+  SceneObject* selected = eventSystem ? eventSystem->currentSelectedGameObject() : nullptr;
+  if (selected && selected->activeInHierarchy()) return;
   Input* input = scene().engine().input;
   if (!input) return;
   Vec2 pointer = input->pointerPosition();
@@ -27,11 +31,17 @@ void JoystickManager::Update() {
   }
   if (input->GetPointer()) {
     Vec3 offset{pointer.x - pointA.x, pointer.y - pointA.y, 0.f - pointA.z};
-    float radius = (rect ? rect->transform().localScale().x : transform().localScale().x) * 100.f;
+    // 100 canvas units of offset make one unit of mainDir: on a canvas scaled to the window that
+    // is 100 pixels at the layout's own size and more on a larger window, so the knob keeps to
+    // its ring and a full drag is as long a gesture on every screen.
+    Transform& own = rect ? rect->transform() : transform();
+    float canvasScale = own.parent() ? own.parent()->lossyScale().x : 1.f;
+    float pixelsPerUnit = 100.f * (canvasScale > 0 ? canvasScale : 1.f);
+    float radius = own.localScale().x * pixelsPerUnit;
     if (glm::dot(offset, offset) > radius * radius) offset = offset / glm::length(offset) * radius;
-    dir = offset / 100.f;
+    dir = offset / pixelsPerUnit;
     mainDir = {dir.x, 0.f, dir.y};
-    if (joystickIn) joystickIn->SetPosition(pointA + dir * 100.f);
+    if (joystickIn) joystickIn->SetPosition(pointA + dir * pixelsPerUnit);
   } else {
     // No finger down: the keys or the stick of a desktop player steer instead (zero when idle).
     Vec2 keys = input->MoveAxis();

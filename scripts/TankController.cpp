@@ -38,6 +38,7 @@ void TankController::Update() {
     triggerDeath = true;
     StartRoutine(Die());
   }
+  groundPull = 0;  // out of play nothing pulls; Grounding sets it again while in play
   if (!gameManager || !gameManager->mainGameIsRunning) return;
   float dt = scene().time.deltaTime();
   Vec3 mainDir = joystickManager ? joystickManager->mainDir : Vec3(0.f);
@@ -55,17 +56,16 @@ void TankController::Update() {
       rate = acceleration;
     }
     currentSpeed = math::Smooth(currentSpeed, target, dt, rate);
-    rotValue = mainDir.x * rotSpeed * dt;
+    // The yaw is applied by every physics step, so it is a turn per step: taken from the frame
+    // time it made the hull turn twice as fast at 30 frames per second as at 60. The authored
+    // rates were tuned at 60, hence that frame time here, at every frame rate.
+    rotValue = mainDir.x * rotSpeed * kTunedFrameTime;
 
     if (output && crosshair)
-      if (auto* physics = scene().Get<PhysicsWorld>()) {
-        RaycastHit hit;
-        if (physics->Raycast(output->position(), output->forward(), outputRayDis, crosshairMask, hit))
-          if (Camera* cam = Camera::Main(scene())) {
-            Vec3 s = cam->WorldToScreenPoint(hit.point);
-            Vec3 old = crosshair->position();
-            crosshair->SetPosition(math::Smooth(old, s, dt, stoppingSpeed));
-          }
+      if (Camera* cam = Camera::Main(scene())) {
+        Vec3 s = cam->WorldToScreenPoint(AimPoint());
+        Vec3 old = crosshair->position();
+        crosshair->SetPosition(math::Smooth(old, s, dt, stoppingSpeed));
       }
     currentTurretAngle = currentTurretAngle + (0.f - currentTurretAngle) * math::Clamp01(dt);
     if (turret) turret->SetLocalRotation(math::AngleAxis(currentTurretAngle, math::Right));
@@ -78,6 +78,16 @@ void TankController::Update() {
   Grounding();
 }
 
+Vec3 TankController::AimPoint() const {
+  Vec3 from = output->position(), along = output->forward();
+  auto* physics = scene().Get<PhysicsWorld>();
+  RaycastHit hit;
+  if (physics && physics->Raycast(from, along, outputRayDis, crosshairMask, hit)) return hit.point;
+  // Nothing within reach: the crosshair still shows where the gun points, at the ray's far end,
+  // rather than staying wherever it was put for one window size.
+  return from + along * outputRayDis;
+}
+
 void TankController::TurretRotation() {
   currentTurretAngle = math::Clamp(currentTurretAngle - turretValueX, -20.f, 10.f);
   if (turret) turret->SetLocalRotation(math::AngleAxis(currentTurretAngle, math::Right));
@@ -85,6 +95,9 @@ void TankController::TurretRotation() {
 }
 
 void TankController::FixedUpdate() {
+  // Every step gets the same pull: added once per frame, it would act once per frame, more at
+  // high frame rates and less at low ones.
+  if (rb && groundPull > 0) rb->AddForce(Vec3(0.f, -groundPull, 0.f), ForceMode::Force);
   TankMovement();
   TankRotation();
   MoveChain();
@@ -115,7 +128,7 @@ void TankController::Grounding() {
     if (physics->Raycast(pos, -transform().up(), outputRayDis, crosshairMask, hit)) {
       float h = pos.y - hit.point.y;
       if (h > 1.f) {
-        if (rb) rb->AddForce(Vec3(0.f, -h * groundForce, 0.f), ForceMode::Force);
+        groundPull = h * groundForce;
         onGround = false;
       } else {
         onGround = true;

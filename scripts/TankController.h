@@ -75,12 +75,16 @@ class TankController : public Behaviour {
   std::vector<Ref<MeshRenderer>> thisRenderer;
   std::string burnedMat;
   float upHealthAmount = 500;  // fixed in code
+  // The frame time the turn rate is reckoned at: the hull turns rotSpeed x this per physics step.
+  static constexpr float kTunedFrameTime = 1.f / 60.f;
 
   void Awake() override;
   void Update() override;
   void FixedUpdate() override;
 
   void TurretRotation();
+  // What the gun is aimed at: the first thing the aiming ray strikes, else the ray's far end.
+  Vec3 AimPoint() const;
   void TankMovement();
   void TankRotation();
   void MoveChain();
@@ -102,6 +106,7 @@ class TankController : public Behaviour {
   Routine Die();
   Ref<PhysicsBody> rb;
   Ref<GameManager> gameManager;
+  float groundPull = 0;  // downward force of the latest ground check, applied by every physics step
 };
 
 }  // namespace tl

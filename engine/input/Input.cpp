@@ -44,7 +44,13 @@ int Input::KeySlot(Key key) {
   return -1;  // a character key of another layout: not bound to anything
 }
 
-Vec2 Input::ToScreen(float windowX, float windowY) const { return {windowX, float(screenHeight_) - windowY}; }
+Vec2 Input::FingerToScreen(float x, float y) const {
+  return {x * float(screenWidth_), float(screenHeight_) - y * float(screenHeight_)};
+}
+
+Vec2 Input::ToScreen(float windowX, float windowY) const {
+  return {windowX * pointerScale_.x, float(screenHeight_) - windowY * pointerScale_.y};
+}
 
 // ---------------------------------------------------------------- feeding
 
@@ -71,15 +77,15 @@ void Input::HandleSdlEvent(const SDL_Event& e) {
       if (e.tfinger.touchId == SDL_MOUSE_TOUCHID || owner_ != PointerOwner::None) break;
       owner_ = PointerOwner::Finger;
       fingerId_ = e.tfinger.fingerId;
-      PointerDown(ToScreen(e.tfinger.x * float(screenWidth_), e.tfinger.y * float(screenHeight_)));
+      PointerDown(FingerToScreen(e.tfinger.x, e.tfinger.y));
       break;
     case SDL_FINGERMOTION:
       if (owner_ == PointerOwner::Finger && e.tfinger.fingerId == fingerId_)
-        PointerMove(ToScreen(e.tfinger.x * float(screenWidth_), e.tfinger.y * float(screenHeight_)));
+        PointerMove(FingerToScreen(e.tfinger.x, e.tfinger.y));
       break;
     case SDL_FINGERUP:
       if (owner_ != PointerOwner::Finger || e.tfinger.fingerId != fingerId_) break;
-      PointerMove(ToScreen(e.tfinger.x * float(screenWidth_), e.tfinger.y * float(screenHeight_)));
+      PointerMove(FingerToScreen(e.tfinger.x, e.tfinger.y));
       PointerUp();
       owner_ = PointerOwner::None;
       break;
@@ -120,7 +126,11 @@ void Input::HandleSdlEvent(const SDL_Event& e) {
   }
 }
 
+Key Input::BoundKey(Action a) { return kBindings[size_t(a)].keys[0]; }
+int Input::BoundButton(Action a) { return kBindings[size_t(a)].buttons[0]; }
+
 void Input::PointerDown(Vec2 position) {
+  lastDevice_ = InputDevice::Pointer;
   pending_.position = position;
   if (pending_.held) return;
   pending_.upFirst = pending_.up;
@@ -140,6 +150,7 @@ void Input::KeyDown(Key key) {
   int s = KeySlot(key);
   if (s < 0 || (keys_[size_t(s)] & kHeld)) return;
   keys_[size_t(s)] |= kHeld | kPendingDown;
+  lastDevice_ = InputDevice::Keyboard;
 }
 
 void Input::KeyUp(Key key) {
@@ -162,6 +173,7 @@ void Input::ControllerButton(int32_t controllerId, SDL_GameControllerButton butt
   uint32_t bit = ButtonBit(button);
   if (!c || !bit) return;
   if (down && !(c->held & bit)) {
+    lastDevice_ = InputDevice::Controller;
     c->held |= bit;
     c->pendingDown |= bit;
   } else if (!down) {
@@ -176,6 +188,7 @@ void Input::ControllerAxis(int32_t controllerId, SDL_GameControllerAxis axis, fl
   if (axis == SDL_CONTROLLER_AXIS_LEFTX) c->stick.x = value;
   else if (axis == SDL_CONTROLLER_AXIS_LEFTY) c->stick.y = -value;
   else if (axis == SDL_CONTROLLER_AXIS_TRIGGERRIGHT) c->rightTrigger = value;
+  if (std::fabs(value) > kStickDeadZone) lastDevice_ = InputDevice::Controller;  // a resting stick's drift is not use
 }
 
 void Input::ReleaseAll() {

@@ -22,6 +22,8 @@ namespace tl {
 class InputSource;
 
 enum class Action { Fire, SwitchView, Confirm, Back };
+// What the player last used: the hints speak of fingers, keys or pad buttons accordingly.
+enum class InputDevice { Pointer, Keyboard, Controller };
 using Key = SDL_Keycode;  // SDLK_SPACE, SDLK_w, SDLK_LEFT, ...
 
 class Input {
@@ -38,6 +40,9 @@ class Input {
   // (y down) into the game's screen pixels (y up) with the screen height.
   void HandleSdlEvent(const SDL_Event& e);
   void SetScreenSize(int width, int height) { screenWidth_ = width; screenHeight_ = height; }
+  // Drawable pixels per window point along x and y (2 on a HiDPI display): mouse events come in
+  // points while the screen is laid out in pixels.
+  void SetPointerScale(Vec2 pixelsPerPoint) { pointerScale_ = pixelsPerPoint; }
   // The end of one frame's input and the start of the next: last frame's presses and releases
   // end, everything received since the last call becomes current.
   void NewFrame();
@@ -72,6 +77,11 @@ class Input {
 
   Vec2 MoveAxis() const;  // length at most 1; x right, y forward/up
   bool GetAction(Action a) const { return actionHeld_[size_t(a)]; }
+  // The device of the latest press, key or stick push (the pointer until anything else is used).
+  InputDevice lastDevice() const { return lastDevice_; }
+  // The first key and pad button bound to an action (SDLK_UNKNOWN or -1 when there is none).
+  static Key BoundKey(Action a);
+  static int BoundButton(Action a);
   bool GetActionDown(Action a) const { return actionDown_[size_t(a)]; }
 
  private:
@@ -93,7 +103,8 @@ class Input {
   // kHeld is the latest state as events arrive; kCurHeld, kDown and kUp are the current frame's.
   enum KeyBits : uint8_t { kHeld = 1, kPendingDown = 2, kPendingUp = 4, kDown = 8, kUp = 16, kCurHeld = 32 };
   Controller* FindController(int32_t id, bool create);
-  Vec2 ToScreen(float windowX, float windowY) const;
+  Vec2 ToScreen(float windowX, float windowY) const;  // a mouse position in window points
+  Vec2 FingerToScreen(float x, float y) const;        // a touch, in fractions of the window
   void UpdateActions();
   bool ActionHeldNow(Action a) const;
   bool ActionPressedThisFrame(Action a) const;
@@ -108,6 +119,8 @@ class Input {
   InputSource* source_ = nullptr;
   double playTime_ = 0;
   int screenWidth_ = 1280, screenHeight_ = 720;
+  Vec2 pointerScale_{1.f, 1.f};
+  InputDevice lastDevice_ = InputDevice::Pointer;
 };
 
 }  // namespace tl

@@ -20,6 +20,9 @@ class Canvas : public Component {
   // real one: by the width at matchWidthOrHeight 0, by the height at 1, a geometric blend between.
   Vec2 referenceResolution{0.f, 0.f};
   float matchWidthOrHeight = 0.f;
+  // The player's own enlargement of the whole canvas on top of the fit (a HUD-scale setting);
+  // 1 is the authored size.
+  float userScale = 1.f;
   float scaleFactor = 1.f;  // without a reference resolution: pixels per canvas unit
   // Laid out in its own canvas units (its RectTransform's size) and placed by its transform: the
   // position is the rectangle's pivot in the world and the lossy scale turns canvas units into

@@ -14,7 +14,8 @@ enum class ImageType { Simple, Filled };
 // Horizontal: origin 0 fills from the left, 1 from the right. Vertical: 0 from the bottom, 1 from
 // the top. Radial360: the sweep starts at 0 bottom, 1 right, 2 top, 3 left.
 enum class FillMethod { Horizontal, Vertical, Radial360 };
-enum class ImageShape { Rectangle, Rounded, Ellipse };
+// TriangleDown points at what is below it: a marker over an enemy or a target.
+enum class ImageShape { Rectangle, Rounded, Ellipse, TriangleDown };
 
 class Image : public Graphic {
  public:

@@ -167,6 +167,8 @@ void UiPainter::BuildOutline(const Image& image, const Rect& r, float inset) {
       float a = 2.f * math::Pi * float(k) / float(n);
       outline_.push_back(c + radius * Vec2(std::cos(a), std::sin(a)));
     }
+  } else if (image.shape == ImageShape::TriangleDown) {
+    outline_.insert(outline_.end(), {{(x0 + x1) * 0.5f, y0}, {x1, y1}, {x0, y1}});  // counter-clockwise
   } else if (rr > 0.5f) {
     const Vec3 corners[] = {{x1 - rr, y0 + rr, -90.f}, {x1 - rr, y1 - rr, 0.f}, {x0 + rr, y1 - rr, 90.f},
                             {x0 + rr, y0 + rr, 180.f}};
@@ -201,7 +203,8 @@ void UiPainter::PaintShape(ImDrawList& list, const Image& image, const Rect& r, 
       else list.AddRectFilled(mn, mx, col, rr);
       return;
     }
-    case ImageShape::Ellipse: {
+    case ImageShape::Ellipse:
+    case ImageShape::TriangleDown: {
       BuildOutline(image, r, 0.f);
       imPoints_.clear();
       for (Vec2 p : outline_) imPoints_.push_back(Im(p));

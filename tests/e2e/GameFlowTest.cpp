@@ -128,6 +128,46 @@ TEST(GameFlow, LosingLevelOneCostsTwoHundredCoins) {
   EXPECT_TRUE(Has(run.Analytics(), "level_failed", 1));
 }
 
+struct LossCase {
+  const char* name;
+  int level, coins;
+  const char* reward;
+  const char* net;
+};
+void PrintTo(const LossCase& c, std::ostream* os) { *os << c.name; }
+
+class LossPanelLines : public ::testing::TestWithParam<LossCase> {};
+
+// The loss panel shows the full reward, then the repairs and the net change: the reward less the
+// repairs is the net change, and the net change is what the balance did.
+TEST_P(LossPanelLines, AddUpToTheBalanceChange) {
+  const LossCase& c = GetParam();
+  GameRun run(std::string("loss-lines-") + c.name);
+  run.Veteran({{"currentLevel", c.level}, {"coinCount", c.coins}})
+      .Input("0.2 call GameManager.PlayBtn\n1.0 call GameManager.Lose\n");
+  const std::string box = "Panels/LosePanel/Box/";
+  run.Watch("Panels/LevelReward:Text.text").Watch(box + "RepairCost:Text.text").Watch(box + "NetChange:Text.text")
+      .Watch("GameManager.coinCount");
+  run.Play(3.2);
+  ASSERT_EQ(run.exitCode(), 0) << run.Output();
+  const std::string reward = run.watch("Panels/LevelReward:Text.text"), repairs = run.watch(box + "RepairCost:Text.text"),
+                    net = run.watch(box + "NetChange:Text.text");
+  EXPECT_EQ(reward, c.reward);
+  EXPECT_EQ(repairs, "-300");
+  EXPECT_EQ(net, c.net);
+  EXPECT_EQ(std::stoi(reward) + std::stoi(repairs), std::stoi(net));
+  EXPECT_EQ(run.watch("GameManager.coinCount").get<int>() - c.coins, std::stoi(net));
+  EXPECT_EQ(run.Settings()["coinCount"].get<int>() - c.coins, std::stoi(net));
+}
+
+const LossCase kLosses[] = {
+    {"LevelOneCostsTwoHundred", 1, 500, "100", "-200"},
+    {"LevelNineBreaksEven", 9, 40, "300", "0"},
+    {"LevelTwelveStillPays", 12, 0, "375", "+75"},
+};
+INSTANTIATE_TEST_SUITE_P(GameFlow, LossPanelLines, ::testing::ValuesIn(kLosses),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST(GameFlow, ContinueAfterAWinStartsTheNextLevelWithoutTheMenu) {
   GameRun run("continue");
   run.Veteran().Input(

@@ -49,26 +49,29 @@ class GameRun {
     std::ofstream(dir_ / "scene.json") << scene.dump();
     return "--scene-file '" + (dir_ / "scene.json").string() + "'";
   }
-  // Renders the run at 1280x720 and saves its last frame, at screenshot().
-  GameRun& TakeScreenshot() {
-    screenshot_ = true;
+  // Renders offscreen at this window size and saves the last frame, at screenshotPath().
+  GameRun& Screenshot(int width, int height) {
+    extraArgs_ = " --size " + std::to_string(width) + "x" + std::to_string(height) + " --screenshot '" +
+                 screenshotPath().string() + "'";
     return *this;
   }
-  std::string screenshot() const { return (dir_ / "last.png").string(); }
+  GameRun& TakeScreenshot() { return Screenshot(1280, 720); }
+  std::filesystem::path screenshotPath() const { return dir_ / "shot.png"; }
+  std::string screenshot() const { return screenshotPath().string(); }
   GameRun& Watch(const std::string& expr) {
     watches_.push_back(expr);
     return *this;
   }
 
-  // Plays `seconds` of game time at 60 frames per second; the report lands in report().
-  void Play(double seconds, const std::string& scene = "--scene=1") {
+  // Plays `seconds` of game time at 60 frames per second (or `fps`); the report lands in report().
+  void Play(double seconds, const std::string& scene = "--scene=1", int fps = 60) {
     std::ostringstream cmd;
     cmd << "timeout 300 '" << TL_BINARY << "' --headless " << scene << " --seconds " << seconds
-        << " --fps 60 --seed 3 --data-dir '" << (dir_ / "data").string() << "' --report '"
+        << " --fps " << fps << " --seed 3 --data-dir '" << (dir_ / "data").string() << "' --report '"
         << (dir_ / "report.json").string() << "'";
     if (hasInput_) cmd << " --input '" << (dir_ / "input.txt").string() << "'";
-    if (screenshot_) cmd << " --size 1280x720 --screenshot '" << screenshot() << "'";
     for (auto& w : watches_) cmd << " --watch '" << w << "'";
+    cmd << extraArgs_;
     cmd << " > '" << (dir_ / "out.txt").string() << "' 2>&1";
     exitCode_ = std::system(cmd.str().c_str());
     std::ifstream in(dir_ / "report.json");
@@ -102,7 +105,7 @@ class GameRun {
   std::filesystem::path dir_;
   std::vector<std::string> watches_;
   bool hasInput_ = false;
-  bool screenshot_ = false;
+  std::string extraArgs_;
   nlohmann::json report_;
   int exitCode_ = -1;
 };

@@ -124,6 +124,21 @@ const PointerCase kPointerCases[] = {
 INSTANTIATE_TEST_SUITE_P(InputSdl, InputPointerEvents, ::testing::ValuesIn(kPointerCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST(InputPointer, OnAHiDpiDisplayMousePointsBecomeDrawablePixelsAndTouchesStayWhereTheyAre) {
+  // A window of 1280 x 720 points whose drawable is 2560 x 1440 pixels.
+  Input in;
+  in.SetScreenSize(2560, 1440);
+  in.SetPointerScale({2.f, 2.f});
+  in.HandleSdlEvent(Mouse(SDL_MOUSEBUTTONDOWN, 640, 180));
+  in.NewFrame();
+  EXPECT_EQ(in.pointerPosition(), Vec2(1280, 1440 - 360)) << "the middle of the window, a quarter down";
+  in.HandleSdlEvent(Mouse(SDL_MOUSEBUTTONUP, 640, 180));
+  in.NewFrame();
+  in.HandleSdlEvent(Finger(SDL_FINGERDOWN, 1, 0.25f, 0.5f));
+  in.NewFrame();
+  EXPECT_EQ(in.pointerPosition(), Vec2(640, 720)) << "touches come as fractions of the window";
+}
+
 TEST(InputPointer, ReleaseFirstIsReportedWhenAQuickLiftIsFollowedByANewTouch) {
   Input in;
   in.PointerDown({1, 1});

@@ -2,6 +2,8 @@
 // calls, the selected widget, masks with holes, layout groups and scripted clicks.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -373,6 +375,29 @@ TEST_F(UiFixture, AReferenceResolutionScalesTheCanvas) {
   Rect r = WorldRect(w);
   EXPECT_NEAR(r.x, 385.f, 1e-3f);
   EXPECT_NEAR(r.width, 50.f, 1e-3f);
+}
+
+TEST_F(UiFixture, ThePlayersScaleEnlargesTheFittedCanvasAndNonsenseCountsAsOne) {
+  Canvas& c = *canvas->GetComponent<Canvas>();
+  c.referenceResolution = {1600, 1200};  // fitted at one half on the 800 x 600 screen
+  c.matchWidthOrHeight = 1;
+  SceneObject& corner = Widget("Corner", {0, 0}, {100, 50});
+  corner.GetComponent<RectTransform>()->anchorMin = corner.GetComponent<RectTransform>()->anchorMax = {1, 1};
+  corner.GetComponent<RectTransform>()->pivot = {1, 1};
+  struct Case {
+    float userScale;
+    Rect rect;
+  };
+  for (Case k : {Case{1.5f, {725, 562.5f, 75, 37.5f}}, Case{1, {750, 575, 50, 25}}, Case{0, {750, 575, 50, 25}},
+                 Case{-2, {750, 575, 50, 25}}, Case{std::nanf(""), {750, 575, 50, 25}}}) {
+    c.userScale = k.userScale;
+    ui->Layout();
+    Rect r = WorldRect(corner);
+    EXPECT_NEAR(r.x, k.rect.x, 1e-3f) << k.userScale;
+    EXPECT_NEAR(r.y, k.rect.y, 1e-3f) << k.userScale;
+    EXPECT_NEAR(r.width, k.rect.width, 1e-3f) << k.userScale;
+    EXPECT_NEAR(r.height, k.rect.height, 1e-3f) << k.userScale << ": the corner stays in its corner";
+  }
 }
 
 // A knob that follows a screen point through its transform, as the joystick does.

@@ -117,6 +117,24 @@ const DragCase kDragCases[] = {
 INSTANTIATE_TEST_SUITE_P(Joystick, JoystickDrag, ::testing::ValuesIn(kDragCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(JoystickTest, OnACanvasScaledToALargerWindowTheRingAndTheVectorScaleWithIt) {
+  // A 1920 x 1080 window shows the 1280 x 720 layout at one and a half times its size.
+  SceneObject& canvas = scene->CreateObject("Canvas");
+  canvas.transform().SetLocalScale({1.5f, 1.5f, 1});
+  joystick->transform().SetParent(&canvas.transform(), false);
+  Wake();
+  input.PointerDown({300, 200});
+  Frame();
+  input.PointerMove({300 + 60, 200 + 120});  // 60 x 120 pixels: 40 x 80 canvas units
+  Frame();
+  ExpectVec(joystick->mainDir, {0.4f, 0, 0.8f}, "inside the radius");
+  ExpectVec(Knob(), {360, 320, 0}, "the knob under the finger");
+  input.PointerMove({300 + 400, 200});  // beyond the 150-pixel radius
+  Frame();
+  ExpectVec(joystick->mainDir, {1, 0, 0}, "clamped to one unit, as at the layout's own size");
+  ExpectVec(Knob(), {450, 200, 0}, "the knob at the ring's edge, 150 pixels out");
+}
+
 TEST_F(JoystickTest, APressOnAButtonLeavesTheJoystickAsItWas) {
   SceneObject& canvas = scene->CreateObject("Canvas");
   canvas.AddComponent<RectTransform>();

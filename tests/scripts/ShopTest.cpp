@@ -4,7 +4,11 @@
 
 #include <map>
 
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "scripts/PriceButton.h"
 #include "scripts/GameManager.h"
 #include "scripts/HealthControllerPlayer.h"
 #include "scripts/TankController.h"
@@ -217,6 +221,66 @@ TEST_F(ShopTest, ANegativeBalanceBuysNoGun) {
   EXPECT_FALSE(SavedHas("tankGun0"));
   EXPECT_FALSE(SavedHas("unsaved"));
   EXPECT_EQ(rig.gm->coinCount, -200);
+}
+
+// ---------------------------------------------------------------- the look of the buy buttons
+
+TEST_F(ShopTest, AButtonItsPurchaseCannotPayLooksDisabledAndShakesWhenPressed) {
+  Saved({{kWheels, 2}}, 150);  // the next wheels step costs 200; the armour step 100
+  GameRig rig = StartGame();
+  SceneObject& canvas = scene->CreateObject("Canvas");
+  canvas.AddComponent<RectTransform>();
+  canvas.AddComponent<Canvas>();
+  auto makeButton = [&](const char* name, int row, int gun, float x) {
+    SceneObject& o = scene->CreateObject(name, &canvas.transform());
+    auto& rt = o.AddComponent<RectTransform>();
+    rt.anchoredPosition = {x, 100};
+    Image& face = o.AddComponent<Image>();
+    face.color = {1, 0.7f, 0.2f, 1};
+    Text& price = o.AddComponent<Text>();
+    price.color = {0.1f, 0.1f, 0.1f, 1};
+    PriceButton& b = o.AddComponent<PriceButton>();
+    b.gameManager = rig.gm;
+    b.upgradeRow = row;
+    b.tankGunIndex = gun;
+    b.face = &face;
+    b.price = &price;
+    return &b;
+  };
+  PriceButton* wheels = makeButton("Wheels", kWheels, -1, 200);
+  PriceButton* armour = makeButton("Armour", kArmor, -1, -200);
+  PriceButton* gun = makeButton("Gun", -1, 0, 0);
+  Frames(1);
+  EXPECT_FALSE(wheels->affordable());
+  EXPECT_EQ(wheels->face->color, wheels->disabledFace);
+  EXPECT_EQ(wheels->price->color, wheels->mutedPrice);
+  EXPECT_TRUE(armour->affordable());
+  EXPECT_EQ(armour->face->color, Color(1, 0.7f, 0.2f, 1));
+  EXPECT_TRUE(gun->affordable()) << "the free guns are affordable at a balance of 0 or more";
+
+  // A press on the greyed button shakes it, and it comes back to rest.
+  RectTransform* rect = wheels->GetComponent<RectTransform>();
+  Vec2 press = rect->worldRect().center();
+  input.PointerDown(press);
+  Frames(1);
+  input.PointerUp();
+  Frames(3);
+  EXPECT_TRUE(wheels->shaking());
+  EXPECT_NE(rect->anchoredPosition, Vec2(200, 100));
+  EXPECT_FALSE(gun->shaking()) << "only the pressed button";
+  Run(0.5f);
+  EXPECT_FALSE(wheels->shaking());
+  EXPECT_EQ(rect->anchoredPosition, Vec2(200, 100));
+
+  // The balance rises: the button looks ready; it falls below zero: even the guns grey out.
+  rig.gm->ChangeCoin(100);
+  Frames(1);
+  EXPECT_TRUE(wheels->affordable());
+  EXPECT_EQ(wheels->price->color, Color(0.1f, 0.1f, 0.1f, 1));
+  rig.gm->ChangeCoin(-300);
+  Frames(1);
+  EXPECT_FALSE(gun->affordable());
+  EXPECT_FALSE(armour->affordable());
 }
 
 }  // namespace

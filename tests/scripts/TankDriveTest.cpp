@@ -77,7 +77,8 @@ TEST_P(TankSpeed, ApproachesTheJoysticksTargetAtTheRateOfTheTouch) {
   Hold(c.held);
   Frames(1, c.dt);
   EXPECT_NEAR(tank.currentSpeed, c.speed, 1e-5f);
-  EXPECT_NEAR(tank.rotValue, c.mainDir.x * 10.f * c.dt, 1e-6f) << "the hull's turn for each physics step";
+  EXPECT_NEAR(tank.rotValue, c.mainDir.x * 10.f / 60.f, 1e-6f)
+      << "the hull's turn for each physics step, the same whatever the frame time";
 }
 
 const SpeedCase kSpeedCases[] = {
@@ -300,10 +301,16 @@ TEST_F(TankDriveTest, TheCrosshairEasesTowardsWhatTheGunPointsAt) {
   EXPECT_NEAR(crosshair.position().y, expected.y, 0.05f);
   EXPECT_NEAR(crosshair.position().z, expected.z, 0.01f);
 
+  // With nothing within reach it eases towards the ray's far end, where the gun points, instead
+  // of staying where it was.
   target.SetActive(false);
-  Vec3 stays = crosshair.position();
+  Vec3 eased = crosshair.position();
+  Vec3 farEnd = cam->WorldToScreenPoint(rig.tank->output->position() + rig.tank->output->forward() * 100.f);
   Frames(3);
-  EXPECT_EQ(crosshair.position(), stays) << "with nothing ahead the crosshair stays";
+  for (int i = 0; i < 3; ++i) eased += (farEnd - eased) * (2.f / 60.f);
+  EXPECT_NEAR(crosshair.position().x, eased.x, 0.05f);
+  EXPECT_NEAR(crosshair.position().y, eased.y, 0.05f);
+  EXPECT_GT(glm::length(Vec2(crosshair.position()) - Vec2(s)), 1.f) << "it left the old aim point";
 }
 
 struct SoundCase {
@@ -413,6 +420,15 @@ TEST_P(TankPull, AboveOneUnitTheHullIsPulledDownInProportionToItsHeight) {
   EXPECT_NEAR(-rig.tankBody->velocity().y, expectedSpeed, 0.02f * expectedSpeed + 1e-6f)
       << "a continuous force over one step, not an impulse";
   EXPECT_EQ(rig.tank->onGround, c.force == 0);
+}
+
+TEST_F(TankGround, ALongFramePullsInEveryPhysicsStepItHolds) {
+  // At about 17 frames per second each frame holds three physics steps; the hull found high at
+  // the frame's ground check is pulled in all three, as it would be at 50 frames per second.
+  PlaceAt({0, 1.5f, 0});
+  Vec3 before = rig.tankBody->velocity();
+  Frames(1, 3 * kStep);
+  EXPECT_NEAR(before.y - rig.tankBody->velocity().y, 3 * 15.f * kStep, 0.02f * 3 * 15.f * kStep);
 }
 
 const PullCase kPullCases[] = {

@@ -139,7 +139,7 @@ TEST_F(TutorialTest, PlayedThroughFromZoneToTheSwitchBack) {
   EXPECT_EQ(Hints(rig), (Shown{false, false, false, false, false})) << "shots no longer touch the hints";
 }
 
-TEST_F(TutorialTest, TwoViewPressesAtTheZoneEndItBeforeTheTurretStep) {
+TEST_F(TutorialTest, TwoViewPressesAtTheZoneEndItBeforeTheTurretStepAndLeaveAFireButton) {
   GameRig rig = Tutorial();
   Frames(1);
   rig.gm->PlayBtn();
@@ -148,7 +148,7 @@ TEST_F(TutorialTest, TwoViewPressesAtTheZoneEndItBeforeTheTurretStep) {
   rig.gm->CameraStateButton();
   Frames(3, kStep);
   EXPECT_FALSE(rig.gm->tutorial);
-  EXPECT_FALSE(rig.shootBtn->activeSelf()) << "only the turret step shows the fire button";
+  EXPECT_TRUE(rig.shootBtn->activeSelf()) << "the end of the tutorial always hands over the fire button";
   EXPECT_TRUE(rig.hands[2]->activeSelf()) << "the turret hint keeps its authored state";
   EXPECT_FALSE(rig.turretSensor->activeSelf());
   EXPECT_TRUE(rig.joystickPanel->activeSelf());

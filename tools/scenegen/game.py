@@ -16,6 +16,9 @@ rng = random.Random(7)  # the layout is authored once; a fixed seed keeps it sta
 WHITE = (1, 1, 1, 1)
 DARK = (0.06, 0.07, 0.08, 0.72)
 ACCENT = (0.98, 0.74, 0.18, 1)
+MINIMAP_SIZE = 236  # the minimap's frame, in the top right corner of the HUD
+MINIMAP_MARGIN = 12
+MINIMAP_SPAN = MINIMAP_SIZE + 2 * MINIMAP_MARGIN
 
 
 # ---------------------------------------------------------------- the world
@@ -103,6 +106,13 @@ def environment(index, theme):
         else:
             rock(decor, "Rock%d" % n, (x, 0.3, z), local.uniform(1.2, 3.0), "Rock")
         n += 1
+    # Earth banks over the boundary walls, in the ground's own material: the edge of the field reads
+    # as terrain rather than as a grey stripe across the horizon.
+    berms = env.child("Berms")
+    for i, (x, z, sx, sz) in enumerate([(0, HALF + 4, FIELD + 60, 26), (0, -HALF - 4, FIELD + 60, 26),
+                                        (HALF + 4, 0, 26, FIELD + 60), (-HALF - 4, 0, 26, FIELD + 60)]):
+        b = berms.child("Berm%d" % i, pos=(x, -1.0, z), scale=(sx, 9, sz))
+        mesh(b, SPHERE, theme["ground"], castShadows=False)
     # A ring of hills beyond the walls closes the horizon.
     hills = env.child("Hills")
     for i in range(28):
@@ -150,8 +160,7 @@ def world():
     for i, (pos, size) in enumerate([((0, 1.5, HALF + 4), (FIELD + 20, 3, 10)), ((0, 1.5, -HALF - 4), (FIELD + 20, 3, 10)),
                                      ((HALF + 4, 1.5, 0), (10, 3, FIELD + 20)), ((-HALF - 4, 1.5, 0), (10, 3, FIELD + 20))]):
         wall = walls.child("Wall%d" % i, pos=pos)
-        wall.add("BoxCollider", size=list(size))
-        part(wall, "Mesh", BOX, "Concrete", (0, 0, 0), size)
+        wall.add("BoxCollider", size=list(size))  # seen as an earth bank: each environment's Berms
     return w
 
 
@@ -289,9 +298,13 @@ def tank():
     fps_cam.add("AudioListener")
     turret_sensor = gun.child("TurretSensor", layer=LAYERS["Sensor"], active=False)
     turret_sensor.add("PhysicsBody", isKinematic=True, useGravity=False)
-    # Thin and a little left of the bore: turning right onto the target, it trips once the bore is
-    # well inside the target rather than at its edge.
+    # Thin and a little left of the bore near the tank: turning right onto the target, it trips once
+    # the bore is well inside the target rather than at its edge. Farther out it widens, so that a
+    # turret sweeping past a distant target cannot step over it between two physics steps, and it
+    # reaches across the whole battlefield: wherever the player stops, the target can be aimed at.
     turret_sensor.add("BoxCollider", isTrigger=True, size=[0.3, 2.0, 70], center=[-0.8, 0, 38])
+    turret_sensor.add("BoxCollider", isTrigger=True, size=[4, 4, 140], center=[-0.8, 0, 143])
+    turret_sensor.add("BoxCollider", isTrigger=True, size=[10, 8, 240], center=[-0.8, 0, 333])
 
     # Where enemies aim: the tank's footprint on the ground. Their sight line and bullets go a set
     # height above it, which then meets the hull whatever the hull's own height.
@@ -361,6 +374,12 @@ def cameras(tank_obj):
 
 # ---------------------------------------------------------------- the interface
 
+def screen_canvas(obj, order):
+    """A canvas laid out for 1280 x 720 and scaled with the window's height: every window from 4:3
+    to 21:9 shows the same layout, with the corners' widgets kept in their corners."""
+    return obj.add("Canvas", sortingOrder=order, referenceResolution=[1280, 720], matchWidthOrHeight=1)
+
+
 def panel(parent, name, anchor, pos, size, color=DARK, **kw):
     p = ui(parent, name, anchor=anchor, pos=pos, size=size, **kw)
     image(p, color, ROUNDED, cornerRadius=12, raycastTarget=False)
@@ -385,8 +404,22 @@ def btn(parent, name, caption, anchor, pos, size, target, call, argument=None, c
 
 def hud(game_root, gm, tank_obj):
     canvas = game_root.child("HUD", layer=UI)
-    canvas.add("Canvas", sortingOrder=0)
+    screen_canvas(canvas, 0)
     out = {}
+    # First-person overlay: a gunner's sight between two letterbox bands. It comes first on the
+    # canvas so that the bands lie under every other widget; the top band stops short of the
+    # minimap, whose camera image is drawn beneath the whole interface.
+    fps = stretch(canvas, "FPSpanel", active=False)
+    for name, a, amax, width, x in (("Top", (0, 0.86), (1, 1), -MINIMAP_SPAN, -MINIMAP_SPAN / 2),
+                                    ("Bottom", (0, 0), (1, 0.14), 0, 0)):
+        band = ui(fps, name, anchor=a, anchor_max=amax, pos=(x, 0), size=(width, 0))
+        image(band, (0, 0, 0, 0.75), raycastTarget=False)
+    sight = ui(fps, "Sight", size=(120, 120))
+    image(sight, (1, 1, 1, 0.95), ELLIPSE, outlineWidth=3, raycastTarget=False)
+    for name, pos, size in (("H", (0, 0), (220, 3)), ("V", (0, 0), (3, 220))):
+        l = ui(fps, "Line" + name, pos=pos, size=size)
+        image(l, (1, 1, 1, 0.9), raycastTarget=False)
+    out["fps_panel"], out["sight"] = fps, sight
     # The joystick: it floats to wherever the finger first touches the left of the screen.
     jp = ui(canvas, "JoystickPanel", anchor=(0, 0), anchor_max=(0.55, 0.8), size=(0, 0))
     ring = ui(jp, "Ring", size=(200, 200))
@@ -428,7 +461,8 @@ def hud(game_root, gm, tank_obj):
     image(slot, (0.08, 0.09, 0.1, 0.9), ROUNDED, cornerRadius=8, outlineWidth=3, raycastTarget=False)
     out["kill_row"], out["blank_star"] = row, star
     # Minimap frame (the minimap camera draws inside it).
-    mm = ui(canvas, "CanvasMinimap", anchor=(1, 1), pos=(-130, -130), size=(236, 236))
+    mm = ui(canvas, "CanvasMinimap", anchor=(1, 1), pos=(-MINIMAP_SPAN / 2, -MINIMAP_SPAN / 2),
+            size=(MINIMAP_SIZE, MINIMAP_SIZE))
     image(mm, (0.9, 0.9, 0.9, 0.9), ROUNDED, cornerRadius=10, outlineWidth=4, raycastTarget=False)
     me = ui(mm, "Player", size=(14, 14))
     image(me, (0.25, 0.95, 0.35, 1), ELLIPSE, raycastTarget=False)
@@ -439,17 +473,6 @@ def hud(game_root, gm, tank_obj):
     dot = ui(ch, "Dot", size=(6, 6))
     image(dot, (1, 1, 1, 1), ELLIPSE, raycastTarget=False)
     out["crosshair3rd"] = ch
-    # First-person overlay: a gunner's sight.
-    fps = stretch(canvas, "FPSpanel", active=False)
-    for name, a, amax in (("Top", (0, 0.86), (1, 1)), ("Bottom", (0, 0), (1, 0.14))):
-        band = ui(fps, name, anchor=a, anchor_max=amax, size=(0, 0))
-        image(band, (0, 0, 0, 0.75), raycastTarget=False)
-    sight = ui(fps, "Sight", size=(120, 120))
-    image(sight, (1, 1, 1, 0.95), ELLIPSE, outlineWidth=3, raycastTarget=False)
-    for name, pos, size in (("H", (0, 0), (220, 3)), ("V", (0, 0), (3, 220))):
-        l = ui(fps, "Line" + name, pos=pos, size=size)
-        image(l, (1, 1, 1, 0.9), raycastTarget=False)
-    out["fps_panel"], out["sight"] = fps, sight
     return canvas, out
 
 
@@ -475,12 +498,15 @@ def glow_overlay(parent):
 
 def menu(gm):
     canvas = Obj("MenuCanvas", layer=UI)
-    canvas.add("Canvas", sortingOrder=5)
-    label(canvas, "Title", "TREADLINE", (0.5, 1), (0, -90), (800, 110), 92, (1, 1, 1, 1), bold=True)
-    label(canvas, "Subtitle", "drive · aim · fire", (0.5, 1), (0, -160), (600, 40), 26, (1, 1, 1, 0.8))
-    play = btn(canvas, "PlayBtn", "PLAY", (0.5, 0), (0, 110), (300, 96), gm, "GameManager.PlayBtn", font=44)
+    screen_canvas(canvas, 5)
+    # Sized to their text and kept below the coins, so that a 4:3 window has room for all three.
+    label(canvas, "Title", "TREADLINE", (0.5, 1), (0, -110), (520, 84), 84, (1, 1, 1, 1), bold=True)
+    label(canvas, "Subtitle", "drive · aim · fire", (0.5, 1), (0, -170), (400, 36), 26, (1, 1, 1, 0.8))
+    # The play button keeps to the bottom right and the workshop to the left, so that even a 4:3
+    # window has room for both side by side.
+    play = btn(canvas, "PlayBtn", "PLAY", (1, 0), (-210, 110), (300, 96), gm, "GameManager.PlayBtn", font=44)
     # The shop: four upgrade rows and the extra guns.
-    shop = panel(canvas, "Shop", (0, 0.5), (300, -20), (520, 430))
+    shop = panel(canvas, "Shop", (0, 0.5), (300, -50), (520, 430))
     label(shop, "Heading", "WORKSHOP", (0.5, 1), (0, -30), (480, 40), 30, ACCENT, bold=True)
     rows = {}
     names = [("Damage", "UpgradeDamageBtn"), ("Armour", "UpgradeArmorBtn"), ("Wheels", "UpgradeWheelsBtn"),
@@ -499,6 +525,7 @@ def menu(gm):
             image(e, (1, 1, 1, 0.5), ELLIPSE, outlineWidth=2, raycastTarget=False)
         b = btn(row, "Buy", "", (1, 0.5), (-75, 0), (130, 48), gm, "GameManager." + op, font=22)
         price = label(b, "Price", "100", (0.5, 0.5), (0, 0), (130, 48), 24, (0.1, 0.1, 0.1, 1), bold=True)
+        b.add("PriceButton", gameManager=gm.ref(), upgradeRow=k, face=b.ref(), price=price.ref())
         rows[title] = (dots, price)
     guns = ui(shop, "Guns", anchor=(0.5, 0), pos=(0, 50), size=(490, 70))
     label(guns, "Label", "FREE EXTRA GUNS", (0.5, 1), (0, 0), (480, 24), 18, (1, 1, 1, 0.85), bold=True)
@@ -506,13 +533,14 @@ def menu(gm):
     for i, name in enumerate(["MG L", "MG R", "FLAME L", "FLAME R"]):
         gb = btn(guns, "BuyGun%d" % i, name, (0, 0.5), (62 + i * 122, -14), (112, 44), gm, "GameManager.BuyTankGun",
                  argument=i, color=(0.3, 0.7, 0.35, 1), font=18)
+        gb.add("PriceButton", gameManager=gm.ref(), tankGunIndex=i, face=gb.ref())
         gun_btns.append(gb)
     return canvas, play, rows, gun_btns
 
 
 def top_bar():
     canvas = Obj("TopBar", layer=UI)
-    canvas.add("Canvas", sortingOrder=8)
+    screen_canvas(canvas, 8)
     coins = panel(canvas, "Coins", (0, 1), (130, -40), (220, 52))
     icon = ui(coins, "Icon", anchor=(0, 0.5), pos=(30, 0), size=(32, 32))
     image(icon, ACCENT, ELLIPSE, raycastTarget=False)
@@ -522,53 +550,85 @@ def top_bar():
 
 def panels(gm):
     canvas = Obj("Panels", layer=UI)
-    canvas.add("Canvas", sortingOrder=10)
+    screen_canvas(canvas, 10)
 
-    def result_panel(name, title, color, caption):
+    # Each line is a caption ending left of the box's middle and a value starting right of it, so
+    # that no number is ever drawn over its caption.
+    def line_caption(box, name, caption, y):
+        label(box, name, caption, (0.5, 0.5), (-140, y), (260, 40), 26, (1, 1, 1, 0.8), MIDDLE_RIGHT)
+
+    def line_value(parent, name, y, color, anchor=(0.5, 0.5)):
+        return label(parent, name, "", anchor, (110, y), (200, 44), 32, color, MIDDLE_LEFT, True)
+
+    def result_panel(name, title, color, caption, lines):
         p = stretch(canvas, name, active=False)
         image(p, (0, 0, 0, 0.55))
-        box = panel(p, "Box", (0.5, 0.5), (0, 0), (560, 380), (0.08, 0.09, 0.1, 0.94))
+        box = panel(p, "Box", (0.5, 0.5), (0, 0), (560, 400), (0.08, 0.09, 0.1, 0.94))
         label(box, "Title", title, (0.5, 1), (0, -55), (520, 70), 52, color, bold=True)
-        label(box, "LevelCaption", caption, (0.5, 0.5), (-80, 55), (260, 40), 26, (1, 1, 1, 0.8), MIDDLE_RIGHT)
-        label(box, "RewardCaption", "REWARD", (0.5, 0.5), (-80, 5), (260, 40), 26, (1, 1, 1, 0.8), MIDDLE_RIGHT)
-        btn(box, "ContinueBtn", "CONTINUE", (0.5, 0), (-125, 70), (220, 76), gm, "GameManager.ContinueBtn", font=28)
-        btn(box, "HomeBtn", "HOME", (0.5, 0), (125, 70), (200, 76), gm, "GameManager.HomeBtn",
+        for caption_name, text_value, y in [("LevelCaption", caption, 85), ("RewardCaption", "REWARD", 45)] + lines:
+            line_caption(box, caption_name, text_value, y)
+        btn(box, "ContinueBtn", "CONTINUE", (0.5, 0), (-125, 65), (220, 76), gm, "GameManager.ContinueBtn", font=28)
+        btn(box, "HomeBtn", "HOME", (0.5, 0), (125, 65), (200, 76), gm, "GameManager.HomeBtn",
             color=(0.25, 0.28, 0.32, 1), text_color=WHITE, font=28)
         return p
 
-    win = result_panel("WinPanel", "VICTORY", (0.4, 0.95, 0.45, 1), "NEXT LEVEL")
-    lose = result_panel("LosePanel", "TANK LOST", (0.95, 0.35, 0.3, 1), "LEVEL")
+    win = result_panel("WinPanel", "VICTORY", (0.4, 0.95, 0.45, 1), "NEXT LEVEL", [])
+    lose = result_panel("LosePanel", "TANK LOST", (0.95, 0.35, 0.3, 1), "LEVEL",
+                        [("RepairCaption", "REPAIRS", 5), ("NetCaption", "NET CHANGE", -35)])
+    lose_box = lose.find("Box")
+    repair = line_value(lose_box, "RepairCost", 5, (0.95, 0.45, 0.4, 1))
+    net = line_value(lose_box, "NetChange", -35, WHITE)
     # One level and one reward label serve both panels; they stay empty until a panel shows.
-    number = label(canvas, "LevelNumber", "", (0.5, 0.5), (80, 55), (200, 44), 34, WHITE, MIDDLE_LEFT, True)
-    reward = label(canvas, "LevelReward", "", (0.5, 0.5), (80, 5), (200, 44), 34, ACCENT, MIDDLE_LEFT, True)
+    number = line_value(canvas, "LevelNumber", 85, WHITE)
+    reward = line_value(canvas, "LevelReward", 45, ACCENT)
     hide = stretch(canvas, "HideEffect", active=False)
     image(hide, (0, 0, 0, 1))
     glow = glow_overlay(canvas)
-    return canvas, win, lose, number, reward, hide, glow
+    return canvas, win, lose, number, reward, hide, glow, (repair, net)
+
+
+def chevron(parent, color, width):
+    """A downward-pointing marker with a dark edge, readable against sky and ground alike."""
+    edge = ui(parent, "Edge", size=(width, width * 0.8))
+    image(edge, (0.05, 0.05, 0.05, 0.85), TRIANGLE_DOWN, raycastTarget=False)
+    fill = ui(edge, "Fill", pos=(0, width * 0.06), size=(width * 0.72, width * 0.58))
+    image(fill, color, TRIANGLE_DOWN, raycastTarget=False)
+    return edge
 
 
 def tutorial_ui(turret_sensor):
     tut = Obj("TutorialUI", layer=UI, active=False)
-    tut.add("Canvas", sortingOrder=7)
+    screen_canvas(tut, 7)
     # The aiming hint rides on the turret sensor, which is active exactly while the player aims.
     aim = turret_sensor.child("AimHint", layer=UI)
-    aim.add("Canvas", sortingOrder=7)
+    screen_canvas(aim, 7)
 
-    def hint(i, anchor, pos, caption, point_at, active, parent=tut):
+    def hint(i, anchor, pos, captions, point_at, active, parent=tut):
+        """captions: what to say to a finger or mouse, to a keyboard and to a pad ({Fire} and
+        {SwitchView} become the bound key or button)."""
         h = ui(parent, "Hint%d" % i, anchor=anchor, pos=pos, size=(360, 120), active=active)
         bubble = ui(h, "Bubble", size=(360, 70), pos=(0, 25))
         image(bubble, (0.05, 0.05, 0.05, 0.82), ROUNDED, cornerRadius=14, raycastTarget=False)
-        label(bubble, "Text", caption, (0.5, 0.5), (0, 0), (340, 60), 24, WHITE, bold=True)
+        caption = label(bubble, "Text", captions[0], (0.5, 0.5), (0, 0), (340, 60), 24, WHITE, bold=True)
+        caption.add("DeviceHint", label=caption.ref(), touchText=captions[0], keyboardText=captions[1],
+                    controllerText=captions[2])
         hand = ui(h, "Hand", pos=point_at, size=(46, 46))
         image(hand, ACCENT, ELLIPSE, raycastTarget=False)
         return h
 
     hints = [
-        hint(0, (0.3, 0.45), (0, 0), "Drag anywhere on the left to drive into the marked zone", (0, -60), True),
-        hint(1, (1, 0), (-400, 230), "Switch to the gunner's view", (70, -120), False),
-        hint(2, (0.5, 0.75), (0, 0), "Drag to turn the turret onto the target", (0, -70), True, aim),
-        hint(3, (1, 0), (-260, 330), "Fire!", (130, -150), False),
-        hint(4, (1, 0), (-400, 230), "Back to the driving view", (70, -120), False),
+        # Shown over the menu too: right of the workshop and above the play button, over nothing.
+        hint(0, (1, 0.5), (-215, 40), ("Drag anywhere on the left to drive into the marked zone",
+                                       "Drive into the marked zone with W A S D",
+                                       "Drive into the marked zone with the left stick"), (0, -60), True),
+        hint(1, (1, 0), (-400, 230), ("Switch to the gunner's view", "{SwitchView}: switch to the gunner's view",
+                                      "{SwitchView}: switch to the gunner's view"), (70, -120), False),
+        hint(2, (0.5, 0.75), (0, 0), ("Drag to turn the turret onto the target",
+                                      "Turn the turret onto the target with A and D",
+                                      "Turn the turret onto the target with the left stick"), (0, -70), True, aim),
+        hint(3, (1, 0), (-260, 330), ("Fire!", "{Fire}: fire!", "{Fire}: fire!"), (130, -150), False),
+        hint(4, (1, 0), (-400, 230), ("Back to the driving view", "{SwitchView}: back to the driving view",
+                                      "{SwitchView}: back to the driving view"), (70, -120), False),
     ]
     # Hint 3 dims the screen everywhere except around the fire button.
     cover_mask = ui(hints[3], "Spotlight", anchor=(0.5, 0.5), pos=(130, -200), size=(210, 210))
@@ -589,6 +649,12 @@ def tutorial_world(gm, game_objects):
     target.overrides = {"HealthControllerEnemy.killCount": False,
                         "HealthControllerEnemy.gameCamera": game_objects["camera3rd"].ref()}
     stuff.attach(target)
+    # A chevron over the target while the turret sensor waits for it: the player sees where to aim.
+    marker = stuff.child("TargetMarker", layer=UI, pos=(38, 7.5, 5), scale=(0.014, 0.014, 0.014), active=False)
+    marker.add("Canvas", worldSpace=True, sortingOrder=-5)
+    rect(marker, (0.5, 0.5), (0.5, 0.5), (0, 0), (200, 160))
+    chevron(marker, (1.0, 0.85, 0.1, 0.95), 200)
+    stuff.add("ShowWhileActive", watched=game_objects["turret_sensor"].ref(), shown=marker.ref())
     zone.add("TutZone", antitankTut=target.ref(), bottomPanel=game_objects["bottom"].ref(), gameManager=gm.ref())
     return stuff, target
 
@@ -817,7 +883,7 @@ def extra_guns(tank_obj, bullets):
     return out
 
 
-def minimap_camera(game_root, tank_obj):
+def minimap_camera(game_root, tank_obj, frame):
     # Its markers sit just under it and climb with whatever they mark (a helicopter), so it also
     # sees above itself: an orthographic view has no eye point.
     cam = game_root.child("MinimapCamera", pos=(tank_obj.pos[0], prefabs.MINIMAP_CAMERA_HEIGHT, tank_obj.pos[2]),
@@ -826,6 +892,7 @@ def minimap_camera(game_root, tank_obj):
             backgroundColor=[0.2, 0.25, 0.2, 1], rect=[0.8153, 0.6556, 0.1688, 0.3],
             cullingMask=mask("Default", "Ground", "Prop", "Wall", "Minimap", "Player"), nearClipPlane=-150, farClipPlane=300)
     cam.add("CameraMinimap", target=tank_obj.ref())
+    cam.add("CameraFitsWidget", widget=frame.ref(), inset=6)
     return cam
 
 
@@ -838,7 +905,7 @@ def build():
     game_root = Obj("Game", active=False)
     hud_canvas, ho = hud(game_root, gm, tank_obj)
     damage_marker(hud_canvas, tank_obj, [tp["fps_cam"], cam3])
-    mm_cam = minimap_camera(game_root, tank_obj)
+    mm_cam = minimap_camera(game_root, tank_obj, ho["minimap"])
     pools_root, shell_pool, enemy_fire = pools(tank_obj)
     templates_root, templates = enemy_templates(cam3, tp["ground_point"], enemy_fire)
     sp_root, points = spawn_points()
@@ -851,11 +918,13 @@ def build():
     vehicles.carrier_spawner(game_root, templates["Carrier"], points)
     menu_canvas, play_btn, shop_rows, gun_btns = menu(gm)
     top, coin_text = top_bar()
-    panels_canvas, win, lose, number, reward, hide, glow = panels(gm)
+    panels_canvas, win, lose, number, reward, hide, glow, (repair, net) = panels(gm)
     tut_ui, hints = tutorial_ui(tp["turret_sensor"])
-    tut_stuff, tut_target = tutorial_world(gm, {"bottom": ho["bottom"], "camera3rd": cam3})
+    tut_stuff, tut_target = tutorial_world(gm, {"bottom": ho["bottom"], "camera3rd": cam3,
+                                                "turret_sensor": tp["turret_sensor"]})
     vehicles.arm_tutorial_target(tut_target, tp["ground_point"], heavy_shots)
     envs = [environment(i, th) for i, th in enumerate(THEMES)]
+    cam3.add("OccluderHider", target=tank_obj.ref(), occluderRoots=[e.find("Decoration").ref() for e in envs])
     events = Obj("EventSystem")
     events.add("EventSystem")
     events.add("DesktopControls", fireButton=ho["shoot_btn"].ref(), viewButton=ho["view_btn"].ref(),
@@ -867,7 +936,9 @@ def build():
                           healthCanvas=ho["health_bar"].ref(), fullHealthColor=[0.2, 0.85, 0.25, 1],
                           midHealthColor=[0.95, 0.85, 0.2, 1], lowHealthColor=[0.95, 0.45, 0.1, 1],
                           zeroHealthColor=[0.85, 0.1, 0.1, 1], reduceGlowSpeed=1, glowImage=glow.ref())
-    tank_obj.add("TankController", acceleration=10, stoppingSpeed=2, rotSpeed=12, chainSpeed=0.6, turretSpeed=14,
+    # The hull turns rotSpeed x 50 / 60 degrees a second (about 50) and the turret turretSpeed (40):
+    # a new player faces an enemy beside the tank in about two seconds.
+    tank_obj.add("TankController", acceleration=10, stoppingSpeed=2, rotSpeed=60, chainSpeed=0.6, turretSpeed=40,
                  outputRayDis=200, speedFactor=0.4, speedLimit=1, tankGuns=[g.ref() for g in tank_guns],
                  turretBody=tp["turret_body"].ref(), turret=tp["gun"].ref(), output=tp["muzzle"].ref(),
                  crosshair=ho["crosshair3rd"].ref(), chainRenderer1=tp["track_l"].ref(),
@@ -906,6 +977,7 @@ def build():
            winPanel=win.ref(), losePanel=lose.ref(), canvasMinimap=ho["minimap"].ref(), cameraMinimap=mm_cam.ref(),
            bottomPanel=ho["bottom"].ref(), shootBtn=ho["shoot_btn"].ref(), joystickPanel=ho["joystick_panel"].ref(),
            tankHealthbar=ho["health_bar"].ref(), levelNumberText=number.ref(), levelRewardText=reward.ref(),
+           repairCostText=repair.ref(), netChangeText=net.ref(),
            hideEffect=hide.ref(), tutUI=tut_ui.ref(), tutStuff=tut_stuff.ref(), firstSpawner=spawner.ref(),
            turretSensor=tp["turret_sensor"].ref(), handTuts=[h.ref() for h in hints],
            upgradePricesText=[shop_rows[k][1].ref() for k in ("Damage", "Armour", "Wheels", "Reload")],

@@ -8,7 +8,7 @@ def build():
     boot = Obj("Boot")
     boot.add("superinit")
     canvas = Obj("LoadingCanvas", layer=LAYERS["UI"])
-    canvas.add("Canvas")
+    canvas.add("Canvas", referenceResolution=[1280, 720], matchWidthOrHeight=1)
     title = ui(canvas, "Title", anchor=(0.5, 0.5), pos=(0, 90), size=(900, 120))
     text(title, "TREADLINE", 96, (1, 1, 1, 1), MIDDLE_CENTER, True)
     hint = ui(canvas, "Hint", anchor=(0.5, 0.5), pos=(0, 10), size=(900, 40))

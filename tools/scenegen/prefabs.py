@@ -49,7 +49,22 @@ def laser_sight(parent, pos):
     return laser
 
 
+def range_marker(root, height):
+    """A red chevron over an enemy in play, shown only at range (RangeMarker keeps its size on screen)."""
+    holder = root.child("RangeMarker", pos=(0, height, 0))
+    chevron = holder.child("Chevron", layer=LAYERS["UI"])
+    chevron.add("Canvas", worldSpace=True, sortingOrder=-12)
+    rect(chevron, (0.5, 0.5), (0.5, 0.5), (0, 0), (60, 48))
+    edge = ui(chevron, "Edge", size=(60, 48))
+    image(edge, (0.05, 0.05, 0.05, 0.85), TRIANGLE_DOWN, raycastTarget=False)
+    fill = ui(edge, "Fill", pos=(0, 4), size=(42, 34))
+    image(fill, (1.0, 0.25, 0.15, 1), TRIANGLE_DOWN, raycastTarget=False)
+    holder.add("RangeMarker", marker=chevron.ref(), enemy=root.ref(), showBeyond=35)
+    return holder
+
+
 def enemy_health(root, bar, fill, dot, max_health, hittable=False, kill_count=True, ragdoll=None):
+    range_marker(root, bar.pos[1] + 1.0)
     fields = dict(maxHealth=max_health, hasHealthCanvas=True, healthLine=fill.ref(), healthCanvas=bar.ref(),
                   dot=dot.ref(), killCount=kill_count, hittable=hittable)
     if ragdoll is not None:
@@ -139,7 +154,8 @@ INFANTRY_SIGHT = mask("Default", "Player", "Prop", "Wall")
 
 def infantry(name, controller, uniform, max_health, weapon, **tuning):
     """A soldier who runs at the tank, stands and fires: a rifleman or a rocket soldier."""
-    root = Obj(name, tag="Enemy", layer=ENEMY, active=False)
+    # Half as large again as life: at spawn range a soldier of true size is a few pixels tall.
+    root = Obj(name, tag="Enemy", layer=ENEMY, active=False, scale=(1.5, 1.5, 1.5))
     root.add("PhysicsBody", mass=70, isKinematic=True, useGravity=False)
     root.add("CapsuleCollider", radius=0.4, height=1.9, center=[0, 0.95, 0])
     body, limbs = soldier_body(root, uniform=uniform, arm_rifle=False, animator=INFANTRY_ANIMATOR)
@@ -368,7 +384,7 @@ def hut():
 
     def roof(intact):
         r = intact.child("Roof", pos=(0, 0.72, 0), scale=(1.15, 0.4, 1.2))
-        mesh(r, CONE, "Roof")
+        mesh(r, CONE, "Concrete")  # a slate roof: red on the minimap would read as an enemy
     return prop("Hut", BOX, "Plaster", s, split_box(s, 3, 2, 2), force=7, unhittable=True, extra=roof)
 
 

@@ -1,0 +1,28 @@
+#include "scripts/RangeMarker.h"
+
+#include "engine/core/Scene.h"
+#include "engine/render/Camera.h"
+
+namespace tl {
+
+void RangeMarker::LateUpdate() {
+  if (!marker) return;
+  Camera* camera = Camera::Main(scene());
+  float distance = camera ? glm::length(transform().position() - camera->transform().position()) : 0.f;
+  bool show = camera && enemy && enemy->CompareTag("Enemy") && distance > showBeyond;
+  if (marker->activeSelf() != show) marker->SetActive(show);
+  if (!show) return;
+  Vec3 parentScale = transform().lossyScale();
+  float s = distance * scalePerDistance;
+  marker->transform().SetLocalScale(
+      {parentScale.x != 0 ? s / parentScale.x : s, parentScale.y != 0 ? s / parentScale.y : s, s});
+}
+
+void RangeMarker::Describe(TypeBuilder<RangeMarker>& t) {
+  t.Field("marker", &RangeMarker::marker);
+  t.Field("enemy", &RangeMarker::enemy);
+  t.Field("showBeyond", &RangeMarker::showBeyond);
+  t.Field("scalePerDistance", &RangeMarker::scalePerDistance);
+}
+
+}  // namespace tl

@@ -1,0 +1,67 @@
+// Hints that follow the device the player last used, naming the key or pad button bound to the
+// action they ask for.
+#include <gtest/gtest.h>
+
+#include "engine/EngineScene.h"
+#include "engine/input/Input.h"
+#include "engine/ui/Text.h"
+#include "scripts/DeviceHint.h"
+#include "scripts/GameTypes.h"
+
+namespace tl::test {
+namespace {
+
+class DeviceHintTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    RegisterGameTypes();
+    Engine engine;
+    engine.input = &input;
+    scene = MakeScene(engine);
+    SceneObject& o = scene->CreateObject("Hint");
+    text = &o.AddComponent<Text>();
+    hint = &o.AddComponent<DeviceHint>();
+    hint->label = text;
+    hint->touchText = "Tap FIRE";
+    hint->keyboardText = "{Fire}: fire, {SwitchView}: look";
+    hint->controllerText = "{Fire}: fire";
+  }
+  void Frame() {
+    input.NewFrame();
+    scene->Frame(1.f / 60.f);
+  }
+  Input input;
+  std::unique_ptr<Scene> scene;
+  Text* text = nullptr;
+  DeviceHint* hint = nullptr;
+};
+
+TEST_F(DeviceHintTest, FollowsTheDeviceLastUsedWithTheBoundNames) {
+  Frame();
+  EXPECT_EQ(text->text, "Tap FIRE") << "before anything is pressed: the pointer's hint";
+  input.KeyDown(SDLK_w);
+  Frame();
+  EXPECT_EQ(text->text, "Space: fire, V: look");
+  input.KeyUp(SDLK_w);
+  input.ControllerButton(3, SDL_CONTROLLER_BUTTON_X, true);
+  Frame();
+  EXPECT_EQ(text->text, "A: fire");
+  input.ControllerAxis(3, SDL_CONTROLLER_AXIS_LEFTX, 0.05f);  // drift of a resting stick
+  input.PointerDown({10, 10});
+  Frame();
+  EXPECT_EQ(text->text, "Tap FIRE");
+  input.ControllerAxis(3, SDL_CONTROLLER_AXIS_LEFTX, 0.9f);  // a real push
+  Frame();
+  EXPECT_EQ(text->text, "A: fire");
+}
+
+TEST_F(DeviceHintTest, ADeviceWithoutATextOfItsOwnKeepsTheTouchText) {
+  hint->controllerText.clear();
+  input.ControllerButton(1, SDL_CONTROLLER_BUTTON_A, true);
+  Frame();
+  EXPECT_EQ(text->text, "Tap FIRE");
+  EXPECT_EQ(DeviceHint::WithBindings("{Fire} {Fire} {Confirm}", InputDevice::Keyboard), "Space Space Return");
+}
+
+}  // namespace
+}  // namespace tl::test
