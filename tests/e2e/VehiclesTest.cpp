@@ -1,5 +1,5 @@
 // The battlefield's vehicles played headless on the real game scene with an idle tank at its start
-// point: the carrier that arrives at level 5, the jeep that is the first enemy of level 1 and the
+// point: a carrier that the drill range places, the jeep that is the first enemy of level 1 and the
 // anti-tank gun that is the first of level 3 (the seed fixes who comes when and where; levels 1 and
 // 3 send no helicopter, so the scripted blow lands on that first enemy).
 #include <cmath>
@@ -29,34 +29,46 @@ const nlohmann::json kTankStart = {0.0, 0.6, -60.0};
 const nlohmann::json kLevelPoints[] = {{-80, 0, -80}, {80, 0, -80}, {80, 0, 80}, {-80, 0, 80},
                                        {0, 0, 0},     {-40, 0, 30}, {50, 0, -10}};
 
-TEST(Vehicles, ACarrierPatrolsWhileTheTankIsFarThenAttacksHoldingItsHeadingInsideThirtyUnits) {
-  const std::vector<std::string> w = {"#APCcontrollerEnemy.position", "#APCcontrollerEnemy.rotation",
-                                      "APCcontrollerEnemy.engaged", "APCcontrollerEnemy.currentPoint",
-                                      "APCcontrollerEnemy.shootingTarget", "#APCsensorEnemy:SphereCollider.enabled",
-                                      "HealthControllerPlayer.healthAmount", "#TankController.position"};
-  auto early = Sample(5, 16, w), later = Sample(5, 19, w);
+// The drill range puts a carrier 80 ahead of the idle tank, beyond its sensor's 45, or 40 ahead,
+// inside it, at level 1, where no other vehicle comes.
+const std::string kCarrierFar = "0.2 call GameManager.PlayBtn\n0.3 call DebugSpawner.HoldRoster\n"
+                                "0.4 call DebugSpawner.SpawnCarrier 2\n";
+const std::string kCarrierNear = "0.2 call GameManager.PlayBtn\n0.3 call DebugSpawner.HoldRoster\n"
+                                 "0.4 call DebugSpawner.SpawnCarrier 0\n";
+const std::vector<std::string> kCarrierWatch = {
+    "#APCcontrollerEnemy.position", "#APCcontrollerEnemy.rotation", "APCcontrollerEnemy.engaged",
+    "APCcontrollerEnemy.currentPoint", "APCcontrollerEnemy.shootingTarget", "#APCsensorEnemy:SphereCollider.enabled",
+    "HealthControllerPlayer.healthAmount"};
+
+TEST(Vehicles, ACarrierPatrolsToItsPointWhileTheTankIsOutsideItsSensor) {
+  auto early = Sample(1, 2, kCarrierWatch, kCarrierFar), later = Sample(1, 6, kCarrierWatch, kCarrierFar);
   for (auto* s : {&early, &later}) {
     EXPECT_EQ((*s)["APCcontrollerEnemy.engaged"], false);
     EXPECT_EQ((*s)["#APCsensorEnemy:SphereCollider.enabled"], true);
     EXPECT_GT(Flat((*s)["#APCcontrollerEnemy.position"], kTankStart), 45.0) << "the tank is still outside its sensor";
+    EXPECT_EQ((*s)["HealthControllerPlayer.healthAmount"], 1.0);
   }
   int point = later["APCcontrollerEnemy.currentPoint"];
+  ASSERT_EQ(point, early["APCcontrollerEnemy.currentPoint"].get<int>());
   ASSERT_GE(point, 0);
   ASSERT_LT(point, 7);
   EXPECT_LT(Flat(later["#APCcontrollerEnemy.position"], kLevelPoints[point]),
             Flat(early["#APCcontrollerEnemy.position"], kLevelPoints[point]) - 10)
       << "driving to its patrol point";
-  EXPECT_EQ(later["HealthControllerPlayer.healthAmount"], 1.0);
+}
 
-  // Once the tank is inside the sensor the carrier drives at it and fires; inside 30 units it
-  // keeps its heading, so samples taken there all face the same way.
+// Once the tank is inside the sensor the carrier drives at it and fires; inside 30 units it keeps
+// its heading, so samples taken there all face the same way (a living carrier is a trigger, so it
+// drives on over the idle tank's place).
+TEST(Vehicles, ACarrierThatSensesTheTankDrivesAtItFiresAndHoldsItsHeadingInsideThirtyUnits) {
   std::vector<nlohmann::json> attack;
-  for (double t : {24.0, 27.0, 28.0, 29.0, 30.0}) attack.push_back(Sample(5, t, w));
+  for (double t : {4.0, 6.0, 8.0, 10.0}) attack.push_back(Sample(1, t, kCarrierWatch, kCarrierNear));
   for (auto& s : attack) {
     EXPECT_EQ(s["APCcontrollerEnemy.engaged"], true);
     EXPECT_EQ(s["APCcontrollerEnemy.shootingTarget"], "Tank");
     EXPECT_EQ(s["#APCsensorEnemy:SphereCollider.enabled"], false) << "the sensor is off while it attacks";
   }
+  EXPECT_LT(Flat(attack[0]["#APCcontrollerEnemy.position"], kTankStart), 30.0) << "it closed in from 40";
   EXPECT_LT(attack.back()["HealthControllerPlayer.healthAmount"].get<double>(),
             attack.front()["HealthControllerPlayer.healthAmount"].get<double>())
       << "its bullets reach the tank";
@@ -69,13 +81,15 @@ TEST(Vehicles, ACarrierPatrolsWhileTheTankIsFarThenAttacksHoldingItsHeadingInsid
     EXPECT_NEAR(attack[i]["#APCcontrollerEnemy.rotation"][1].get<double>(),
                 attack[i - 1]["#APCcontrollerEnemy.rotation"][1].get<double>(), 1.0);
   }
-  EXPECT_GE(inside, 1) << "no two samples fell inside 30 units: the scenario has changed";
+  EXPECT_GE(inside, 2) << "fewer than three samples fell inside 30 units: the scenario has changed";
 }
 
 TEST(Vehicles, ACarrierGivesUpOnATankThatIsNoLongerTaggedSoldierAndArmsItsSensorAgain) {
-  const std::vector<std::string> w = {"APCcontrollerEnemy.engaged", "#APCsensorEnemy:SphereCollider.enabled",
-                                      "#TankController.tag", "APCcontrollerEnemy.shootDelta"};
-  auto s = Sample(5, 27.5, w, std::string(kPlay) + "27.0 call HealthControllerPlayer.DebugDamage 5000\n");
+  const std::string untag = kCarrierNear + "4.0 call HealthControllerPlayer.DebugDamage 5000\n";
+  auto before = Sample(1, 3.9, kCarrierWatch, untag);
+  ASSERT_EQ(before["APCcontrollerEnemy.engaged"], true) << "it was attacking";
+  auto s = Sample(1, 4.5, {"APCcontrollerEnemy.engaged", "#APCsensorEnemy:SphereCollider.enabled", "#TankController.tag"},
+                  untag);
   EXPECT_EQ(s["#TankController.tag"], "Untagged");
   EXPECT_EQ(s["APCcontrollerEnemy.engaged"], false);
   EXPECT_EQ(s["#APCsensorEnemy:SphereCollider.enabled"], true);
