@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "engine/core/SceneObject.h"
+#include "engine/io/JsonQuote.h"
 #include "engine/io/LoadContext.h"
 #include "engine/math/Math.h"
 
@@ -37,7 +38,7 @@ struct FieldCodec;  // no codec: the type cannot be an authored field
 namespace detail {
 inline const char* TypeName(const nlohmann::json& j) { return j.type_name(); }
 [[noreturn]] inline void Expect(const char* what, const nlohmann::json& j) {
-  throw FieldError(std::string("expected ") + what + ", got " + (j.is_null() ? "null" : j.dump()));
+  throw FieldError(std::string("expected ") + what + ", got " + JsonQuote(j));
 }
 template <class R, class = void> struct IsRecord : std::false_type {};
 template <class R>
@@ -45,6 +46,15 @@ struct IsRecord<R, std::void_t<decltype(R::Describe(std::declval<TypeBuilder<R>&
     : std::bool_constant<!std::is_base_of_v<Component, R>> {};
 template <class T> struct IsRef : std::false_type {};
 template <class T> struct IsRef<Ref<T>> : std::true_type {};
+// An integer within lo..hi, else FieldError naming what was expected. Unsigned values above the
+// signed range are refused rather than wrapped.
+inline int64_t Integer(const nlohmann::json& j, int64_t lo, int64_t hi, const char* what) {
+  if (!j.is_number_integer()) Expect(what, j);
+  if (j.is_number_unsigned() && j.get<uint64_t>() > uint64_t(std::numeric_limits<int64_t>::max())) Expect(what, j);
+  int64_t x = j.get<int64_t>();
+  if (x < lo || x > hi) Expect(what, j);
+  return x;
+}
 inline float Float(const nlohmann::json& j) {
   if (!j.is_number()) Expect("a number", j);
   return j.get<float>();
@@ -65,9 +75,7 @@ template <> struct FieldCodec<int> {
   static std::string Kind() { return "int"; }
   static void Read(int& v, const nlohmann::json& j, LoadContext&) {
     if (!j.is_number_integer()) detail::Expect("an integer", j);
-    auto x = j.get<int64_t>();
-    if (x < std::numeric_limits<int>::min() || x > std::numeric_limits<int>::max()) detail::Expect("a 32-bit integer", j);
-    v = int(x);
+    v = int(detail::Integer(j, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), "a 32-bit integer"));
   }
   static nlohmann::json Write(const int& v) { return v; }
   static constexpr bool kRefs = false;
@@ -76,8 +84,7 @@ template <> struct FieldCodec<int> {
 template <> struct FieldCodec<int64_t> {
   static std::string Kind() { return "int64"; }
   static void Read(int64_t& v, const nlohmann::json& j, LoadContext&) {
-    if (!j.is_number_integer()) detail::Expect("an integer", j);
-    v = j.get<int64_t>();
+    v = detail::Integer(j, std::numeric_limits<int64_t>::min(), std::numeric_limits<int64_t>::max(), "an integer");
   }
   static nlohmann::json Write(const int64_t& v) { return v; }
   static constexpr bool kRefs = false;
@@ -151,16 +158,13 @@ template <> struct FieldCodec<LayerMask> {
   static std::string Kind() { return "layermask"; }
   static void Read(LayerMask& v, const nlohmann::json& j, LoadContext&) {
     if (j.is_number_integer()) {
-      auto x = j.get<int64_t>();
-      if (x < -2147483648LL || x > 0xffffffffLL) detail::Expect("a 32-bit layer mask", j);
-      v.value = uint32_t(x);
+      v.value = uint32_t(detail::Integer(j, -2147483648LL, 0xffffffffLL, "a 32-bit layer mask"));
       return;
     }
     if (!j.is_array()) detail::Expect("a layer mask or a list of layers", j);
     v.value = 0;
     for (auto& e : j) {
-      if (!e.is_number_integer() || e.get<int>() < 0 || e.get<int>() > 31) detail::Expect("a layer 0-31", e);
-      v.value |= 1u << e.get<int>();
+      v.value |= 1u << detail::Integer(e, 0, 31, "a layer 0-31");
     }
   }
   static nlohmann::json Write(const LayerMask& v) { return v.value; }

@@ -3,6 +3,7 @@
 #include <climits>
 
 #include "engine/core/Scene.h"
+#include "engine/io/JsonQuote.h"
 #include "engine/io/ScenePlanner.h"
 #include "engine/io/TypeBuilder.h"
 
@@ -25,8 +26,6 @@ const TypeInfo& TimeSettings() {
   }();
   return info;
 }
-
-std::string Dump(const nlohmann::json& j) { return j.is_null() ? "null" : j.dump(); }
 
 }  // namespace
 
@@ -200,7 +199,7 @@ void SceneLoader::ReadNext() {
     issues_.Add(LoadIssue{FileName(w.file), plan_.PathOf(w.object), field, e.what()});
   } catch (const std::exception& e) {
     issues_.Add(LoadIssue{FileName(w.file), plan_.PathOf(w.object), field,
-                          "cannot read " + Dump(*w.value) + " (" + e.what() + ")"});
+                          "cannot read " + JsonQuote(*w.value) + " (" + e.what() + ")"});
   }
 }
 
@@ -223,7 +222,7 @@ void SceneLoader::ValidateNext() {
 SceneObject* SceneLoader::ResolveObject(const nlohmann::json& ref) {
   if (ref.is_null()) return nullptr;
   if (!ref.is_string() || plan_.scopes.empty())
-    throw FieldError("expected a reference: null, \"#id\" or \"path/to/object\", got " + Dump(ref));
+    throw FieldError("expected a reference: null, \"#id\" or \"path/to/object\", got " + JsonQuote(ref));
   const std::string& text = ref.get_ref<const std::string&>();
   std::string why;
   int object = plan_.FindRef(scope_, text, &why);
