@@ -12,6 +12,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "scripts/JoystickManager.h"
+#include "scripts/StoredProgress.h"
 #include "scripts/TankController.h"
 
 namespace tl {
@@ -46,6 +47,7 @@ void GameManager::Awake() {
     ShowCoins();
     return;
   }
+  store->Clamp(StoredProgress::Ranges());  // a damaged or hand-edited file comes back sane, and is saved so
   if (!store->HasKey("currentLevel")) {
     currentLevel = 1;
     store->SetInt("currentLevel", currentLevel);
@@ -147,7 +149,7 @@ void GameManager::Win() {
   mainGameIsRunning = false;
   Invoke("WinDelay", 2.f);
   ReportLevel(kCompleted);
-  currentLevel += 1;
+  currentLevel = StoredProgress::NextLevel(currentLevel);
   if (SettingsStore* store = Store()) {
     store->SetInt("currentLevel", currentLevel);
     store->Save();
@@ -155,7 +157,7 @@ void GameManager::Win() {
 }
 
 void GameManager::WinDelay() {
-  int reward = levelReward + (currentLevel - 1) * upLevelReward;
+  int reward = StoredProgress::LevelReward(levelReward, upLevelReward, currentLevel);
   if (levelNumberText) levelNumberText->text = std::to_string(currentLevel);
   if (levelRewardText) levelRewardText->text = std::to_string(reward);
   SetActive(winPanel, true);
@@ -171,7 +173,7 @@ void GameManager::Lose() {
 }
 
 void GameManager::LoseDelay() {
-  int reward = levelReward + (currentLevel - 1) * upLevelReward;
+  int reward = StoredProgress::LevelReward(levelReward, upLevelReward, currentLevel);
   if (levelNumberText) levelNumberText->text = std::to_string(currentLevel);
   if (levelRewardText) levelRewardText->text = std::to_string(reward);
   SetActive(losePanel, true);
@@ -180,7 +182,7 @@ void GameManager::LoseDelay() {
 }
 
 void GameManager::ChangeCoin(int changeAmount) {
-  coinCount += changeAmount;
+  coinCount = StoredProgress::AddCoins(coinCount, changeAmount);
   ShowCoins();
   if (SettingsStore* store = Store()) {
     store->SetInt("coinCount", coinCount);
@@ -263,8 +265,9 @@ void GameManager::ShopLoad() {
   }
   for (int k = 0; k < 4; ++k) {
     UpgradeRow r = Row(k);
-    // A row missing from the store (written by no purchase yet) starts at level 1, as on the first run.
-    *r.level = std::max(1, store->GetInt(r.key));
+    // A row missing from the store (written by no purchase yet) starts at level 1, as on the first
+    // run; a stored level above the row's top (fewer dots authored) is held at the top.
+    *r.level = std::clamp(store->GetInt(r.key), 1, std::max(1, UpgradeTopLevel(k)));
     ShowPrice(k);
     for (int i = 0; i < *r.level; ++i) {
       if (size_t(i) < r.dots->size()) SetActive((*r.dots)[size_t(i)], true);
