@@ -5,7 +5,8 @@
 #include "engine/core/Scene.h"
 #include "engine/io/JsonQuote.h"
 #include "engine/io/ScenePlanner.h"
-#include "engine/io/TypeBuilder.h"
+#include "engine/core/TypeBuilder.h"
+#include "engine/io/FieldCodec.h"
 
 namespace tl {
 
@@ -194,7 +195,7 @@ void SceneLoader::ReadNext() {
   const std::string field = c->Type().name + "." + w.field->name;
   scope_ = w.scope;
   try {
-    w.field->read(w.field->address(static_cast<void*>(c)), *w.value, *this);
+    ReadField(*w.field, static_cast<void*>(c), *w.value, *this);
   } catch (const FieldError& e) {
     issues_.Add(LoadIssue{FileName(w.file), plan_.PathOf(w.object), field, e.what()});
   } catch (const std::exception& e) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Transform.h"
+#include "engine/core/TypeBuilder.h"
 #include "engine/io/FieldCodec.h"
 #include "engine/io/JsonQuote.h"
 #include "engine/io/NearestName.h"
@@ -20,6 +21,7 @@ const std::vector<std::string> kInstanceKeys = {"prefab",   "id",    "name",    
                                                 "position", "rotation", "scale", "overrides", "components", "children"};
 const std::vector<std::string> kPropertyNames = {"name", "tag", "layer", "active", "position", "rotation", "scale"};
 const std::vector<std::string> kSceneKeys = {"name", "settings", "objects"};
+const char* const kStateField = "is run-time state, set by the game; a scene file cannot set it";
 
 // Object properties hold no references; a reader that asks for one is a bug in this file.
 class NoReferences : public LoadContext {
@@ -55,20 +57,20 @@ bool ReadProperty(ScenePlan& plan, int object, const std::string& key, const jso
     if (auto bad = BadName(v); !bad.empty()) throw FieldError(bad);
     plan.Rename(object, v.get<std::string>());
   } else if (key == "tag") {
-    FieldCodec<std::string>::Read(o.tag, v, ctx);
+    ReadValue(FieldTypeOf<std::string>(), &o.tag, v, ctx);
   } else if (key == "layer") {
     int layer = 0;
-    FieldCodec<int>::Read(layer, v, ctx);
+    ReadValue(FieldTypeOf<int>(), &layer, v, ctx);
     if (layer < 0 || layer > 31) throw FieldError("expected a layer 0-31, got " + JsonQuote(v));
     o.layer = layer;
   } else if (key == "active") {
-    FieldCodec<bool>::Read(o.active, v, ctx);
+    ReadValue(FieldTypeOf<bool>(), &o.active, v, ctx);
   } else if (key == "position") {
-    FieldCodec<Vec3>::Read(o.position, v, ctx);
+    ReadValue(FieldTypeOf<Vec3>(), &o.position, v, ctx);
   } else if (key == "rotation") {
-    FieldCodec<Quat>::Read(o.rotation, v, ctx);
+    ReadValue(FieldTypeOf<Quat>(), &o.rotation, v, ctx);
   } else if (key == "scale") {
-    FieldCodec<Vec3>::Read(o.scale, v, ctx);
+    ReadValue(FieldTypeOf<Vec3>(), &o.scale, v, ctx);
   } else {
     return false;
   }
@@ -234,6 +236,10 @@ void ScenePlanner::PlanComponent(int object, const json& c, int scope, size_t in
       std::vector<std::string> known;
       for (auto& fi : type->fields) known.push_back(fi.name);
       Fail(file, path, typeName + "." + k, "unknown field" + DidYouMean(k, known));
+      continue;
+    }
+    if (f->state) {
+      Fail(file, path, typeName + "." + k, kStateField);
       continue;
     }
     plan_.writes.push_back({object, ci, f, &it.value(), scope, file});
@@ -429,6 +435,10 @@ void ScenePlanner::PlanOverrides(const json& overrides, int root, int outer, int
       std::vector<std::string> known;
       for (auto& fi : type->fields) known.push_back(fi.name);
       Fail(file, path, t.member, "unknown field" + DidYouMean(fieldName, known));
+      continue;
+    }
+    if (f->state) {
+      Fail(file, path, t.member, kStateField);
       continue;
     }
     plan_.writes.push_back({t.object, ci, f, t.value, outer, file});

@@ -100,7 +100,7 @@ def environment(index, theme):
 def world():
     w = Obj("World")
     ground = w.child("Ground", tag="Ground", layer=LAYERS["Ground"])
-    ground.add("GroundCollider", shape=0)
+    ground.add("GroundCollider", shape=PLANE_GROUND)
     walls = w.child("Walls", layer=LAYERS["Wall"])
     # Thick walls: the drive moves the hull by displacement, so a thin wall could be driven through.
     for i, (pos, size) in enumerate([((0, 1.5, HALF + 4), (FIELD + 20, 3, 10)), ((0, 1.5, -HALF - 4), (FIELD + 20, 3, 10)),
