@@ -10,7 +10,7 @@
 #include "engine/analytics/Analytics.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/core/Scene.h"
-#include "engine/core/SceneManager.h"
+#include "engine/io/SceneManager.h"
 #include "engine/render/GraphicsDevice.h"
 #include "engine/store/SettingsStore.h"
 

@@ -7,7 +7,7 @@
 #include "app/Screenshot.h"
 #include "app/WidgetLocator.h"
 #include "engine/core/Scene.h"
-#include "engine/core/SceneManager.h"
+#include "engine/io/SceneManager.h"
 #include "engine/input/ScriptInput.h"
 #include "engine/io/LoadError.h"
 #include "engine/render/GraphicsDevice.h"

@@ -5,7 +5,7 @@
 #include "engine/analytics/Analytics.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
-#include "engine/core/SceneManager.h"
+#include "engine/io/SceneManager.h"
 #include "engine/render/Light.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/store/SettingsStore.h"

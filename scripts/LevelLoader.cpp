@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "engine/core/Scene.h"
-#include "engine/core/SceneManager.h"
+#include "engine/io/SceneManager.h"
 #include "engine/ui/Image.h"
 
 namespace tl {

@@ -8,7 +8,7 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Scene.h"
-#include "engine/core/SceneManager.h"
+#include "engine/io/SceneManager.h"
 #include "engine/io/LoadError.h"
 #include "engine/io/TypeBuilder.h"
 
