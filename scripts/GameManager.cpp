@@ -329,13 +329,13 @@ std::string GameManager::ValidateAuthoring() const {
 }
 
 void GameManager::Describe(TypeBuilder<GameManager>& t) {
-  t.Field("coinCount", &GameManager::coinCount)
+  t.State("coinCount", &GameManager::coinCount)
       .Field("enemy1InLevel", &GameManager::enemy1InLevel)
       .Field("enemy2InLevel", &GameManager::enemy2InLevel)
       .Field("enemy3InLevel", &GameManager::enemy3InLevel)
       .Field("enemy4InLevel", &GameManager::enemy4InLevel)
-      .Field("fpsView", &GameManager::fpsView)
-      .Field("mainGameIsRunning", &GameManager::mainGameIsRunning)
+      .State("fpsView", &GameManager::fpsView)
+      .State("mainGameIsRunning", &GameManager::mainGameIsRunning)
       .Field("menuCanvas", &GameManager::menuCanvas)
       .Field("menuCamera", &GameManager::menuCamera)
       .Field("game", &GameManager::game)
@@ -356,7 +356,7 @@ void GameManager::Describe(TypeBuilder<GameManager>& t) {
       .Field("directionalLight", &GameManager::directionalLight)
       .Field("lightColors", &GameManager::lightColors)
       .Field("joystickManager", &GameManager::joystickManager)
-      .Field("currentLevel", &GameManager::currentLevel)
+      .State("currentLevel", &GameManager::currentLevel)
       .Field("winPanel", &GameManager::winPanel)
       .Field("losePanel", &GameManager::losePanel)
       .Field("canvasMinimap", &GameManager::canvasMinimap)
@@ -373,12 +373,12 @@ void GameManager::Describe(TypeBuilder<GameManager>& t) {
       .Field("firstSpawner", &GameManager::firstSpawner)
       .Field("turretSensor", &GameManager::turretSensor)
       .Field("handTuts", &GameManager::handTuts)
-      .Field("tutorial", &GameManager::tutorial)
+      .State("tutorial", &GameManager::tutorial)
       .Field("upgradePricesText", &GameManager::upgradePricesText)
-      .Field("damageLevel", &GameManager::damageLevel)
-      .Field("armorLevel", &GameManager::armorLevel)
-      .Field("wheelsLevel", &GameManager::wheelsLevel)
-      .Field("reloadLevel", &GameManager::reloadLevel)
+      .State("damageLevel", &GameManager::damageLevel)
+      .State("armorLevel", &GameManager::armorLevel)
+      .State("wheelsLevel", &GameManager::wheelsLevel)
+      .State("reloadLevel", &GameManager::reloadLevel)
       .Field("damageDots", &GameManager::damageDots)
       .Field("armorDots", &GameManager::armorDots)
       .Field("wheelsDots", &GameManager::wheelsDots)
@@ -402,6 +402,10 @@ void GameManager::Describe(TypeBuilder<GameManager>& t) {
       .Op("UpgradeWheelsBtn", &GameManager::UpgradeWheelsBtn)
       .Op("UpgradeReloadBtn", &GameManager::UpgradeReloadBtn)
       .Op("BuyTankGun", &GameManager::BuyTankGun);
+  t.State("levelReward", &GameManager::levelReward);
+  t.State("upLevelReward", &GameManager::upLevelReward);
+  t.State("upgradePrices", &GameManager::upgradePrices);
+  t.State("tankGunPrices", &GameManager::tankGunPrices);
 }
 
 }  // namespace tl

@@ -51,8 +51,8 @@ Routine HealthControllerPlayer::RedScreenGlow(float n) {
 
 void HealthControllerPlayer::Describe(TypeBuilder<HealthControllerPlayer>& t) {
   t.Field("maxHealth", &HealthControllerPlayer::maxHealth)
-      .Field("healthAmount", &HealthControllerPlayer::healthAmount)
-      .Field("isDead", &HealthControllerPlayer::isDead)
+      .State("healthAmount", &HealthControllerPlayer::healthAmount)
+      .State("isDead", &HealthControllerPlayer::isDead)
       .Field("healthLine", &HealthControllerPlayer::healthLine)
       .Field("healthCanvas", &HealthControllerPlayer::healthCanvas)
       .Field("ragdollManager", &HealthControllerPlayer::ragdollManager)
@@ -60,11 +60,13 @@ void HealthControllerPlayer::Describe(TypeBuilder<HealthControllerPlayer>& t) {
       .Field("midHealthColor", &HealthControllerPlayer::midHealthColor)
       .Field("lowHealthColor", &HealthControllerPlayer::lowHealthColor)
       .Field("zeroHealthColor", &HealthControllerPlayer::zeroHealthColor)
-      .Field("glowAmount", &HealthControllerPlayer::glowAmount)
+      .State("glowAmount", &HealthControllerPlayer::glowAmount)
       .Field("reduceGlowSpeed", &HealthControllerPlayer::reduceGlowSpeed)
       .Field("glowImage", &HealthControllerPlayer::glowImage)
-      .Field("hasGlow", &HealthControllerPlayer::hasGlow);
+      .State("hasGlow", &HealthControllerPlayer::hasGlow);
   t.Op("DebugDamage", &HealthControllerPlayer::DebugDamage);
+  t.State("gameManager", &HealthControllerPlayer::gameManager);
+  t.State("glowDelta", &HealthControllerPlayer::glowDelta);
 }
 
 }  // namespace tl
