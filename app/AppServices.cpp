@@ -10,7 +10,7 @@
 #include "engine/analytics/Analytics.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/core/Scene.h"
-#include "engine/core/SceneManager.h"
+#include "engine/io/SceneManager.h"
 #include "engine/render/GraphicsDevice.h"
 #include "engine/store/SettingsStore.h"
 
@@ -117,7 +117,12 @@ bool AppServices::OpenOffscreenGraphics(int width, int height, std::string& erro
   return OpenGraphics(g, error);
 }
 
-bool AppServices::LoadFirstScene(const Options& options) {
+bool AppServices::LoadFirstScene(const Options& options, std::string* error) {
+  auto fail = [&](const std::string& message) {
+    std::fprintf(stderr, "treadline: %s\n", message.c_str());
+    if (error) *error = message;
+    return false;
+  };
   if (!options.sceneFile.empty())
     scenes->LoadSceneFile(options.sceneFile);
   else
@@ -125,13 +130,9 @@ bool AppServices::LoadFirstScene(const Options& options) {
   try {
     scenes->ApplyPending();
   } catch (const LoadError& e) {
-    std::fprintf(stderr, "treadline: cannot load the scene:\n%s\n", e.what());
-    return false;
+    return fail(std::string("cannot load the scene:\n") + e.what());
   }
-  if (!scenes->Current()) {
-    std::fprintf(stderr, "treadline: no scene was loaded\n");
-    return false;
-  }
+  if (!scenes->Current()) return fail("no scene was loaded");
   return true;
 }
 

@@ -43,7 +43,8 @@ class AppServices {
   void SetScreenSize(int width, int height);
   // Loads the scene the options name (a file, or a build index) and switches to it; false, with
   // the reason on stderr, when it cannot be loaded.
-  bool LoadFirstScene(const Options& options);
+  // Prints why it failed; also puts the message in *error when given.
+  bool LoadFirstScene(const Options& options, std::string* error = nullptr);
 
   const std::filesystem::path& dataDir() const { return dataDir_; }
   const std::filesystem::path& assetsDir() const { return assetsDir_; }

@@ -7,10 +7,11 @@
 #include "app/Screenshot.h"
 #include "app/WidgetLocator.h"
 #include "engine/core/Scene.h"
-#include "engine/core/SceneManager.h"
+#include "engine/io/SceneManager.h"
 #include "engine/input/ScriptInput.h"
 #include "engine/io/LoadError.h"
 #include "engine/render/GraphicsDevice.h"
+#include "engine/store/SettingsStore.h"
 
 namespace tl {
 
@@ -23,6 +24,12 @@ HeadlessRunner::~HeadlessRunner() {
   if (services_.input.source() == script_.get()) services_.input.SetSource(nullptr);
 }
 
+bool HeadlessRunner::StartFailed(const std::string& message) {
+  std::fprintf(stderr, "treadline: %s\n", message.c_str());
+  report_.errors.push_back(message);
+  return false;
+}
+
 void HeadlessRunner::Fail(const std::string& message) {
   services_.log.Error(message);
   report_.errors.push_back(message);
@@ -33,8 +40,7 @@ bool HeadlessRunner::OpenDevices() {
     if (options_.WantsScreenshots()) {
       std::string error;
       if (!services_.OpenOffscreenGraphics(options_.width, options_.height, error)) {
-        std::fprintf(stderr, "treadline: screenshots need offscreen OpenGL: %s\n", error.c_str());
-        return false;
+        return StartFailed("screenshots need offscreen OpenGL: " + error);
       }
     } else {
       services_.UseNullGraphics(options_.width, options_.height);
@@ -49,8 +55,7 @@ bool HeadlessRunner::LoadInput() {
   try {
     script_ = std::make_unique<ScriptInput>(ScriptInput::Load(options_.inputFile));
   } catch (const ScriptError& e) {
-    std::fprintf(stderr, "treadline: %s\n", e.what());
-    return false;
+    return StartFailed(e.what());
   }
   SceneManager& scenes = *services_.scenes;
   ScriptInput::WidgetLocator find = MakeWidgetLocator(scenes);
@@ -101,7 +106,16 @@ void HeadlessRunner::Step(long frame) {
 }
 
 int HeadlessRunner::Run() {
-  if (!OpenDevices() || !LoadInput() || !services_.LoadFirstScene(options_)) return 1;
+  std::string loadError;
+  if (!OpenDevices() || !LoadInput()) {
+    Finish();  // the report is written whatever stopped the run
+    return 1;
+  }
+  if (!services_.LoadFirstScene(options_, &loadError)) {
+    report_.errors.push_back(loadError);
+    Finish();
+    return 1;
+  }
   nextShot_ = options_.screenshotEvery;
   const long frames = options_.FrameCount();
   try {
@@ -115,11 +129,15 @@ int HeadlessRunner::Run() {
 }
 
 void HeadlessRunner::Finish() {
-  Scene& scene = *services_.scenes->Current();
   report_.time = double(report_.frames) / options_.fps;
-  report_.scene = scene.name;
-  report_.sceneIndex = scene.buildIndex;
-  report_.Watch(options_.watches, scene);
+  if (Scene* scene = services_.scenes ? services_.scenes->Current() : nullptr) {
+    report_.scene = scene->name;
+    report_.sceneIndex = scene->buildIndex;
+    report_.Watch(options_.watches, *scene);
+  }
+  // Saves that failed: the run went on, but a caller checking the report must see them.
+  if (services_.settings)
+    for (const std::string& failure : services_.settings->SaveFailures()) report_.errors.push_back(failure);
   report_.log = services_.log.Lines();
 
   size_t periodic = report_.screenshots.size();

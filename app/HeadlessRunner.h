@@ -29,6 +29,8 @@ class HeadlessRunner {
   void Step(long frame);
   void TakeScreenshots(long frame, bool last);
   void Fail(const std::string& message);
+  // A problem that stops the run before its first frame: printed, and in the report.
+  bool StartFailed(const std::string& message);
   void Finish();
 
   Options options_;

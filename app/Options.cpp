@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 #include <cmath>
+#include <cstdlib>
 #include <sstream>
 
 namespace tl {
@@ -26,6 +27,16 @@ CLI::Validator Quiet(CLI::Validator v) {
   v.description("");
   return v;
 }
+
+// NaN passes every comparison-based check ("nan <= 0" is false) and infinity is past any use:
+// a number argument must be finite.
+const CLI::Validator kFinite(
+    [](std::string& text) {
+      char* end = nullptr;
+      double v = std::strtod(text.c_str(), &end);
+      return std::isfinite(v) ? std::string() : "expected a finite number, got " + text;
+    },
+    "", "FINITE");
 
 ParsedCommandLine Usage(std::string message) {
   ParsedCommandLine r;
@@ -86,7 +97,9 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
   long frames = 0;
   auto* secondsOpt = app.add_option("--seconds", seconds, "Game seconds to run (default 10)")
                          ->type_name("S")
-                         ->check(CLI::PositiveNumber);
+                         ->check(kFinite)
+                         ->check(CLI::PositiveNumber)
+                         ->check(Quiet(CLI::Range(0.0, 1.0e6)));  // frames = seconds x fps must fit
   auto* framesOpt = app.add_option("--frames", frames, "Frames to run")->type_name("N")->check(CLI::NonNegativeNumber);
   framesOpt->excludes(secondsOpt);
   auto* fps = app.add_option("--fps", o.fps, "Fixed frame rate of the run (default 60)")
@@ -104,6 +117,7 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
       app.add_option("--screenshot", o.screenshot, "Save a PNG screenshot of the last frame")->type_name("FILE");
   auto* every = app.add_option("--screenshot-every", o.screenshotEvery, "Save a screenshot every S game seconds")
                     ->type_name("S")
+                    ->check(kFinite)
                     ->check(CLI::PositiveNumber);
   auto* shotDir = app.add_option("--screenshot-dir", o.screenshotDir,
                                  "Where --screenshot-every writes (default: <data dir>/screenshots)")

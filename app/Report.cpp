@@ -25,7 +25,9 @@ nlohmann::ordered_json Report::ToJson() const {
 }
 
 bool Report::Write(const std::string& target, std::string* error) const {
-  std::string text = ToJson().dump(2) + "\n";
+  // Log lines and names may hold any bytes (a path from the command line, a corrupt file's
+  // name); they are written with replacement characters rather than losing the report.
+  std::string text = ToJson().dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
   if (target == "-") {
     std::fputs(text.c_str(), stdout);
     std::fflush(stdout);

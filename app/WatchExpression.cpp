@@ -1,6 +1,7 @@
 #include "app/WatchExpression.h"
 
 #include "engine/core/Scene.h"
+#include "engine/core/TypeBuilder.h"
 #include "engine/io/FieldCodec.h"
 
 namespace tl {
@@ -95,7 +96,7 @@ nlohmann::json WatchExpression::ReadField(const Scene& scene) const {
     c = ComponentOn(*obj, type_);
   }
   if (!c) return nullptr;
-  if (const FieldInfo* f = c->Type().Field(member_)) return f->write(f->address(static_cast<void*>(c)));
+  if (const FieldInfo* f = c->Type().Field(member_)) return WriteField(*f, static_cast<void*>(c));
   // Every component can be switched on and off, authored field or not.
   if (member_ == "enabled") return c->enabled();
   return nullptr;
@@ -106,8 +107,12 @@ nlohmann::json WatchExpression::ReadProperty(const Scene& scene) const {
   if (!obj) return nullptr;
   if (member_ == "active") return obj->activeInHierarchy();
   if (member_ == "tag") return obj->tag;
-  if (member_ == "position") return FieldCodec<Vec3>::Write(obj->transform().position());
-  return FieldCodec<Quat>::Write(obj->transform().rotation());
+  if (member_ == "position") {
+    Vec3 p = obj->transform().position();
+    return WriteValue(FieldTypeOf<Vec3>(), &p);
+  }
+  Quat r = obj->transform().rotation();
+  return WriteValue(FieldTypeOf<Quat>(), &r);
 }
 
 nlohmann::json WatchExpression::Evaluate(Scene& scene) const {

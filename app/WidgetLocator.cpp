@@ -1,7 +1,7 @@
 #include "app/WidgetLocator.h"
 
 #include "engine/core/Scene.h"
-#include "engine/core/SceneManager.h"
+#include "engine/io/SceneManager.h"
 #include "engine/ui/UiSystem.h"
 
 namespace tl {

@@ -12,7 +12,7 @@
 #include "app/HeadlessRunner.h"
 #include "app/Screenshot.h"
 #include "engine/core/Scene.h"
-#include "engine/core/SceneManager.h"
+#include "engine/io/SceneManager.h"
 #include "engine/io/LoadError.h"
 #include "engine/render/GraphicsDevice.h"
 

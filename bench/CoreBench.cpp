@@ -8,7 +8,7 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Scene.h"
-#include "engine/io/TypeBuilder.h"
+#include "engine/core/TypeBuilder.h"
 
 #include "bench/HeapCounter.h"
 

@@ -2,7 +2,7 @@
 // playing already to be heard.
 #pragma once
 #include "engine/audio/AudioSource.h"
-#include "engine/io/TypeBuilder.h"
+#include "engine/core/TypeBuilder.h"
 
 namespace tl {
 

@@ -5,7 +5,9 @@
 #pragma once
 #include <nlohmann/json.hpp>
 
-#include "engine/io/TypeBuilder.h"
+#include "engine/io/FieldCodec.h"
+
+#include "engine/core/TypeBuilder.h"
 
 namespace tl::VantrelUtilities {
 

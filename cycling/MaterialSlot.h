@@ -4,25 +4,21 @@
 #pragma once
 #include <string>
 
-#include "engine/io/FieldCodec.h"
-#include "engine/render/Material.h"
+#include "engine/core/FieldType.h"
 
 namespace tl {
+
+class Material;
 
 struct MaterialSlot {
   std::string name;
   Material* material = nullptr;  // bound from the library; null until then
 };
 
-template <> struct FieldCodec<MaterialSlot> {
-  static std::string Kind() { return "material"; }
-  static void Read(MaterialSlot& v, const nlohmann::json& j, LoadContext&) {
-    if (!j.is_string()) detail::Expect("a material name", j);
-    v.name = j.get<std::string>();
-    v.material = nullptr;
-  }
-  static nlohmann::json Write(const MaterialSlot& v) { return v.name; }
-  static constexpr bool kRefs = false;
+template <class M, class> struct FieldTraits;  // engine/core/TypeBuilder.h
+template <>
+struct FieldTraits<MaterialSlot, void> {
+  static void Describe(FieldType& t);  // authored as the material's name
 };
 
 }  // namespace tl

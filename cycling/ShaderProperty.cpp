@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "engine/render/Material.h"
+
 namespace tl {
 
 ShaderProperty::ShaderProperty(const ShaderProperty& o)

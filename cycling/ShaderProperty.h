@@ -7,7 +7,7 @@
 
 #include "cycling/MaterialSlot.h"
 #include "cycling/PropertyType.h"
-#include "engine/io/TypeBuilder.h"
+#include "engine/core/TypeBuilder.h"
 
 namespace tl {
 

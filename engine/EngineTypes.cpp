@@ -3,7 +3,7 @@
 #include "engine/animation/AnimationTypes.h"
 #include "engine/audio/AudioTypes.h"
 #include "engine/core/Transform.h"
-#include "engine/io/TypeBuilder.h"
+#include "engine/core/TypeBuilder.h"
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/ui/UiTypes.h"

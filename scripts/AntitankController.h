@@ -4,7 +4,7 @@
 // step; the first clear line restores it. At death the crewmen fall away limp and the gun burns out.
 #pragma once
 #include "engine/core/Behaviour.h"
-#include "engine/io/TypeBuilder.h"
+#include "engine/core/TypeBuilder.h"
 #include "scripts/GroundEnemyMovement.h"
 #include "scripts/WreckSequence.h"
 

@@ -2,7 +2,7 @@
 // enters its trigger volume takes the blast's damage and every prop bursts.
 #pragma once
 #include "engine/core/Behaviour.h"
-#include "engine/io/TypeBuilder.h"
+#include "engine/core/TypeBuilder.h"
 
 namespace tl {
 

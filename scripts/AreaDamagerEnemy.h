@@ -2,7 +2,7 @@
 // the tank each take the blast's damage; props it touches are shaken but stay whole.
 #pragma once
 #include "engine/core/Behaviour.h"
-#include "engine/io/TypeBuilder.h"
+#include "engine/core/TypeBuilder.h"
 
 namespace tl {
 

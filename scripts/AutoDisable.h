@@ -2,7 +2,7 @@
 // sparks, muzzle flashes) return to their ring once they have played.
 #pragma once
 #include "engine/core/Behaviour.h"
-#include "engine/io/TypeBuilder.h"
+#include "engine/core/TypeBuilder.h"
 
 namespace tl {
 

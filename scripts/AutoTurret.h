@@ -5,7 +5,7 @@
 // runs while the gun is on a live target, so it resumes where it was at the next one.
 #pragma once
 #include "engine/core/Behaviour.h"
-#include "engine/io/TypeBuilder.h"
+#include "engine/core/TypeBuilder.h"
 
 namespace tl {
 

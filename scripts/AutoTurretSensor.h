@@ -4,7 +4,7 @@
 // no preference for the nearest.
 #pragma once
 #include "engine/core/Behaviour.h"
-#include "engine/io/TypeBuilder.h"
+#include "engine/core/TypeBuilder.h"
 #include "engine/physics/Collider.h"
 
 namespace tl {

@@ -5,7 +5,7 @@
 #pragma once
 #include "engine/core/Behaviour.h"
 #include "engine/io/FieldCodec.h"
-#include "engine/io/TypeBuilder.h"
+#include "engine/core/TypeBuilder.h"
 #include "engine/physics/RaycastHit.h"
 #include "scripts/Enabler.h"  // complete for the Describe template below
 

@@ -1,7 +1,7 @@
 // Moves the third-person camera rig: it takes the tank's heading at once and eases after its position.
 #pragma once
 #include "engine/core/Behaviour.h"
-#include "engine/io/TypeBuilder.h"
+#include "engine/core/TypeBuilder.h"
 
 namespace tl {
 

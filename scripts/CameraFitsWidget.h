@@ -2,7 +2,7 @@
 // frame at every window size, however the canvas scales the frame.
 #pragma once
 #include "engine/core/Behaviour.h"
-#include "engine/io/TypeBuilder.h"
+#include "engine/core/TypeBuilder.h"
 
 namespace tl {
 

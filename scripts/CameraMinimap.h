@@ -1,7 +1,7 @@
 // Keeps the minimap camera over the tank at its own height and orientation.
 #pragma once
 #include "engine/core/Behaviour.h"
-#include "engine/io/TypeBuilder.h"
+#include "engine/core/TypeBuilder.h"
 
 namespace tl {
 

@@ -3,7 +3,7 @@
 // easing its up axis towards the slope. The civilian traffic of the battlefield uses it.
 #pragma once
 #include "engine/core/Behaviour.h"
-#include "engine/io/TypeBuilder.h"
+#include "engine/core/TypeBuilder.h"
 
 namespace tl {
 

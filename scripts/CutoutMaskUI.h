@@ -1,7 +1,7 @@
 // An image drawn everywhere except inside its enclosing mask: a cover with a hole where the mask
 // is, used by the tutorial to dim the screen around the control being taught.
 #pragma once
-#include "engine/io/TypeBuilder.h"
+#include "engine/core/TypeBuilder.h"
 #include "engine/ui/Image.h"
 
 namespace tl {

@@ -6,7 +6,7 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/input/Input.h"
-#include "engine/io/TypeBuilder.h"
+#include "engine/core/TypeBuilder.h"
 
 namespace tl {
 

@@ -38,7 +38,7 @@ void Enabler::EnableObject(Transform& appearPlace) {
 
 void Enabler::Describe(TypeBuilder<Enabler>& t) {
   t.Field("objects", &Enabler::objects)
-      .Field("index", &Enabler::index)
+      .State("index", &Enabler::index)
       .Field("totalObject", &Enabler::totalObject)
       .Field("offset", &Enabler::offset)
       .Field("selfCreation", &Enabler::selfCreation)

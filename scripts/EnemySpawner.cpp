@@ -86,22 +86,25 @@ std::string EnemySpawner::ValidateAuthoring() const {
 }
 
 void EnemySpawner::Describe(TypeBuilder<EnemySpawner>& t) {
-  t.Field("howManyEnemy", &EnemySpawner::howManyEnemy)
-      .Field("whichEnemy", &EnemySpawner::whichEnemy)
-      .Field("whichPlace", &EnemySpawner::whichPlace)
-      .Field("totalEnemies", &EnemySpawner::totalEnemies)
-      .Field("spawnCount", &EnemySpawner::spawnCount)
-      .Field("spawning", &EnemySpawner::spawning)
+  t.State("howManyEnemy", &EnemySpawner::howManyEnemy)
+      .State("whichEnemy", &EnemySpawner::whichEnemy)
+      .State("whichPlace", &EnemySpawner::whichPlace)
+      .State("totalEnemies", &EnemySpawner::totalEnemies)
+      .State("spawnCount", &EnemySpawner::spawnCount)
+      .State("spawning", &EnemySpawner::spawning)
       .Field("spawnTime", &EnemySpawner::spawnTime)
-      .Field("spawnDelta", &EnemySpawner::spawnDelta)
+      .State("spawnDelta", &EnemySpawner::spawnDelta)
       .Field("enemies", &EnemySpawner::enemies)
       .Field("insPlaces", &EnemySpawner::insPlaces)
-      .Field("enemyIns", &EnemySpawner::enemyIns)
+      .State("enemyIns", &EnemySpawner::enemyIns)
       .Field("blankStar", &EnemySpawner::blankStar)
       .Field("blankStarParent", &EnemySpawner::blankStarParent)
       .Field("killCounterGroup", &EnemySpawner::killCounterGroup)
-      .Field("starCount", &EnemySpawner::starCount);
+      .State("starCount", &EnemySpawner::starCount);
   t.Op("AddStar", &EnemySpawner::AddStar).Op("Spawn", &EnemySpawner::Spawn);
+  t.State("blankStars", &EnemySpawner::blankStars);
+  t.State("blankStarIns", &EnemySpawner::blankStarIns);
+  t.State("enemyIsInstantiated", &EnemySpawner::enemyIsInstantiated);
 }
 
 }  // namespace tl

@@ -40,13 +40,16 @@ void EnemySpawnerUnlimmited::Spawn() {
 
 void EnemySpawnerUnlimmited::Describe(TypeBuilder<EnemySpawnerUnlimmited>& t) {
   t.Field("spawnTime", &EnemySpawnerUnlimmited::spawnTime)
-      .Field("spawnDelta", &EnemySpawnerUnlimmited::spawnDelta)
+      .State("spawnDelta", &EnemySpawnerUnlimmited::spawnDelta)
       .Field("spawning", &EnemySpawnerUnlimmited::spawning)
-      .Field("spawnCount", &EnemySpawnerUnlimmited::spawnCount)
-      .Field("totalEnemies", &EnemySpawnerUnlimmited::totalEnemies)
+      .State("spawnCount", &EnemySpawnerUnlimmited::spawnCount)
+      .State("totalEnemies", &EnemySpawnerUnlimmited::totalEnemies)
       .Field("enemies", &EnemySpawnerUnlimmited::enemies)
       .Field("insPlaces", &EnemySpawnerUnlimmited::insPlaces)
-      .Field("enemyIns", &EnemySpawnerUnlimmited::enemyIns);
+      .State("enemyIns", &EnemySpawnerUnlimmited::enemyIns);
+  t.State("howManyEnemy", &EnemySpawnerUnlimmited::howManyEnemy);
+  t.State("whichEnemy", &EnemySpawnerUnlimmited::whichEnemy);
+  t.State("whichPlace", &EnemySpawnerUnlimmited::whichPlace);
 }
 
 }  // namespace tl

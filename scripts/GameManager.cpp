@@ -5,13 +5,14 @@
 #include "engine/analytics/Analytics.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
-#include "engine/core/SceneManager.h"
+#include "engine/io/SceneManager.h"
 #include "engine/render/Light.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/store/SettingsStore.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "scripts/JoystickManager.h"
+#include "scripts/StoredProgress.h"
 #include "scripts/TankController.h"
 
 namespace tl {
@@ -46,6 +47,7 @@ void GameManager::Awake() {
     ShowCoins();
     return;
   }
+  store->Clamp(StoredProgress::Ranges());  // a damaged or hand-edited file comes back sane, and is saved so
   if (!store->HasKey("currentLevel")) {
     currentLevel = 1;
     store->SetInt("currentLevel", currentLevel);
@@ -150,7 +152,7 @@ void GameManager::Win() {
   mainGameIsRunning = false;
   Invoke("WinDelay", 2.f);
   ReportLevel(kCompleted);
-  currentLevel += 1;
+  currentLevel = StoredProgress::NextLevel(currentLevel);
   if (SettingsStore* store = Store()) {
     store->SetInt("currentLevel", currentLevel);
     store->Save();
@@ -158,7 +160,7 @@ void GameManager::Win() {
 }
 
 void GameManager::WinDelay() {
-  int reward = levelReward + (currentLevel - 1) * upLevelReward;
+  int reward = StoredProgress::LevelReward(levelReward, upLevelReward, currentLevel);
   if (levelNumberText) levelNumberText->text = std::to_string(currentLevel);
   if (levelRewardText) levelRewardText->text = std::to_string(reward);
   SetActive(winPanel, true);
@@ -174,7 +176,7 @@ void GameManager::Lose() {
 }
 
 void GameManager::LoseDelay() {
-  int reward = levelReward + (currentLevel - 1) * upLevelReward;
+  int reward = StoredProgress::LevelReward(levelReward, upLevelReward, currentLevel);
   if (levelNumberText) levelNumberText->text = std::to_string(currentLevel);
   if (levelRewardText) levelRewardText->text = std::to_string(reward);
   int net = reward - lossRepairCost;
@@ -186,7 +188,7 @@ void GameManager::LoseDelay() {
 }
 
 void GameManager::ChangeCoin(int changeAmount) {
-  coinCount += changeAmount;
+  coinCount = StoredProgress::AddCoins(coinCount, changeAmount);
   ShowCoins();
   if (SettingsStore* store = Store()) {
     store->SetInt("coinCount", coinCount);
@@ -269,8 +271,9 @@ void GameManager::ShopLoad() {
   }
   for (int k = 0; k < 4; ++k) {
     UpgradeRow r = Row(k);
-    // A row missing from the store (written by no purchase yet) starts at level 1, as on the first run.
-    *r.level = std::max(1, store->GetInt(r.key));
+    // A row missing from the store (written by no purchase yet) starts at level 1, as on the first
+    // run; a stored level above the row's top (fewer dots authored) is held at the top.
+    *r.level = std::clamp(store->GetInt(r.key), 1, std::max(1, UpgradeTopLevel(k)));
     ShowPrice(k);
     for (int i = 0; i < *r.level; ++i) {
       if (size_t(i) < r.dots->size()) SetActive((*r.dots)[size_t(i)], true);
@@ -343,13 +346,13 @@ std::string GameManager::ValidateAuthoring() const {
 }
 
 void GameManager::Describe(TypeBuilder<GameManager>& t) {
-  t.Field("coinCount", &GameManager::coinCount)
+  t.State("coinCount", &GameManager::coinCount)
       .Field("enemy1InLevel", &GameManager::enemy1InLevel)
       .Field("enemy2InLevel", &GameManager::enemy2InLevel)
       .Field("enemy3InLevel", &GameManager::enemy3InLevel)
       .Field("enemy4InLevel", &GameManager::enemy4InLevel)
-      .Field("fpsView", &GameManager::fpsView)
-      .Field("mainGameIsRunning", &GameManager::mainGameIsRunning)
+      .State("fpsView", &GameManager::fpsView)
+      .State("mainGameIsRunning", &GameManager::mainGameIsRunning)
       .Field("menuCanvas", &GameManager::menuCanvas)
       .Field("menuCamera", &GameManager::menuCamera)
       .Field("game", &GameManager::game)
@@ -370,7 +373,7 @@ void GameManager::Describe(TypeBuilder<GameManager>& t) {
       .Field("directionalLight", &GameManager::directionalLight)
       .Field("lightColors", &GameManager::lightColors)
       .Field("joystickManager", &GameManager::joystickManager)
-      .Field("currentLevel", &GameManager::currentLevel)
+      .State("currentLevel", &GameManager::currentLevel)
       .Field("winPanel", &GameManager::winPanel)
       .Field("losePanel", &GameManager::losePanel)
       .Field("canvasMinimap", &GameManager::canvasMinimap)
@@ -389,12 +392,12 @@ void GameManager::Describe(TypeBuilder<GameManager>& t) {
       .Field("firstSpawner", &GameManager::firstSpawner)
       .Field("turretSensor", &GameManager::turretSensor)
       .Field("handTuts", &GameManager::handTuts)
-      .Field("tutorial", &GameManager::tutorial)
+      .State("tutorial", &GameManager::tutorial)
       .Field("upgradePricesText", &GameManager::upgradePricesText)
-      .Field("damageLevel", &GameManager::damageLevel)
-      .Field("armorLevel", &GameManager::armorLevel)
-      .Field("wheelsLevel", &GameManager::wheelsLevel)
-      .Field("reloadLevel", &GameManager::reloadLevel)
+      .State("damageLevel", &GameManager::damageLevel)
+      .State("armorLevel", &GameManager::armorLevel)
+      .State("wheelsLevel", &GameManager::wheelsLevel)
+      .State("reloadLevel", &GameManager::reloadLevel)
       .Field("damageDots", &GameManager::damageDots)
       .Field("armorDots", &GameManager::armorDots)
       .Field("wheelsDots", &GameManager::wheelsDots)
@@ -418,6 +421,10 @@ void GameManager::Describe(TypeBuilder<GameManager>& t) {
       .Op("UpgradeWheelsBtn", &GameManager::UpgradeWheelsBtn)
       .Op("UpgradeReloadBtn", &GameManager::UpgradeReloadBtn)
       .Op("BuyTankGun", &GameManager::BuyTankGun);
+  t.State("levelReward", &GameManager::levelReward);
+  t.State("upLevelReward", &GameManager::upLevelReward);
+  t.State("upgradePrices", &GameManager::upgradePrices);
+  t.State("tankGunPrices", &GameManager::tankGunPrices);
 }
 
 }  // namespace tl

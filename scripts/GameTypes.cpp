@@ -3,7 +3,7 @@
 #include "cycling/VantrelGlobalController.h"
 #include "engine/EngineTypes.h"
 #include "engine/ai/NavMeshObstacle.h"
-#include "engine/io/TypeBuilder.h"
+#include "engine/core/TypeBuilder.h"
 #include "scripts/AntitankController.h"
 #include "scripts/AreaDamager.h"
 #include "scripts/AreaDamagerEnemy.h"

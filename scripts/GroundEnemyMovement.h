@@ -6,7 +6,7 @@
 #pragma once
 #include "engine/core/Behaviour.h"
 #include "engine/io/FieldCodec.h"
-#include "engine/io/TypeBuilder.h"
+#include "engine/core/TypeBuilder.h"
 
 namespace tl {
 

@@ -2,7 +2,7 @@
 // death retags the enemy, counts the kill and lets the body go limp.
 #pragma once
 #include "engine/core/Behaviour.h"
-#include "engine/io/TypeBuilder.h"
+#include "engine/core/TypeBuilder.h"
 
 namespace tl {
 

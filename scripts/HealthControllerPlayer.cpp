@@ -53,8 +53,8 @@ Routine HealthControllerPlayer::RedScreenGlow(float n) {
 
 void HealthControllerPlayer::Describe(TypeBuilder<HealthControllerPlayer>& t) {
   t.Field("maxHealth", &HealthControllerPlayer::maxHealth)
-      .Field("healthAmount", &HealthControllerPlayer::healthAmount)
-      .Field("isDead", &HealthControllerPlayer::isDead)
+      .State("healthAmount", &HealthControllerPlayer::healthAmount)
+      .State("isDead", &HealthControllerPlayer::isDead)
       .Field("healthLine", &HealthControllerPlayer::healthLine)
       .Field("healthCanvas", &HealthControllerPlayer::healthCanvas)
       .Field("ragdollManager", &HealthControllerPlayer::ragdollManager)
@@ -62,13 +62,15 @@ void HealthControllerPlayer::Describe(TypeBuilder<HealthControllerPlayer>& t) {
       .Field("midHealthColor", &HealthControllerPlayer::midHealthColor)
       .Field("lowHealthColor", &HealthControllerPlayer::lowHealthColor)
       .Field("zeroHealthColor", &HealthControllerPlayer::zeroHealthColor)
-      .Field("glowAmount", &HealthControllerPlayer::glowAmount)
+      .State("glowAmount", &HealthControllerPlayer::glowAmount)
       .Field("reduceGlowSpeed", &HealthControllerPlayer::reduceGlowSpeed)
       .Field("glowImage", &HealthControllerPlayer::glowImage)
-      .Field("hasGlow", &HealthControllerPlayer::hasGlow)
-      .Field("lastBlowFrom", &HealthControllerPlayer::lastBlowFrom)
-      .Field("blowsTaken", &HealthControllerPlayer::blowsTaken);
+      .State("hasGlow", &HealthControllerPlayer::hasGlow)
+      .State("lastBlowFrom", &HealthControllerPlayer::lastBlowFrom)
+      .State("blowsTaken", &HealthControllerPlayer::blowsTaken);
   t.Op("DebugDamage", &HealthControllerPlayer::DebugDamage);
+  t.State("gameManager", &HealthControllerPlayer::gameManager);
+  t.State("glowDelta", &HealthControllerPlayer::glowDelta);
 }
 
 }  // namespace tl

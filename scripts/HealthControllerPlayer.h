@@ -2,7 +2,7 @@
 // screen glow that flares with each blow, holds, then fades. At zero the level is lost.
 #pragma once
 #include "engine/core/Behaviour.h"
-#include "engine/io/TypeBuilder.h"
+#include "engine/core/TypeBuilder.h"
 
 namespace tl {
 

@@ -62,8 +62,11 @@ void JoystickManager::DisableIt() {
 void JoystickManager::Describe(TypeBuilder<JoystickManager>& t) {
   t.Field("joystickIn", &JoystickManager::joystickIn);
   t.Field("joystickOut", &JoystickManager::joystickOut);
-  t.Field("mainDir", &JoystickManager::mainDir);
+  t.State("mainDir", &JoystickManager::mainDir);
   t.Op("DisableIt", &JoystickManager::DisableIt);
+  t.State("pointA", &JoystickManager::pointA);
+  t.State("dir", &JoystickManager::dir);
+  t.State("rect", &JoystickManager::rect);
 }
 
 }  // namespace tl

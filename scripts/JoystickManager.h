@@ -2,7 +2,7 @@
 // finger within a radius, and it publishes one vector, mainDir = (x, 0, y) of the offset / 100.
 #pragma once
 #include "engine/core/Behaviour.h"
-#include "engine/io/TypeBuilder.h"
+#include "engine/core/TypeBuilder.h"
 
 namespace tl {
 

@@ -2,7 +2,7 @@
 // laser beam from its muzzle to the end point that LaserSensor places.
 #pragma once
 #include "engine/core/Behaviour.h"
-#include "engine/io/TypeBuilder.h"
+#include "engine/core/TypeBuilder.h"
 #include "engine/render/LineRenderer.h"
 
 namespace tl {

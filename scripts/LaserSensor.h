@@ -2,7 +2,7 @@
 // when nothing is in reach. The drawn line is left to whatever draws it (LaserLineFollower).
 #pragma once
 #include "engine/core/Behaviour.h"
-#include "engine/io/TypeBuilder.h"
+#include "engine/core/TypeBuilder.h"
 #include "engine/physics/RaycastHit.h"
 #include "engine/render/LineRenderer.h"
 

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "engine/core/Scene.h"
-#include "engine/core/SceneManager.h"
+#include "engine/io/SceneManager.h"
 #include "engine/ui/Image.h"
 
 namespace tl {
@@ -30,8 +30,12 @@ void LevelLoader::Update() {
 
 void LevelLoader::Describe(TypeBuilder<LevelLoader>& t) {
   t.Field("loadingLine", &LevelLoader::loadingLine);
-  t.Field("currentValue", &LevelLoader::currentValue);
-  t.Field("targetValue", &LevelLoader::targetValue);
+  t.State("currentValue", &LevelLoader::currentValue);
+  t.State("targetValue", &LevelLoader::targetValue);
+  t.State("animationSpeed", &LevelLoader::animationSpeed);
+  t.State("sceneIndex", &LevelLoader::sceneIndex);
+  t.State("currentLevel", &LevelLoader::currentLevel);
+  t.State("firstLevelSceneIndex", &LevelLoader::firstLevelSceneIndex);
 }
 
 }  // namespace tl

@@ -2,7 +2,7 @@
 // bar, which fills at most 0.15 per second, is full.
 #pragma once
 #include "engine/core/Behaviour.h"
-#include "engine/io/TypeBuilder.h"
+#include "engine/core/TypeBuilder.h"
 
 namespace tl {
 

@@ -1,7 +1,7 @@
 // Turns its object to face a camera every frame (health bars, billboards).
 #pragma once
 #include "engine/core/Behaviour.h"
-#include "engine/io/TypeBuilder.h"
+#include "engine/core/TypeBuilder.h"
 #include "engine/render/Camera.h"
 
 namespace tl {

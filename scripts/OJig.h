@@ -2,7 +2,7 @@
 // started: flags in the wind, whip antennas, a jelly-like bounce on pickups.
 #pragma once
 #include "engine/core/Behaviour.h"
-#include "engine/io/TypeBuilder.h"
+#include "engine/core/TypeBuilder.h"
 
 namespace tl {
 

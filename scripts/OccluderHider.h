@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/core/Behaviour.h"
-#include "engine/io/TypeBuilder.h"
+#include "engine/core/TypeBuilder.h"
 #include "engine/math/Math.h"
 
 namespace tl {

@@ -1,7 +1,7 @@
 // A prop's broken piece: 5 seconds after it first touches the ground it freezes and stops colliding.
 #pragma once
 #include "engine/core/Behaviour.h"
-#include "engine/io/TypeBuilder.h"
+#include "engine/core/TypeBuilder.h"
 
 namespace tl {
 

@@ -3,7 +3,7 @@
 // that buys nothing still answers.
 #pragma once
 #include "engine/core/Behaviour.h"
-#include "engine/io/TypeBuilder.h"
+#include "engine/core/TypeBuilder.h"
 #include "engine/math/Math.h"
 
 namespace tl {

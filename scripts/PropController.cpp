@@ -51,6 +51,8 @@ void PropController::Describe(TypeBuilder<PropController>& t) {
       .Field("navMeshObstacle", &PropController::navMeshObstacle)
       .Field("offset", &PropController::offset)
       .Field("unhittable", &PropController::unhittable);
+  t.State("partsCount", &PropController::partsCount);
+  t.State("dir", &PropController::dir);
 }
 
 }  // namespace tl

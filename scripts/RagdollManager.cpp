@@ -64,6 +64,8 @@ void RagdollManager::Describe(TypeBuilder<RagdollManager>& t) {
       .Field("noAnimator", &RagdollManager::noAnimator)
       .Field("disappear", &RagdollManager::disappear);
   t.Op("FreezeRagdoll", &RagdollManager::FreezeRagdoll);
+  t.State("ragBodies", &RagdollManager::ragBodies);
+  t.State("ragColliders", &RagdollManager::ragColliders);
 }
 
 }  // namespace tl

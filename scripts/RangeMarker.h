@@ -4,7 +4,7 @@
 // is plain to see and the marker would only be in the way.
 #pragma once
 #include "engine/core/Behaviour.h"
-#include "engine/io/TypeBuilder.h"
+#include "engine/core/TypeBuilder.h"
 
 namespace tl {
 

@@ -1,7 +1,7 @@
 // Spins its object about an axis of the object's own frame, for wheels, rotors and decoration.
 #pragma once
 #include "engine/core/Behaviour.h"
-#include "engine/io/TypeBuilder.h"
+#include "engine/core/TypeBuilder.h"
 
 namespace tl {
 

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "engine/core/Behaviour.h"
-#include "engine/io/TypeBuilder.h"
+#include "engine/core/TypeBuilder.h"
 
 namespace tl {
 
@@ -16,7 +16,7 @@ class ShellManager : public Behaviour {
   void Start() override { totalShells = int(shells.size()); }
   void Shoot(Transform& output);
   static void Describe(TypeBuilder<ShellManager>& t) {
-    t.Field("index", &ShellManager::index).Field("shells", &ShellManager::shells).Field("totalShells", &ShellManager::totalShells);
+    t.State("index", &ShellManager::index).Field("shells", &ShellManager::shells).State("totalShells", &ShellManager::totalShells);
   }
 };
 

@@ -2,7 +2,7 @@
 // the turret sensor waits for the target, so that the player knows where to turn.
 #pragma once
 #include "engine/core/Behaviour.h"
-#include "engine/io/TypeBuilder.h"
+#include "engine/core/TypeBuilder.h"
 
 namespace tl {
 

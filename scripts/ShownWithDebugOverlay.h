@@ -2,7 +2,7 @@
 // display is for testers, not always on in play.
 #pragma once
 #include "engine/core/Behaviour.h"
-#include "engine/io/TypeBuilder.h"
+#include "engine/core/TypeBuilder.h"
 
 namespace tl {
 

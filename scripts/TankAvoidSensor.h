@@ -1,7 +1,7 @@
 // A trigger on the tank's nose: while something is inside, forward drive is limited to a tenth.
 #pragma once
 #include "engine/core/Behaviour.h"
-#include "engine/io/TypeBuilder.h"
+#include "engine/core/TypeBuilder.h"
 
 namespace tl {
 

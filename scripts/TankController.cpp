@@ -227,8 +227,8 @@ void TankController::Describe(TypeBuilder<TankController>& t) {
       .Field("chainSpeed", &TankController::chainSpeed)
       .Field("turretSpeed", &TankController::turretSpeed)
       .Field("outputRayDis", &TankController::outputRayDis)
-      .Field("currentSpeed", &TankController::currentSpeed)
-      .Field("rotValue", &TankController::rotValue)
+      .State("currentSpeed", &TankController::currentSpeed)
+      .State("rotValue", &TankController::rotValue)
       .Field("speedFactor", &TankController::speedFactor)
       .Field("speedLimit", &TankController::speedLimit)
       .Field("tankGuns", &TankController::tankGuns)
@@ -248,8 +248,8 @@ void TankController::Describe(TypeBuilder<TankController>& t) {
       .Field("audioSource2", &TankController::audioSource2)
       .Field("healthController", &TankController::healthController)
       .Field("shellManager", &TankController::shellManager)
-      .Field("triggerDeath", &TankController::triggerDeath)
-      .Field("currentTurretAngle", &TankController::currentTurretAngle)
+      .State("triggerDeath", &TankController::triggerDeath)
+      .State("currentTurretAngle", &TankController::currentTurretAngle)
       .Field("groundForce", &TankController::groundForce)
       .Field("dusts1", &TankController::dusts1)
       .Field("dusts2", &TankController::dusts2)
@@ -260,8 +260,8 @@ void TankController::Describe(TypeBuilder<TankController>& t) {
       .Field("bodyAnimator", &TankController::bodyAnimator)
       .Field("skidMark1", &TankController::skidMark1)
       .Field("skidMark2", &TankController::skidMark2)
-      .Field("onGround", &TankController::onGround)
-      .Field("skidIsOn", &TankController::skidIsOn)
+      .State("onGround", &TankController::onGround)
+      .State("skidIsOn", &TankController::skidIsOn)
       .Field("shootButton", &TankController::shootButton)
       .Field("shootBtnCover", &TankController::shootBtnCover)
       .Field("explosionParticle", &TankController::explosionParticle)
@@ -275,6 +275,12 @@ void TankController::Describe(TypeBuilder<TankController>& t) {
       .Op("UpgradeReload", &TankController::UpgradeReload)
       .Op("UpgradeArmor", &TankController::UpgradeArmor)
       .Op("SetMovingEffects", &TankController::SetMovingEffects);
+  t.State("turretValueX", &TankController::turretValueX);
+  t.State("turretValueY", &TankController::turretValueY);
+  t.State("rb", &TankController::rb);
+  t.State("gameManager", &TankController::gameManager);
+  t.State("moveDir", &TankController::moveDir);
+  t.State("rot", &TankController::rot);
 }
 
 }  // namespace tl

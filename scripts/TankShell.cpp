@@ -36,7 +36,7 @@ void TankShell::Describe(TypeBuilder<TankShell>& t) {
       .Field("nearExplosions", &TankShell::nearExplosions)
       .Field("farExplosions", &TankShell::farExplosions)
       .Field("layerMask", &TankShell::layerMask)
-      .Field("hitted", &TankShell::hitted)
+      .State("hitted", &TankShell::hitted)
       .Field("itHasSFX", &TankShell::itHasSFX)
       .Field("audioSource", &TankShell::audioSource);
   t.Op("DisableIt", &TankShell::DisableIt);

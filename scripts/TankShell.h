@@ -2,8 +2,8 @@
 // explosion from the near or far pool. The shell deals no damage itself; the explosion's blast does.
 #pragma once
 #include "engine/core/Behaviour.h"
-#include "engine/io/FieldCodec.h"
-#include "engine/io/TypeBuilder.h"
+#include "engine/core/LayerMask.h"
+#include "engine/core/TypeBuilder.h"
 
 namespace tl {
 

@@ -1,7 +1,7 @@
 // The tutorial's aiming step: once the turret faces the target, the fire button takes over.
 #pragma once
 #include "engine/core/Behaviour.h"
-#include "engine/io/TypeBuilder.h"
+#include "engine/core/TypeBuilder.h"
 
 namespace tl {
 

@@ -1,7 +1,7 @@
 // The tutorial's first stop: when the tank drives in, the anti-tank target and the view hint appear.
 #pragma once
 #include "engine/core/Behaviour.h"
-#include "engine/io/TypeBuilder.h"
+#include "engine/core/TypeBuilder.h"
 
 namespace tl {
 

@@ -1,7 +1,7 @@
 // Marks a solid thing that ground agents steer around; a prop switches it off when it bursts.
 #pragma once
 #include "engine/core/Component.h"
-#include "engine/io/TypeBuilder.h"
+#include "engine/core/TypeBuilder.h"
 
 namespace tl {
 

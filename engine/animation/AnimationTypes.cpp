@@ -1,7 +1,7 @@
 #include "engine/animation/AnimationTypes.h"
 
 #include "engine/animation/Animator.h"
-#include "engine/io/TypeBuilder.h"
+#include "engine/core/TypeBuilder.h"
 
 namespace tl {
 

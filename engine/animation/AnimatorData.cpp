@@ -1,6 +1,6 @@
 #include "engine/animation/AnimatorData.h"
 
-#include "engine/io/TypeBuilder.h"
+#include "engine/core/TypeBuilder.h"
 
 namespace tl {
 

@@ -101,7 +101,7 @@ SceneObject& Scene::Spawn(const SceneObject& original, Transform* parent) {
   SceneObject& root = CopyTree(original, parent, remap, pairs);
   for (auto& [copy, _] : pairs)
     for (auto& f : copy->type_->fields)
-      if (f.remap) f.remap(f.address(copy), remap);
+      if (f.type->hasRefs) RemapValue(*f.type, f.address(copy), remap);
   holdLifecycle_ = wasHolding;
   if (!holdLifecycle_) {
     std::vector<Component*> copies;

@@ -3,12 +3,13 @@
 // the harness's watch expressions, the record copy and the debug overlay all read this one table.
 #pragma once
 #include <functional>
-#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
 #include <typeindex>
 #include <unordered_map>
 #include <vector>
+
+#include "engine/core/FieldType.h"
 
 namespace tl {
 
@@ -31,9 +32,10 @@ struct FieldInfo {
   std::string alias;  // an older key that loads as the same field (empty: none); files never give both
   std::string kind;  // "bool", "int", "float", "string", "vec3", "ref<Transform>", "list<float>", ...
   std::function<void*(void* owner)> address;
-  std::function<void(void* member, const nlohmann::json&, LoadContext&)> read;  // throws on bad data
-  std::function<nlohmann::json(const void* member)> write;
-  std::function<void(void* member, const RemapTable&)> remap;  // empty when the field holds no references
+  const FieldType* type = nullptr;  // how the value is laid out; read and written by engine/io/FieldCodec.h
+  // Run-time state: set by the game itself, so it is watched (harness, debug overlay) but a scene
+  // file may not set it.
+  bool state = false;
 };
 
 struct OpInfo {
@@ -59,7 +61,7 @@ struct TypeInfo {
     return nullptr;
   }
   bool HasReferences() const {
-    for (auto& f : fields) if (f.remap) return true;
+    for (auto& f : fields) if (f.type->hasRefs) return true;
     return false;
   }
 };

@@ -1,7 +1,7 @@
 // What a field reader needs while a scene or prefab file is read: a way to resolve references.
 // Readers throw FieldError with a message; the loader adds the file, object path and field.
 #pragma once
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <stdexcept>
 #include <string>
 

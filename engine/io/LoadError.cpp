@@ -1,8 +1,21 @@
 #include "engine/io/LoadError.h"
 
+#include "engine/io/ShortText.h"
+
 namespace tl {
 
 namespace {
+// Every part is cut to a bounded length: a part may quote a key or a value of any size.
+std::vector<LoadIssue> Bounded(std::vector<LoadIssue> issues) {
+  for (auto& i : issues) {
+    i.file = ShortText(i.file, LoadIssue::kMaxPart);
+    i.objectPath = ShortText(i.objectPath, LoadIssue::kMaxPart);
+    i.field = ShortText(i.field, LoadIssue::kMaxPart);
+    i.message = ShortText(i.message, LoadIssue::kMaxMessage);
+  }
+  return issues;
+}
+
 std::string Join(const std::vector<LoadIssue>& issues) {
   std::string out;
   for (auto& i : issues) {
@@ -25,6 +38,7 @@ std::string LoadIssue::Text() const {
 
 LoadError::LoadError(LoadIssue issue) : LoadError(std::vector<LoadIssue>{std::move(issue)}) {}
 
-LoadError::LoadError(std::vector<LoadIssue> issues) : std::runtime_error(Join(issues)), issues_(std::move(issues)) {}
+LoadError::LoadError(std::vector<LoadIssue> issues)
+    : std::runtime_error(Join(issues = Bounded(std::move(issues)))), issues_(std::move(issues)) {}
 
 }  // namespace tl

@@ -8,6 +8,10 @@
 namespace tl {
 
 struct LoadIssue {
+  // Longer parts are cut with an ellipsis when the issue is raised.
+  static constexpr size_t kMaxPart = 200;
+  static constexpr size_t kMaxMessage = 600;
+
   std::string file;        // as the author knows it: "scenes/Game.json", or "scenes/Game.json:12:5"
   std::string objectPath;  // "Tank/Turret"; empty when the issue is about the file itself
   std::string field;       // "Gun.damage", "Gun", "position", "prefab"; may be empty

@@ -7,10 +7,10 @@ namespace tl {
 
 namespace {
 // Edit distance ignoring case, with a swap of two neighbours counting as one slip: "Helth" and
-// "Gnu" are one away from "health" and "Gun".
+// "Gnu" are one away from "health" and "Gun". Both words are at most kMaxSpelledName long.
 size_t Distance(std::string_view a, std::string_view b) {
   auto same = [](char x, char y) { return std::tolower((unsigned char)x) == std::tolower((unsigned char)y); };
-  std::vector<std::vector<size_t>> d(a.size() + 1, std::vector<size_t>(b.size() + 1));
+  size_t d[kMaxSpelledName + 1][kMaxSpelledName + 1];
   for (size_t i = 0; i <= a.size(); ++i) d[i][0] = i;
   for (size_t j = 0; j <= b.size(); ++j) d[0][j] = j;
   for (size_t i = 1; i <= a.size(); ++i)
@@ -24,12 +24,18 @@ size_t Distance(std::string_view a, std::string_view b) {
 }  // namespace
 
 std::string DidYouMean(std::string_view word, const std::vector<std::string>& known) {
+  if (word.size() > kMaxSpelledName) return {};
   const size_t limit = std::max<size_t>(1, word.size() / 3);
   const std::string* best = nullptr;
   size_t bestDistance = 0;
-  for (auto& k : known) {
+  const size_t count = std::min(known.size(), kMaxCandidates);
+  for (size_t i = 0; i < count; ++i) {
+    const std::string& k = known[i];
+    if (k.size() > kMaxSpelledName || k == word) continue;
+    size_t gap = k.size() > word.size() ? k.size() - word.size() : word.size() - k.size();
+    if (gap > limit) continue;  // the distance is at least the difference in length
     size_t d = Distance(word, k);
-    if (d > limit || k == word) continue;
+    if (d > limit) continue;
     if (!best || d < bestDistance || (d == bestDistance && k < *best)) {
       best = &k;
       bestDistance = d;

@@ -3,8 +3,10 @@
 #include <climits>
 
 #include "engine/core/Scene.h"
+#include "engine/io/JsonQuote.h"
 #include "engine/io/ScenePlanner.h"
-#include "engine/io/TypeBuilder.h"
+#include "engine/core/TypeBuilder.h"
+#include "engine/io/FieldCodec.h"
 
 namespace tl {
 
@@ -25,8 +27,6 @@ const TypeInfo& TimeSettings() {
   }();
   return info;
 }
-
-std::string Dump(const nlohmann::json& j) { return j.is_null() ? "null" : j.dump(); }
 
 }  // namespace
 
@@ -195,12 +195,12 @@ void SceneLoader::ReadNext() {
   const std::string field = c->Type().name + "." + w.field->name;
   scope_ = w.scope;
   try {
-    w.field->read(w.field->address(static_cast<void*>(c)), *w.value, *this);
+    ReadField(*w.field, static_cast<void*>(c), *w.value, *this);
   } catch (const FieldError& e) {
     issues_.Add(LoadIssue{FileName(w.file), plan_.PathOf(w.object), field, e.what()});
   } catch (const std::exception& e) {
     issues_.Add(LoadIssue{FileName(w.file), plan_.PathOf(w.object), field,
-                          "cannot read " + Dump(*w.value) + " (" + e.what() + ")"});
+                          "cannot read " + JsonQuote(*w.value) + " (" + e.what() + ")"});
   }
 }
 
@@ -223,7 +223,7 @@ void SceneLoader::ValidateNext() {
 SceneObject* SceneLoader::ResolveObject(const nlohmann::json& ref) {
   if (ref.is_null()) return nullptr;
   if (!ref.is_string() || plan_.scopes.empty())
-    throw FieldError("expected a reference: null, \"#id\" or \"path/to/object\", got " + Dump(ref));
+    throw FieldError("expected a reference: null, \"#id\" or \"path/to/object\", got " + JsonQuote(ref));
   const std::string& text = ref.get_ref<const std::string&>();
   std::string why;
   int object = plan_.FindRef(scope_, text, &why);

@@ -2,7 +2,9 @@
 // before children), their components, and the field values to read into them once every object
 // exists. ScenePlanner makes it from the files; SceneLoader turns it into scene objects.
 #pragma once
+#include <map>
 #include <memory>
+#include <set>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
@@ -65,6 +67,11 @@ struct ScenePlan {
   std::vector<FieldWrite> writes;
   std::vector<PlanScope> scopes;  // [0] is the scene file's
 
+  // Adds an object under parent (-1 for a top object); names change only through Rename, so
+  // that a path is found by name in logarithmic time however many siblings there are.
+  int AddObject(int parent, std::string name);
+  void Rename(int object, std::string name);
+
   // "Tank/Turret/Gun", from the names as planned so far.
   std::string PathOf(int object) const;
   int ComponentCount() const;
@@ -73,6 +80,10 @@ struct ScenePlan {
   // when there is none, or when a path is ambiguous (two siblings with the same name).
   int FindRef(int scope, std::string_view ref, std::string* error) const;
   int FindPath(int scope, std::string_view path, std::string* error) const;
+
+ private:
+  // (parent, name) -> the objects of that name under that parent, in planning order.
+  std::map<std::pair<int, std::string>, std::set<int>, std::less<>> byName_;
 };
 
 }  // namespace tl

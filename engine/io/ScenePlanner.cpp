@@ -3,8 +3,11 @@
 #include <algorithm>
 
 #include "engine/core/Transform.h"
+#include "engine/core/TypeBuilder.h"
 #include "engine/io/FieldCodec.h"
+#include "engine/io/JsonQuote.h"
 #include "engine/io/NearestName.h"
+#include "engine/io/ShortText.h"
 
 namespace tl {
 
@@ -18,6 +21,7 @@ const std::vector<std::string> kInstanceKeys = {"prefab",   "id",    "name",    
                                                 "position", "rotation", "scale", "overrides", "components", "children"};
 const std::vector<std::string> kPropertyNames = {"name", "tag", "layer", "active", "position", "rotation", "scale"};
 const std::vector<std::string> kSceneKeys = {"name", "settings", "objects"};
+const char* const kStateField = "is run-time state, set by the game; a scene file cannot set it";
 
 // Object properties hold no references; a reader that asks for one is a bug in this file.
 class NoReferences : public LoadContext {
@@ -25,49 +29,48 @@ class NoReferences : public LoadContext {
   SceneObject* ResolveObject(const json&) override { throw FieldError("a reference is not allowed here"); }
 };
 
-std::string Dump(const json& j) { return j.is_null() ? "null" : j.dump(); }
-
 // Ids and names become parts of references ("#s1/head", "Tank/Turret"), so they may not hold the
 // characters references are made of.
 std::string BadId(const json& v) {
-  if (!v.is_string()) return "expected an id string, got " + Dump(v);
+  if (!v.is_string()) return "expected an id string, got " + JsonQuote(v);
   auto s = v.get<std::string>();
   if (s.empty()) return "an id may not be empty";
-  if (s.find_first_of("/#:") != std::string::npos) return "an id may not contain '/', '#' or ':', got \"" + s + "\"";
+  if (s.find_first_of("/#:") != std::string::npos) return "an id may not contain '/', '#' or ':', got \"" + ShortText(s) + "\"";
   return {};
 }
 
 std::string BadName(const json& v) {
-  if (!v.is_string()) return "expected a name string, got " + Dump(v);
+  if (!v.is_string()) return "expected a name string, got " + JsonQuote(v);
   auto s = v.get<std::string>();
   if (s.empty()) return "a name may not be empty";
-  if (s.find('/') != std::string::npos) return "a name may not contain '/' (paths are made of names), got \"" + s + "\"";
+  if (s.find('/') != std::string::npos) return "a name may not contain '/' (paths are made of names), got \"" + ShortText(s) + "\"";
   return {};
 }
 
 std::string Index(const char* list, size_t i) { return std::string(list) + "[" + std::to_string(i) + "]"; }
 
 // Sets one of an object's own properties; false when `key` is none of them.
-bool ReadProperty(PlannedObject& o, const std::string& key, const json& v) {
+bool ReadProperty(ScenePlan& plan, int object, const std::string& key, const json& v) {
   NoReferences ctx;
+  PlannedObject& o = plan.objects[size_t(object)];
   if (key == "name") {
     if (auto bad = BadName(v); !bad.empty()) throw FieldError(bad);
-    o.name = v.get<std::string>();
+    plan.Rename(object, v.get<std::string>());
   } else if (key == "tag") {
-    FieldCodec<std::string>::Read(o.tag, v, ctx);
+    ReadValue(FieldTypeOf<std::string>(), &o.tag, v, ctx);
   } else if (key == "layer") {
     int layer = 0;
-    FieldCodec<int>::Read(layer, v, ctx);
-    if (layer < 0 || layer > 31) throw FieldError("expected a layer 0-31, got " + Dump(v));
+    ReadValue(FieldTypeOf<int>(), &layer, v, ctx);
+    if (layer < 0 || layer > 31) throw FieldError("expected a layer 0-31, got " + JsonQuote(v));
     o.layer = layer;
   } else if (key == "active") {
-    FieldCodec<bool>::Read(o.active, v, ctx);
+    ReadValue(FieldTypeOf<bool>(), &o.active, v, ctx);
   } else if (key == "position") {
-    FieldCodec<Vec3>::Read(o.position, v, ctx);
+    ReadValue(FieldTypeOf<Vec3>(), &o.position, v, ctx);
   } else if (key == "rotation") {
-    FieldCodec<Quat>::Read(o.rotation, v, ctx);
+    ReadValue(FieldTypeOf<Quat>(), &o.rotation, v, ctx);
   } else if (key == "scale") {
-    FieldCodec<Vec3>::Read(o.scale, v, ctx);
+    ReadValue(FieldTypeOf<Vec3>(), &o.scale, v, ctx);
   } else {
     return false;
   }
@@ -84,16 +87,7 @@ std::string ScenePlanner::LabelPath(int parent, const std::string& label) const 
   return parent < 0 ? label : plan_.PathOf(parent) + "/" + label;
 }
 
-int ScenePlanner::NewObject(int parent, std::string name) {
-  int index = int(plan_.objects.size());
-  plan_.objects.emplace_back();
-  PlannedObject& o = plan_.objects.back();
-  o.parent = parent;
-  o.name = std::move(name);
-  if (parent >= 0) plan_.objects[size_t(parent)].children.push_back(index);
-  else plan_.roots.push_back(index);
-  return index;
-}
+int ScenePlanner::NewObject(int parent, std::string name) { return plan_.AddObject(parent, std::move(name)); }
 
 void ScenePlanner::Register(int scope, const std::string& id, int object) {
   auto [it, fresh] = plan_.scopes[size_t(scope)].ids.emplace(id, object);
@@ -119,13 +113,13 @@ ScenePlan ScenePlanner::Plan(const std::filesystem::path& file, const std::strin
     const json& v = it.value();
     if (k == "name") {
       if (v.is_string()) plan_.name = v.get<std::string>();
-      else Fail(0, "", k, "expected a string, got " + Dump(v));
+      else Fail(0, "", k, "expected a string, got " + JsonQuote(v));
     } else if (k == "settings") {
       if (v.is_object()) plan_.settings = &v;
-      else Fail(0, "", k, "expected an object of time settings, got " + Dump(v));
+      else Fail(0, "", k, "expected an object of time settings, got " + JsonQuote(v));
     } else if (k == "objects") {
       if (v.is_array()) objects = &v;
-      else Fail(0, "", k, "expected a list of objects, got " + Dump(v));
+      else Fail(0, "", k, "expected a list of objects, got " + JsonQuote(v));
     } else {
       bool prefabLike = std::find(kObjectKeys.begin(), kObjectKeys.end(), k) != kObjectKeys.end();
       Fail(0, "", k, "unknown scene property" + DidYouMean(k, kSceneKeys) +
@@ -145,10 +139,21 @@ int ScenePlanner::PlanObject(const json& e, int parent, int scope, const std::st
                              const std::string& label) {
   int file = FileOf(scope);
   if (!e.is_object()) {
-    Fail(file, LabelPath(parent, label), "", "an object entry must be a JSON object, got " + Dump(e));
+    Fail(file, LabelPath(parent, label), "", "an object entry must be a JSON object, got " + JsonQuote(e));
     return -1;
   }
   if (e.contains("prefab")) return PlanInstance(e, parent, scope, nameOverride, label);
+  // An instance is planned through its prefab root, so each object counts once.
+  if (depth_ >= kMaxObjectDepth) {
+    Fail(file, LabelPath(parent, label), "",
+         "objects are nested more than " + std::to_string(kMaxObjectDepth) +
+             " deep (children and prefab instances together)");
+    return -1;
+  }
+  struct DepthGuard {
+    int& depth;
+    ~DepthGuard() { --depth; }
+  } guard{++depth_};
 
   // Named first, so that every message below can name the object.
   std::string name = "Object";
@@ -162,7 +167,7 @@ int ScenePlanner::PlanObject(const json& e, int parent, int scope, const std::st
     try {
       if (k == "name" && nameOverride) {
         if (auto bad = BadName(it.value()); !bad.empty()) throw FieldError(bad);
-      } else if (!ReadProperty(plan_.objects[size_t(self)], k, it.value())) {
+      } else if (!ReadProperty(plan_, self, k, it.value())) {
         Fail(file, plan_.PathOf(self), k,
              k == "overrides" ? "overrides belong to a prefab instance (an entry with \"prefab\")"
                               : "unknown object property" + DidYouMean(k, kObjectKeys));
@@ -176,11 +181,11 @@ int ScenePlanner::PlanObject(const json& e, int parent, int scope, const std::st
     else Register(scope, id->get<std::string>(), self);
   }
   if (auto cs = e.find("components"); cs != e.end()) {
-    if (!cs->is_array()) Fail(file, plan_.PathOf(self), "components", "expected a list of components, got " + Dump(*cs));
+    if (!cs->is_array()) Fail(file, plan_.PathOf(self), "components", "expected a list of components, got " + JsonQuote(*cs));
     else for (size_t i = 0; i < cs->size(); ++i) PlanComponent(self, (*cs)[i], scope, i);
   }
   if (auto ch = e.find("children"); ch != e.end()) {
-    if (!ch->is_array()) Fail(file, plan_.PathOf(self), "children", "expected a list of objects, got " + Dump(*ch));
+    if (!ch->is_array()) Fail(file, plan_.PathOf(self), "children", "expected a list of objects, got " + JsonQuote(*ch));
     else for (size_t i = 0; i < ch->size(); ++i) PlanObject((*ch)[i], self, scope, nullptr, Index("children", i));
   }
   return self;
@@ -191,7 +196,7 @@ void ScenePlanner::PlanComponent(int object, const json& c, int scope, size_t in
   std::string path = plan_.PathOf(object);
   if (!c.is_object()) {
     Fail(file, path, Index("components", index),
-         "a component entry is an object like {\"type\": \"PhysicsBody\", \"mass\": 5}, got " + Dump(c));
+         "a component entry is an object like {\"type\": \"PhysicsBody\", \"mass\": 5}, got " + JsonQuote(c));
     return;
   }
   auto t = c.find("type");
@@ -223,7 +228,7 @@ void ScenePlanner::PlanComponent(int object, const json& c, int scope, size_t in
     if (k == "type") continue;
     if (k == "enabled" && !type->Field("enabled")) {
       if (it.value().is_boolean()) o.components[size_t(ci)].enabled = it.value().get<bool>();
-      else Fail(file, path, typeName + ".enabled", "expected true or false, got " + Dump(it.value()));
+      else Fail(file, path, typeName + ".enabled", "expected true or false, got " + JsonQuote(it.value()));
       continue;
     }
     const FieldInfo* f = type->Field(k);
@@ -235,6 +240,10 @@ void ScenePlanner::PlanComponent(int object, const json& c, int scope, size_t in
     }
     if (!f->alias.empty() && k == f->alias && c.contains(f->name)) {
       Fail(file, path, typeName + "." + k, "\"" + f->name + "\" and its older name \"" + k + "\" are both given; keep one");
+      continue;
+    }
+    if (f->state) {
+      Fail(file, path, typeName + "." + k, kStateField);
       continue;
     }
     plan_.writes.push_back({object, ci, f, &it.value(), scope, file});
@@ -289,7 +298,7 @@ int ScenePlanner::PlanInstance(const json& e, int parent, int scope, const std::
 
   const json& ref = e["prefab"];
   if (!ref.is_string()) {
-    Fail(file, where, "prefab", "expected a prefab file such as \"prefabs/Soldier.json\", got " + Dump(ref));
+    Fail(file, where, "prefab", "expected a prefab file such as \"prefabs/Soldier.json\", got " + JsonQuote(ref));
     return -1;
   }
   std::string why;
@@ -324,7 +333,7 @@ int ScenePlanner::PlanInstance(const json& e, int parent, int scope, const std::
     auto v = e.find(key);
     if (v == e.end()) continue;
     try {
-      ReadProperty(plan_.objects[size_t(root)], key, *v);
+      ReadProperty(plan_, root, key, *v);
     } catch (const FieldError& err) {
       Fail(file, plan_.PathOf(root), key, err.what());
     }
@@ -345,11 +354,11 @@ int ScenePlanner::PlanInstance(const json& e, int parent, int scope, const std::
   }
   if (auto ov = e.find("overrides"); ov != e.end()) PlanOverrides(*ov, root, scope, inner);
   if (auto cs = e.find("components"); cs != e.end()) {
-    if (!cs->is_array()) Fail(file, plan_.PathOf(root), "components", "expected a list of components, got " + Dump(*cs));
+    if (!cs->is_array()) Fail(file, plan_.PathOf(root), "components", "expected a list of components, got " + JsonQuote(*cs));
     else for (size_t i = 0; i < cs->size(); ++i) PlanComponent(root, (*cs)[i], scope, i);
   }
   if (auto ch = e.find("children"); ch != e.end()) {
-    if (!ch->is_array()) Fail(file, plan_.PathOf(root), "children", "expected a list of objects, got " + Dump(*ch));
+    if (!ch->is_array()) Fail(file, plan_.PathOf(root), "children", "expected a list of objects, got " + JsonQuote(*ch));
     else for (size_t i = 0; i < ch->size(); ++i) PlanObject((*ch)[i], root, scope, nullptr, Index("children", i));
   }
   return root;
@@ -359,7 +368,7 @@ void ScenePlanner::PlanOverrides(const json& overrides, int root, int outer, int
   int file = FileOf(outer);
   if (!overrides.is_object()) {
     Fail(file, plan_.PathOf(root), "overrides",
-         "expected an object of \"[path:]Type.field\": value, got " + Dump(overrides));
+         "expected an object of \"[path:]Type.field\": value, got " + JsonQuote(overrides));
     return;
   }
   // Every target is found before any value is applied, so the order of the keys cannot matter.
@@ -399,7 +408,7 @@ void ScenePlanner::PlanOverrides(const json& overrides, int root, int outer, int
         continue;
       }
       try {
-        if (!ReadProperty(plan_.objects[size_t(t.object)], t.member, *t.value))
+        if (!ReadProperty(plan_, t.object, t.member, *t.value))
           Fail(file, path, t.member, "unknown object property" + DidYouMean(t.member, kPropertyNames));
       } catch (const FieldError& err) {
         Fail(file, path, t.member, err.what());
@@ -422,7 +431,7 @@ void ScenePlanner::PlanOverrides(const json& overrides, int root, int outer, int
     const TypeInfo* type = o.components[size_t(ci)].type;
     if (fieldName == "enabled" && !type->Field("enabled")) {
       if (t.value->is_boolean()) o.components[size_t(ci)].enabled = t.value->get<bool>();
-      else Fail(file, path, t.member, "expected true or false, got " + Dump(*t.value));
+      else Fail(file, path, t.member, "expected true or false, got " + JsonQuote(*t.value));
       continue;
     }
     const FieldInfo* f = type->Field(fieldName);
@@ -430,6 +439,10 @@ void ScenePlanner::PlanOverrides(const json& overrides, int root, int outer, int
       std::vector<std::string> known;
       for (auto& fi : type->fields) known.push_back(fi.name);
       Fail(file, path, t.member, "unknown field" + DidYouMean(fieldName, known));
+      continue;
+    }
+    if (f->state) {
+      Fail(file, path, t.member, kStateField);
       continue;
     }
     plan_.writes.push_back({t.object, ci, f, t.value, outer, file});

@@ -15,6 +15,9 @@ namespace tl {
 
 class ScenePlanner {
  public:
+  // Children and prefab instances together nest at most this deep; planning recurses per level.
+  static constexpr int kMaxObjectDepth = 64;
+
   ScenePlanner(const AssetRoot& assets, IssueList& issues) : assets_(assets), issues_(issues) {}
 
   // Throws LoadError when the file cannot be read or anything in it is wrong.
@@ -40,6 +43,7 @@ class ScenePlanner {
   ScenePlan plan_;
   std::map<std::string, int> prefabFiles_;  // normalized asset path -> index in plan_.files
   std::vector<std::string> prefabStack_;    // prefabs being expanded, outermost first
+  int depth_ = 0;                           // objects being planned, outermost first
 };
 
 }  // namespace tl

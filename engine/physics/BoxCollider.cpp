@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "engine/io/TypeBuilder.h"
+#include "engine/core/TypeBuilder.h"
 #include "engine/physics/BulletMath.h"
 
 namespace tl {

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "engine/io/TypeBuilder.h"
+#include "engine/core/TypeBuilder.h"
 
 namespace tl {
 

@@ -1,5 +1,6 @@
 // A capsule collider: `height` is the full length end to end (caps included) along `direction`.
 #pragma once
+#include "engine/core/EnumNames.h"
 #include "engine/physics/Collider.h"
 
 namespace tl {
@@ -15,6 +16,11 @@ class CapsuleCollider : public Collider {
   std::unique_ptr<btCollisionShape> CreateShape(const Vec3& scale) const override;
   ShapeKey Key() const override;
   Quat ShapeRotation() const override;
+};
+
+// How scene files name the values.
+template <> struct EnumNames<CapsuleCollider::Axis> {
+  static constexpr std::string_view names[] = {"X", "Y", "Z"};
 };
 
 }  // namespace tl

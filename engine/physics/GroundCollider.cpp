@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "engine/io/TypeBuilder.h"
+#include "engine/core/TypeBuilder.h"
 
 namespace tl {
 namespace {

@@ -2,6 +2,7 @@
 // `columns` x `rows` heights (row-major, x across, z along) spread over `size` (x, z) and centred
 // on the object. Always static, even under a body.
 #pragma once
+#include "engine/core/EnumNames.h"
 #include <vector>
 
 #include "engine/physics/Collider.h"
@@ -24,6 +25,11 @@ class GroundCollider : public Collider {
   Vec3 ShapeOffset(const Vec3& scale) const override;
   bool CanMove() const override { return false; }
   bool HasHeightfield() const;  // a heightfield with a full set of heights
+};
+
+// How scene files name the values.
+template <> struct EnumNames<GroundCollider::Shape> {
+  static constexpr std::string_view names[] = {"Plane", "Heightfield"};
 };
 
 }  // namespace tl

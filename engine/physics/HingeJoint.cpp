@@ -2,7 +2,7 @@
 
 #include <BulletDynamics/ConstraintSolver/btHingeConstraint.h>
 
-#include "engine/io/TypeBuilder.h"
+#include "engine/core/TypeBuilder.h"
 #include "engine/physics/BulletMath.h"
 
 namespace tl {

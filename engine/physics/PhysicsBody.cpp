@@ -3,7 +3,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include "engine/core/Scene.h"
-#include "engine/io/TypeBuilder.h"
+#include "engine/core/TypeBuilder.h"
 #include "engine/physics/BulletMath.h"
 #include "engine/physics/PhysicsEntries.h"
 #include "engine/physics/PhysicsWorld.h"

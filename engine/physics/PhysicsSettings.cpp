@@ -1,20 +1,25 @@
 #include "engine/physics/PhysicsSettings.h"
 
 #include "engine/core/Scene.h"
-#include "engine/io/TypeBuilder.h"
+#include "engine/core/TypeBuilder.h"
+#include "engine/io/FieldCodec.h"
 #include "engine/physics/PhysicsWorld.h"
 
 namespace tl {
 
-void FieldCodec<LayerPair>::Read(LayerPair& v, const nlohmann::json& j, LoadContext&) {
-  auto layer = [](const nlohmann::json& e) {
-    if (!e.is_number_integer() || e.get<int64_t>() < 0 || e.get<int64_t>() >= LayerMatrix::kCount)
-      detail::Expect("a layer 0-31", e);
-    return e.get<int>();
+void FieldTraits<LayerPair, void>::Describe(FieldType& t) {
+  t.shape = FieldType::Shape::Custom;
+  t.kind = "layerpair";
+  t.customRead = [](void* value, const nlohmann::json& j, LoadContext&) {
+    auto& v = *static_cast<LayerPair*>(value);
+    if (!j.is_array() || j.size() != 2) detail::Expect("a pair of layers [a, b]", j);
+    v.a = int(detail::Integer(j[0], 0, LayerMatrix::kCount - 1, "a layer 0-31"));
+    v.b = int(detail::Integer(j[1], 0, LayerMatrix::kCount - 1, "a layer 0-31"));
   };
-  if (!j.is_array() || j.size() != 2) detail::Expect("a pair of layers [a, b]", j);
-  v.a = layer(j[0]);
-  v.b = layer(j[1]);
+  t.customWrite = [](const void* value) -> nlohmann::json {
+    auto& v = *static_cast<const LayerPair*>(value);
+    return {v.a, v.b};
+  };
 }
 
 void PhysicsSettings::Describe(TypeBuilder<PhysicsSettings>& t) {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
-#include "engine/io/FieldCodec.h"
+#include "engine/core/FieldType.h"
 #include "engine/math/Math.h"
 
 namespace tl {
@@ -20,12 +20,10 @@ struct LayerPair {
   bool operator==(const LayerPair&) const = default;
 };
 
+template <class M, class> struct FieldTraits;  // engine/core/TypeBuilder.h
 template <>
-struct FieldCodec<LayerPair> {
-  static std::string Kind() { return "layerpair"; }
-  static void Read(LayerPair& v, const nlohmann::json& j, LoadContext&);
-  static nlohmann::json Write(const LayerPair& v) { return {v.a, v.b}; }
-  static constexpr bool kRefs = false;
+struct FieldTraits<LayerPair, void> {
+  static void Describe(FieldType& t);  // authored as [a, b]
 };
 
 class PhysicsSettings : public Component {

@@ -54,7 +54,7 @@
 #include <vector>
 
 #include "engine/core/SceneService.h"
-#include "engine/io/FieldCodec.h"
+#include "engine/core/LayerMask.h"
 #include "engine/math/Math.h"
 #include "engine/physics/ContactTracker.h"
 #include "engine/physics/LayerMatrix.h"

@@ -2,8 +2,9 @@
 // in ascending depth, so a minimap camera with a higher depth and a small rect lands on top of
 // the main view. Screen points are in pixels from the bottom-left corner (y grows upwards).
 #pragma once
+#include "engine/core/EnumNames.h"
 #include "engine/core/Component.h"
-#include "engine/io/TypeBuilder.h"
+#include "engine/core/TypeBuilder.h"
 #include "engine/render/Ray.h"
 
 namespace tl {
@@ -51,6 +52,11 @@ class Camera : public Component {
   void OnEnable() override;
   void OnDisable() override;
   static void Describe(TypeBuilder<Camera>& t);
+};
+
+// How scene files name the values.
+template <> struct EnumNames<Camera::ClearFlags> {
+  static constexpr std::string_view names[] = {"Skybox", "SolidColor", "Depth", "Nothing"};
 };
 
 }  // namespace tl

@@ -2,7 +2,7 @@
 // intensity, and casts the scene's shadows. The first enabled one lights the scene.
 #pragma once
 #include "engine/core/Component.h"
-#include "engine/io/TypeBuilder.h"
+#include "engine/core/TypeBuilder.h"
 
 namespace tl {
 

@@ -4,6 +4,7 @@
 // and the quad 1 x 1 facing back (-z), towards a camera that looks along +z. Triangles are wound
 // so that the front face is clockwise on screen in the game's left-handed world.
 #pragma once
+#include "engine/core/EnumNames.h"
 #include <cstdint>
 #include <vector>
 
@@ -26,6 +27,11 @@ struct MeshData {
   static MeshData Build(PrimitiveMesh mesh);
   // Radius of the sphere around the origin that holds the mesh (for culling).
   static float BoundingRadius(PrimitiveMesh mesh);
+};
+
+// How scene files name the values.
+template <> struct EnumNames<PrimitiveMesh> {
+  static constexpr std::string_view names[] = {"Box", "Cylinder", "Sphere", "Capsule", "Cone", "Plane", "Quad"};
 };
 
 }  // namespace tl

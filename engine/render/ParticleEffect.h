@@ -4,6 +4,7 @@
 // emission only: particles already out live out their lives. The particles sit in an array of
 // `maxParticles` made once, when the effect wakes; the frame never allocates.
 #pragma once
+#include "engine/core/EnumNames.h"
 #include <cstdint>
 #include <vector>
 
@@ -91,6 +92,14 @@ class ParticleEffect : public Renderer {
   float cycleTime_ = 0;
   float emitDebt_ = 0;
   uint32_t rng_ = 0x9e3779b9u;
+};
+
+// How scene files name the values.
+template <> struct EnumNames<ParticleEffect::Shape> {
+  static constexpr std::string_view names[] = {"Cone", "Sphere"};
+};
+template <> struct EnumNames<ParticleEffect::SimulationSpace> {
+  static constexpr std::string_view names[] = {"World", "Local"};
 };
 
 }  // namespace tl

@@ -1,11 +1,12 @@
 // The scene's environment: the sky material, the ambient light and the fog. The first enabled
 // one in the scene applies; without one the scene has the defaults below.
 #pragma once
+#include "engine/core/EnumNames.h"
 #include <string>
 #include <string_view>
 
 #include "engine/core/Component.h"
-#include "engine/io/TypeBuilder.h"
+#include "engine/core/TypeBuilder.h"
 
 namespace tl {
 
@@ -36,6 +37,11 @@ class RenderSettings : public Component {
  private:
   Material* sky_ = nullptr;
   bool resolved_ = false;
+};
+
+// How scene files name the values.
+template <> struct EnumNames<RenderSettings::FogMode> {
+  static constexpr std::string_view names[] = {"Linear", "Exponential", "ExponentialSquared"};
 };
 
 }  // namespace tl

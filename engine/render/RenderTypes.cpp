@@ -4,7 +4,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
-#include "engine/io/TypeBuilder.h"
+#include "engine/core/TypeBuilder.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/LineRenderer.h"

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "engine/core/Component.h"
-#include "engine/io/TypeBuilder.h"
+#include "engine/core/TypeBuilder.h"
 #include "engine/render/Material.h"
 
 namespace tl {

@@ -2,6 +2,7 @@
 // every `minVertexDistance` it travels; each point lives `time` seconds and fades out as it ages.
 // The points sit in a fixed ring; once it is full the oldest point makes room.
 #pragma once
+#include "engine/core/EnumNames.h"
 #include <array>
 
 #include "engine/render/Renderer.h"
@@ -46,6 +47,11 @@ class TrailRenderer : public Renderer {
   std::array<Point, kCapacity> ring_{};
   int head_ = 0;  // where the next point goes
   int count_ = 0;
+};
+
+// How scene files name the values.
+template <> struct EnumNames<TrailRenderer::Alignment> {
+  static constexpr std::string_view names[] = {"View", "Flat"};
 };
 
 }  // namespace tl

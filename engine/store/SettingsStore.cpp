@@ -1,6 +1,7 @@
 #include "engine/store/SettingsStore.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <signal.h>
 #include <sys/types.h>
 #include <unistd.h>
@@ -26,25 +27,30 @@ constexpr std::string_view kTempPrefix = "settings.json.tmp-";
 
 std::string ErrnoText() { return std::strerror(errno); }
 
-// Reads the whole file; false (with errno set) if it cannot be opened or read.
-bool ReadFile(const fs::path& path, std::string& out) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
+// Reads the whole file if it is a regular file of at most maxBytes; else the reason. Opened
+// without blocking and checked again once open, so that a FIFO swapped in between cannot stall.
+std::string ReadRegularFile(const fs::path& path, std::uintmax_t maxBytes, std::string& out) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) return "cannot be read (" + ErrnoText() + ")";
+  struct stat st {};
+  std::string problem;
+  if (::fstat(fd, &st) != 0) problem = "cannot be read (" + ErrnoText() + ")";
+  else if (!S_ISREG(st.st_mode)) problem = "is not a regular file";
+  else if (std::uintmax_t(st.st_size) > maxBytes) problem = "is " + std::to_string(st.st_size) + " bytes, too big for settings";
   char buffer[4096];
-  for (;;) {
+  while (problem.empty()) {
     ssize_t n = ::read(fd, buffer, sizeof buffer);
     if (n == 0) break;
     if (n < 0) {
       if (errno == EINTR) continue;
-      int saved = errno;
-      ::close(fd);
-      errno = saved;
-      return false;
+      problem = "cannot be read (" + ErrnoText() + ")";
+      break;
     }
     out.append(buffer, static_cast<size_t>(n));
+    if (out.size() > maxBytes) problem = "grew past " + std::to_string(maxBytes) + " bytes while being read";
   }
   ::close(fd);
-  return true;
+  return problem;
 }
 
 // Why the text is not a flat object of ints, or an empty string if it is one; fills values.
@@ -135,9 +141,17 @@ void SettingsStore::Load() {
     return;
   }
   if (!present) return;  // the first run
+  // Looked at before opening: opening a FIFO or some devices could block, or change them.
+  struct stat st {};
+  if (::stat(File().c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    const char* what = S_ISDIR(st.st_mode) ? "a folder" : S_ISFIFO(st.st_mode) ? "a FIFO"
+                       : S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode) ? "a device" : "a special file";
+    KeepAside(std::string("is not a regular file but ") + what);
+    return;
+  }
   std::string text;
-  if (!ReadFile(File(), text)) {
-    KeepAside("cannot be read (" + ErrnoText() + ")");
+  if (std::string problem = ReadRegularFile(File(), kMaxFileBytes, text); !problem.empty()) {
+    KeepAside(problem);
     return;
   }
   std::map<std::string, int, std::less<>> loaded;
@@ -186,15 +200,33 @@ void SettingsStore::RemoveStaleTempFiles() {
   }
 }
 
+int SettingsStore::Clamp(const std::vector<StoredRange>& ranges) {
+  int changed = 0;
+  for (auto& [key, value] : values_) {
+    for (const StoredRange& r : ranges) {
+      if (r.prefix ? key.rfind(r.key, 0) != 0 : key != r.key) continue;
+      if (value >= r.min && value <= r.max) break;
+      int sane = r.hasOutside ? r.outside : value < r.min ? r.min : r.max;
+      Warning("settings: \"" + key + "\" = " + std::to_string(value) + " is outside " + std::to_string(r.min) + ".." +
+              std::to_string(r.max) + "; using " + std::to_string(sane));
+      value = sane;
+      ++changed;
+      break;
+    }
+  }
+  if (changed > 0) Save();
+  return changed;
+}
+
 bool SettingsStore::Save() {
   if (brokenFileInPlace_) {
-    Error("settings: not saving, " + File().string() + " is broken and could not be moved aside");
+    SaveFailed("settings: not saving, " + File().string() + " is broken and could not be moved aside");
     return false;
   }
   std::error_code ec;
   fs::create_directories(dataDir_, ec);
   if (ec) {
-    Error("settings: cannot create the data directory " + dataDir_.string() + ": " + ec.message());
+    SaveFailed("settings: cannot create the data directory " + dataDir_.string() + ": " + ec.message());
     return false;
   }
   std::string text;
@@ -204,7 +236,7 @@ bool SettingsStore::Save() {
     // A key that is not UTF-8 is saved with replacement characters rather than losing the save.
     text = doc.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
   } catch (const std::exception& e) {
-    Error(std::string("settings: cannot encode the settings: ") + e.what());
+    SaveFailed(std::string("settings: cannot encode the settings: ") + e.what());
     return false;
   }
 
@@ -213,7 +245,7 @@ bool SettingsStore::Save() {
   if (saveStageHook_) saveStageHook_(SaveStage::TempWritten);
 
   if (std::rename(temp.c_str(), File().c_str()) != 0) {
-    Error("settings: cannot replace " + File().string() + ": " + ErrnoText());
+    SaveFailed("settings: cannot replace " + File().string() + ": " + ErrnoText());
     std::remove(temp.c_str());
     return false;
   }
@@ -225,7 +257,7 @@ bool SettingsStore::Save() {
 bool SettingsStore::WriteTemp(const fs::path& temp, const std::string& text) {
   int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) {
-    Error("settings: cannot create " + temp.string() + ": " + ErrnoText());
+    SaveFailed("settings: cannot create " + temp.string() + ": " + ErrnoText());
     return false;
   }
   // Unbuffered writes, so fsync alone puts the bytes on the disk before the rename makes them live.
@@ -236,7 +268,7 @@ bool SettingsStore::WriteTemp(const fs::path& temp, const std::string& text) {
     problem = ErrnoText();
   }
   if (!ok) {
-    Error("settings: cannot write " + temp.string() + ": " + problem);
+    SaveFailed("settings: cannot write " + temp.string() + ": " + problem);
     std::remove(temp.c_str());
   }
   return ok;
@@ -253,6 +285,14 @@ void SettingsStore::SyncDirectory() {
 
 void SettingsStore::Error(const std::string& line) const {
   if (log_) log_->Error(line);
+}
+
+void SettingsStore::SaveFailed(const std::string& line) {
+  // Play goes on after a failed save and the next change saves again: one line per kind of
+  // failure, not one per save.
+  if (!saveFailureSet_.insert(line).second) return;
+  saveFailures_.push_back(line);
+  Error(line);
 }
 
 void SettingsStore::Warning(const std::string& line) const {

@@ -4,12 +4,25 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tl {
 
 class Log;
+
+// The values a stored key may hold; `prefix` makes it apply to every key that starts with `key`
+// ("tankGun" for "tankGun0", "tankGun1", ...). `outside` is what a value beyond the range becomes:
+// the nearest end when unset, else that value (a flag read as "exactly 1" falls back to 0).
+struct StoredRange {
+  std::string key;
+  bool prefix = false;
+  int min = 0, max = 0;
+  bool hasOutside = false;
+  int outside = 0;
+};
 
 class SettingsStore {
  public:
@@ -21,12 +34,17 @@ class SettingsStore {
 
   // Creates dataDir if it is missing and loads settings.json from it. A file that cannot be read or
   // holds anything but a flat object of integers is reported once as an error, moved aside as
-  // settings.json.bad-<unix time> and the store starts empty. Temp files left by a save that died
-  // before its rename are removed. log may be null.
+  // settings.json.bad-<unix time> and the store starts empty. So is anything that is not a regular
+  // file (a FIFO, a device, a folder) and a file over kMaxFileBytes: neither is ever read, so a
+  // load cannot block or read without end. Temp files left by a save that died before its rename
+  // are removed. log may be null.
   SettingsStore(std::filesystem::path dataDir, Log* log);
 
   // $XDG_DATA_HOME/treadline, else $HOME/.local/share/treadline, else ./treadline-data.
   static std::filesystem::path DefaultDataDir();
+
+  // Settings are a few dozen integers; a bigger file is not settings.
+  static constexpr std::uintmax_t kMaxFileBytes = 1u << 20;
 
   // A key that does not exist reads as defaultValue.
   bool HasKey(std::string_view key) const;
@@ -36,9 +54,16 @@ class SettingsStore {
   void DeleteKey(std::string_view key);
   void DeleteAll();
 
+  // Brings every stored value that a range covers back inside it, logs one warning per value
+  // changed and saves at once if any changed. Returns how many changed.
+  int Clamp(const std::vector<StoredRange>& ranges);
+
   // Writes every key to settings.json through a synced temp file and a rename. On failure the old
-  // file stays as it was, the error is logged and false is returned; it never throws.
+  // file stays as it was and false is returned; it never throws. Each kind of failure is logged
+  // once, however often saves fail the same way, and kept in SaveFailures.
   bool Save();
+  // Every distinct save failure so far, in the order they first happened.
+  const std::vector<std::string>& SaveFailures() const { return saveFailures_; }
 
   std::filesystem::path File() const { return dataDir_ / "settings.json"; }
 
@@ -52,6 +77,7 @@ class SettingsStore {
   bool WriteTemp(const std::filesystem::path& temp, const std::string& text);
   void SyncDirectory();
   void Error(const std::string& line) const;
+  void SaveFailed(const std::string& line);
   void Warning(const std::string& line) const;
 
   std::filesystem::path dataDir_;
@@ -60,6 +86,8 @@ class SettingsStore {
   // Set when a broken settings.json could not be moved aside: saving over it would destroy it.
   bool brokenFileInPlace_ = false;
   std::function<void(SaveStage)> saveStageHook_;
+  std::vector<std::string> saveFailures_;
+  std::set<std::string> saveFailureSet_;
 };
 
 }  // namespace tl

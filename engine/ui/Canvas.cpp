@@ -5,7 +5,7 @@
 
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
-#include "engine/io/TypeBuilder.h"
+#include "engine/core/TypeBuilder.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiSystem.h"

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Scene.h"
+#include "engine/io/FieldCodec.h"
 
 namespace tl {
 
@@ -20,7 +21,7 @@ void ShowComponent(Component& c) {
     ImGui::Text("scale %.2f %.2f %.2f", s.x, s.y, s.z);
   }
   for (const FieldInfo& f : type.fields) {
-    std::string value = f.write(f.address(static_cast<void*>(&c))).dump();
+    std::string value = WriteField(f, &c).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     ImGui::TextWrapped("%s: %s", f.name.c_str(), value.c_str());
   }
   ImGui::TreePop();

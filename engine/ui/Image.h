@@ -2,6 +2,7 @@
 // an optional texture), shown whole or filled to an amount: a health bar, a reload cover, a
 // loading line.
 #pragma once
+#include "engine/core/EnumNames.h"
 #include <string>
 
 #include "engine/ui/Graphic.h"
@@ -50,6 +51,17 @@ class Image : public Graphic {
   float shownFill() const { return type == ImageType::Filled ? math::Clamp01(fillAmount) : 1.f; }
   // On the shape, and for a Filled image on its filled part.
   bool ContainsScreenPoint(Vec2 p) const override;
+};
+
+// How scene files name the values.
+template <> struct EnumNames<ImageType> {
+  static constexpr std::string_view names[] = {"Simple", "Filled"};
+};
+template <> struct EnumNames<FillMethod> {
+  static constexpr std::string_view names[] = {"Horizontal", "Vertical", "Radial360"};
+};
+template <> struct EnumNames<ImageShape> {
+  static constexpr std::string_view names[] = {"Rectangle", "Rounded", "Ellipse", "TriangleDown"};
 };
 
 }  // namespace tl

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "engine/core/Transform.h"
-#include "engine/io/TypeBuilder.h"
+#include "engine/core/TypeBuilder.h"
 
 namespace tl {
 

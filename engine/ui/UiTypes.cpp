@@ -4,7 +4,7 @@
 
 #include "engine/core/Scene.h"
 #include "engine/input/InputService.h"
-#include "engine/io/TypeBuilder.h"
+#include "engine/core/TypeBuilder.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"

@@ -3,7 +3,7 @@
 // second later it switches itself off until the next pulse.
 #pragma once
 #include "engine/core/Behaviour.h"
-#include "engine/io/TypeBuilder.h"
+#include "engine/core/TypeBuilder.h"
 
 namespace tl {
 

@@ -8,7 +8,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Behaviour.h"
 #include "engine/io/FieldCodec.h"
-#include "engine/io/TypeBuilder.h"
+#include "engine/core/TypeBuilder.h"
 #include "scripts/BulletManagerEnemy.h"
 #include "scripts/GroundEnemyMovement.h"
 #include "scripts/HealthControllerEnemy.h"

@@ -4,7 +4,7 @@
 #pragma once
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Behaviour.h"
-#include "engine/io/TypeBuilder.h"
+#include "engine/core/TypeBuilder.h"
 #include "engine/physics/Collider.h"
 #include "scripts/HealthControllerEnemy.h"
 

@@ -9,6 +9,7 @@
 
 #include "cycling/VantrelGlobalController.h"
 #include "engine/EngineScene.h"
+#include "engine/io/FieldCodec.h"
 #include "engine/io/LoadError.h"
 #include "engine/io/SceneLoader.h"
 #include "scripts/GameTypes.h"
@@ -47,15 +48,15 @@ class CyclingFiles : public ::testing::Test {
   }
   static nlohmann::json Cycles(Scene& scene) {
     auto* c = scene.Find("Cycler")->GetComponent<VantrelGlobalController>();
-    return TypeOf<VantrelGlobalController>().Field("cycles")->write(&c->cycles);
+    return WriteField(*TypeOf<VantrelGlobalController>().Field("cycles"), c);
   }
 
   fs::path root;
 };
 
 const char* kSky = R"({"shaderName": "Sky", "materials": ["Sky"], "shaderPropertyGroups": {"groupName": "Sky",
-  "properties": [{"name": "_SkyColor", "type": 2, "colorDefault": [0.2, 0.3, 0.6, 1]},
-                 {"name": "_Exponent", "type": 0, "floatDefault": 1.5}]}})";
+  "properties": [{"name": "_SkyColor", "type": "Color", "colorDefault": [0.2, 0.3, 0.6, 1]},
+                 {"name": "_Exponent", "type": "Float", "floatDefault": 1.5}]}})";
 
 TEST_F(CyclingFiles, OlderKeyNamesLoadAsTheSameFields) {
   const std::string step = std::string(R"("name": "Dusk", "shaderDataList": [)") + kSky +
@@ -102,16 +103,16 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"BothNamesOfAStepField", OneStep(R"("time": 1, "delay": 2)"),
                     {"scenes/Cycles.json", "Cycler", "VantrelGlobalController.cycles",
                      "\"time\" and its older name \"delay\" are both given"}},
-        RefusedCase{"PropertyTheShaderLacks", SkyProperty(R"({"name": "_SkyColour", "type": 2})"),
+        RefusedCase{"PropertyTheShaderLacks", SkyProperty(R"({"name": "_SkyColour", "type": "Color"})"),
                     {"scenes/Cycles.json", "Cycler", "VantrelGlobalController",
                      "cycles[0].steps[0].shaderDataList[0].shaderPropertyGroups.properties[0].name",
                      "no colour property \"_SkyColour\""}},
-        RefusedCase{"PropertyOfTheWrongKind", SkyProperty(R"({"name": "_SkyColor", "type": 0})"),
+        RefusedCase{"PropertyOfTheWrongKind", SkyProperty(R"({"name": "_SkyColor", "type": "Float"})"),
                     {"Cycler", "properties[0].name", "no number property \"_SkyColor\""}},
-        RefusedCase{"KeywordTheShaderLacks", SkyProperty(R"({"name": "_Exponent", "type": 1, "keyword": "_GLOW"})"),
+        RefusedCase{"KeywordTheShaderLacks", SkyProperty(R"({"name": "_Exponent", "type": "Bool", "keyword": "_GLOW"})"),
                     {"Cycler", "properties[0].keyword", "no keyword \"_GLOW\""}},
-        RefusedCase{"TypeOfNoKnownKind", SkyProperty(R"({"name": "_Exponent", "type": 3})"),
-                    {"Cycler", "properties[0].type", "3 is none of Float (0), Bool (1) or Color (2)"}},
+        RefusedCase{"TypeOfNoKnownKind", SkyProperty(R"({"name": "_Exponent", "type": "Vector"})"),
+                    {"Cycler", "properties: [0]: type", "expected one of \"Float\", \"Bool\" or \"Color\", got \"Vector\""}},
         RefusedCase{"UnknownMaterial", OneStep(R"("shaderDataList": [{"shaderName": "Lit", "materials": ["Nope"]}])"),
                     {"Cycler", "shaderDataList[0].materials[0]", "no material \"Nope\""}},
         RefusedCase{"MaterialOfAnotherShader",

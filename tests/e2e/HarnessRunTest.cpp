@@ -15,7 +15,8 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Scene.h"
 #include "engine/input/Input.h"
-#include "engine/io/TypeBuilder.h"
+#include "engine/core/TypeBuilder.h"
+#include "engine/store/SettingsStore.h"
 
 namespace tl {
 namespace {
@@ -219,8 +220,62 @@ TEST_F(HarnessRun, FailingRunsSayWhyAndExitNonZero) {
     RunResult r = RunBinary(args);
     EXPECT_EQ(r.code, c.code) << r.err;
     for (auto& m : c.mentions) EXPECT_NE(r.err.find(m), std::string::npos) << "no \"" << m << "\" in:\n" << r.err;
-    EXPECT_EQ(r.out, "");  // no report from a run that never started
+    if (c.code == 2) {
+      EXPECT_EQ(r.out, "");  // a bad argument: no run, no report
+      continue;
+    }
+    // A run that never started still writes its report, and its errors say why.
+    json report = json::parse(r.out, nullptr, false);
+    ASSERT_FALSE(report.is_discarded()) << r.out;
+    EXPECT_EQ(report["frames"], 0);
+    ASSERT_FALSE(report["errors"].empty()) << r.out;
+    EXPECT_NE(report["errors"].dump().find(c.mentions.back()), std::string::npos) << r.out;
   }
+}
+
+// Saves every frame, the way progress is saved after each change.
+struct HarnessSaver : Component {
+  int saves = 0;
+  void Update() override {
+    if (SettingsStore* store = scene().engine().settings) {
+      store->SetInt("saves", ++saves);
+      store->Save();
+    }
+  }
+  static void Describe(TypeBuilder<HarnessSaver>& t) { t.Field("saves", &HarnessSaver::saves); }
+};
+
+TEST_F(HarnessRun, FailingSavesAreReportedOnceAndThePlayGoesOn) {
+  RegisterType<HarnessSaver>("HarnessSaver");
+  std::string scene = Write("scene.json", R"({"name": "Saves", "objects": [
+      {"name": "Saver", "components": [{"type": "HarnessSaver"}]}]})");
+  // The temp file of this process's saves cannot be created: a folder holds its name.
+  fs::create_directories(dir_ / "data" / ("settings.json.tmp-" + std::to_string(::getpid())) / "keep");
+  std::string report = Path("report.json");
+  int code = RunInProcess({"--headless", "--scene-file", scene, "--frames", "30", "--data-dir", Path("data"), "--watch",
+                           "HarnessSaver.saves", "--report", report});
+  EXPECT_EQ(code, 1) << "a run whose saves failed fails";
+  json r = json::parse(ReadFile(report));
+  EXPECT_EQ(r["frames"], 30);
+  EXPECT_EQ(r["watch"]["HarnessSaver.saves"], 30) << "play went on";
+  ASSERT_EQ(r["errors"].size(), 1u) << r.dump();
+  EXPECT_NE(r["errors"][0].get<std::string>().find("settings: cannot create"), std::string::npos) << r["errors"][0];
+  int lines = 0;
+  for (auto& line : r["log"]) lines += line.get<std::string>().find("settings: cannot create") != std::string::npos;
+  EXPECT_EQ(lines, 1) << "once, not once per save";
+}
+
+TEST_F(HarnessRun, ReportIsWrittenWhenTextIsNotUtf8) {
+  // The scene file's name is not UTF-8; its load error quotes it in the log and the errors.
+  std::string scene = Write("bad\xff\xfe.json", R"({"objects": [)");
+  std::string report = Path("report.json");
+  RunResult r = RunBinary({"--headless", "--scene-file", scene, "--data-dir", Path("data"), "--report", report});
+  EXPECT_EQ(r.code, 1) << r.err;
+  json j = json::parse(ReadFile(report), nullptr, false);
+  ASSERT_FALSE(j.is_discarded()) << ReadFile(report);
+  ASSERT_FALSE(j["errors"].empty());
+  std::string error = j["errors"][0].get<std::string>();
+  EXPECT_NE(error.find("bad\xEF\xBF\xBD\xEF\xBF\xBD.json"), std::string::npos) << error;
 }
 
 TEST_F(HarnessRun, HelpAndVersionGoToStandardOutput) {

@@ -7,7 +7,7 @@
 #include "app/Report.h"
 #include "app/WatchExpression.h"
 #include "engine/core/Scene.h"
-#include "engine/io/TypeBuilder.h"
+#include "engine/core/TypeBuilder.h"
 
 namespace tl {
 namespace {

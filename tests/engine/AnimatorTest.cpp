@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/io/FieldCodec.h"
 #include "engine/animation/AnimationTypes.h"
 #include "engine/animation/Animator.h"
 #include "engine/core/Log.h"
@@ -250,7 +251,7 @@ TEST(AnimatorAuthoring, AnAnimatorReadsFromSceneData) {
   for (auto it = json.begin(); it != json.end(); ++it) {
     const FieldInfo* f = type->Field(it.key());
     ASSERT_NE(f, nullptr) << it.key();
-    f->read(f->address(c), it.value(), refs);
+    ReadField(*f, c, it.value(), refs);
   }
   crew.SetActive(true);
   scene.Frame(kDt);

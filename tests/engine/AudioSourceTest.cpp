@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/io/FieldCodec.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
@@ -342,7 +343,7 @@ TEST(AudioSourceAuthoring, ASourceReadsFromSceneDataAndPlaysByName) {
   for (auto it = json.begin(); it != json.end(); ++it) {
     const FieldInfo* f = type->Field(it.key());
     ASSERT_NE(f, nullptr) << it.key();
-    f->read(f->address(c), it.value(), refs);
+    ReadField(*f, c, it.value(), refs);
   }
   obj.SetActive(true);
   auto& s = *obj.GetComponent<AudioSource>();

@@ -2,7 +2,7 @@
 // clock that behaviours read in each stage.
 #include <gtest/gtest.h>
 
-#include "engine/io/TypeBuilder.h"
+#include "engine/core/TypeBuilder.h"
 #include "tests/engine/CoreJournal.h"
 
 namespace tl::test {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Log.h"
-#include "engine/io/TypeBuilder.h"
+#include "engine/core/TypeBuilder.h"
 #include "tests/engine/CoreJournal.h"
 
 namespace tl::test {

@@ -5,7 +5,7 @@
 #include <functional>
 #include <map>
 
-#include "engine/io/TypeBuilder.h"
+#include "engine/core/TypeBuilder.h"
 #include "tests/engine/CoreJournal.h"
 
 namespace tl::test {

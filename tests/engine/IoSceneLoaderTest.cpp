@@ -12,7 +12,8 @@
 #include "engine/core/Scene.h"
 #include "engine/io/LoadError.h"
 #include "engine/io/SceneLoader.h"
-#include "engine/io/TypeBuilder.h"
+#include "engine/core/TypeBuilder.h"
+#include "engine/io/FieldCodec.h"
 
 namespace tl {
 namespace {
@@ -21,6 +22,11 @@ namespace fs = std::filesystem;
 using nlohmann::json;
 
 enum class IoMood { Calm = 0, Wary = 1, Angry = 2 };
+}  // namespace
+template <> struct EnumNames<IoMood> {
+  static constexpr std::string_view names[] = {"Calm", "Wary", "Angry"};
+};
+namespace {
 
 struct IoStats {
   float speed = 0;
@@ -161,7 +167,7 @@ TEST_F(IoSceneFiles, ReadsEveryKindOfFieldAndObjectProperty) {
       "position": [1, 2, 3], "rotation": [0, 90, 0], "scale": [2, 2, 2],
       "components": [{"type": "IoEveryKind", "flag": true, "count": -7, "big": 5000000000, "ratio": 0.25,
         "label": "tank", "v2": [1, 2], "v3": [1, 2, 3], "v4": [1, 2, 3, 4], "turn": [10, 20, 30],
-        "tint": [0.5, 0.25, 1], "hex": "#ff8000", "mask": 768, "layers": [0, 9], "mood": 2,
+        "tint": [0.5, 0.25, 1], "hex": "#ff8000", "mask": 768, "layers": [0, 9], "mood": "Angry",
         "counts": [3, 1, 2], "names": ["a", "b"], "stats": {"speed": 1.5, "count": 2, "steps": [0.5, 0.75]},
         "waves": [{"speed": 1}, {"count": 4}]}],
       "children": [{"name": "Child", "active": false, "components": [{"type": "IoHealth", "enabled": false}]}]
@@ -211,12 +217,12 @@ TEST_F(IoSceneFiles, ReadsEveryKindOfFieldAndObjectProperty) {
 
   // What the registry writes back is what was authored (the record copy and the overlay rely on it).
   json authored = json::parse(R"json({"flag": true, "count": -7, "big": 5000000000, "ratio": 0.25, "label": "tank",
-    "v3": [1, 2, 3], "mask": 768, "mood": 2, "names": ["a", "b"],
+    "v3": [1, 2, 3], "mask": 768, "mood": "Angry", "names": ["a", "b"],
     "stats": {"speed": 1.5, "count": 2, "steps": [0.5, 0.75]}})json");
   for (auto& [name, value] : authored.items()) {
     const FieldInfo* f = k.Type().Field(name);
     ASSERT_TRUE(f) << name;
-    EXPECT_EQ(f->write(f->address(static_cast<Component*>(&k))), value) << name;
+    EXPECT_EQ(WriteField(*f, static_cast<Component*>(&k)), value) << name;
   }
 }
 

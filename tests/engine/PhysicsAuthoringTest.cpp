@@ -58,7 +58,7 @@ class PhysicsFiles : public ::testing::Test {
 // The lower arm hangs from the upper one at the elbow, 0.5 above its own centre.
 const char* kArmPrefab = R"({ "id": "arm", "name": "Arm", "components": [
     { "type": "PhysicsBody", "isKinematic": true },
-    { "type": "CapsuleCollider", "radius": 0.1, "height": 1, "direction": 1 } ],
+    { "type": "CapsuleCollider", "radius": 0.1, "height": 1, "direction": "Y" } ],
   "children": [
     { "id": "lower", "name": "Lower", "position": [0, -1, 0], "components": [
       { "type": "PhysicsBody", "mass": 2, "angularDrag": 0 },
@@ -74,7 +74,7 @@ TEST_F(PhysicsFiles, EveryPhysicsFieldLoadsFromAScene) {
         "ignoredPairs": [[8, 9]], "gravity": [0, -5, 0], "queriesHitTriggers": false } ] },
     { "name": "Ground", "tag": "Ground", "components": [ { "type": "GroundCollider" } ] },
     { "name": "Hill", "position": [40, 0, 0], "components": [
-      { "type": "GroundCollider", "shape": 1, "size": [10, 10], "columns": 2, "rows": 2, "heights": [0, 1, 0, 1] } ] },
+      { "type": "GroundCollider", "shape": "Heightfield", "size": [10, 10], "columns": 2, "rows": 2, "heights": [0, 1, 0, 1] } ] },
     { "id": "tank", "name": "Tank", "layer": 8, "position": [0, 2, 0], "components": [
       { "type": "PhysicsBody", "mass": 30, "drag": 0.5, "angularDrag": 0.2, "useGravity": true, "isKinematic": false },
       { "type": "BoxCollider", "size": [2, 1, 3], "center": [0, 0.5, 0] } ],
@@ -133,9 +133,12 @@ TEST_F(PhysicsFiles, BadPhysicsDataIsRejectedNamingTheField) {
       {R"({ "name": "B", "components": [ { "type": "BoxCollider", "size": [1, -1, 1] } ] })", "size"},
       {R"({ "name": "B", "components": [ { "type": "BoxCollider", "size": 2 } ] })", "size"},
       {R"({ "name": "B", "components": [ { "type": "SphereCollider", "radius": "big" } ] })", "radius"},
-      {R"({ "name": "B", "components": [ { "type": "CapsuleCollider", "direction": 5 } ] })", "direction"},
+      {R"({ "name": "B", "components": [ { "type": "CapsuleCollider", "direction": "W" } ] })", "direction"},
+      // Enums are named, never numbered: an ordinal is refused with the names to use.
+      {R"({ "name": "B", "components": [ { "type": "CapsuleCollider", "direction": 1 } ] })",
+       "CapsuleCollider.direction: expected one of \"X\", \"Y\" or \"Z\", got 1"},
       {R"({ "name": "B", "components": [ { "type": "PhysicsBody", "mass": 0 } ] })", "mass"},
-      {R"({ "name": "G", "components": [ { "type": "GroundCollider", "shape": 1, "columns": 3, "rows": 3,
+      {R"({ "name": "G", "components": [ { "type": "GroundCollider", "shape": "Heightfield", "columns": 3, "rows": 3,
           "heights": [0, 1] } ] })", "heights"},
       {R"({ "name": "J", "components": [ { "type": "HingeJoint" } ] })", "PhysicsBody"},
       {R"({ "name": "J", "components": [ { "type": "PhysicsBody" },

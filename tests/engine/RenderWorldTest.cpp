@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/io/FieldCodec.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/io/LoadContext.h"
@@ -117,9 +118,9 @@ TEST(RenderTypesTest, ComponentsAreRegisteredWithTheirAuthoredFields) {
   NoRefs ctx;
   auto read = [&](const char* field, const char* json) {
     const FieldInfo* f = info.Field(field);
-    f->read(f->address(static_cast<Component*>(&r)), nlohmann::json::parse(json), ctx);
+    ReadField(*f, static_cast<Component*>(&r), nlohmann::json::parse(json), ctx);
   };
-  read("mesh", "2");
+  read("mesh", "\"Sphere\"");
   read("size", "[1, 2, 3]");
   read("material", "\"Crate\"");
   EXPECT_EQ(r.mesh, PrimitiveMesh::Sphere);

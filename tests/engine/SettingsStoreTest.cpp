@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/engine/DataDirTest.h"
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -349,6 +350,107 @@ INSTANTIATE_TEST_SUITE_P(
                       DataDirCase{"HomeOnly", std::nullopt, "/home/p", "/home/p/.local/share/treadline"},
                       DataDirCase{"Nothing", std::nullopt, std::nullopt, "./treadline-data"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace tl
+
+namespace tl {
+namespace {
+
+// Something that is not settings in place of settings.json: each would block a plain read (a
+// FIFO with no writer), never end (/dev/zero) or cost without bound (a 4 GB file).
+struct SpecialFileCase {
+  const char* name;
+  void (*make)(const fs::path& file);
+  const char* reason;
+};
+void PrintTo(const SpecialFileCase& c, std::ostream* os) { *os << c.name; }
+
+const SpecialFileCase kSpecialFiles[] = {
+    {"Fifo", [](const fs::path& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0644), 0); }, "is not a regular file but a FIFO"},
+    {"Device", [](const fs::path& f) { fs::create_symlink("/dev/zero", f); }, "is not a regular file but a device"},
+    {"Folder", [](const fs::path& f) { fs::create_directories(f / "inside"); }, "is not a regular file but a folder"},
+    {"HugeFile",
+     [](const fs::path& f) {
+       WriteBytes(f, "{}");
+       fs::resize_file(f, std::uintmax_t(4) << 30);  // sparse: no disk is used
+     },
+     "bytes, too big for settings"},
+};
+
+class SettingsStoreSpecialFile : public SettingsStoreTest, public ::testing::WithParamInterface<SpecialFileCase> {};
+
+TEST_P(SettingsStoreSpecialFile, IsReportedOnceAndKeptAsideUnread) {
+  fs::create_directories(dir);
+  GetParam().make(dir / "settings.json");
+  {
+    SettingsStore store(dir, &log);  // returns at once: a blocked read would hang the test here
+    EXPECT_FALSE(store.HasKey("coinCount"));
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_NE(log.Lines()[0].find(GetParam().reason), std::string::npos) << log.Lines()[0];
+    EXPECT_EQ(FilesStartingWith("settings.json.bad-").size(), 1u);
+    store.SetInt("coinCount", 7);
+    EXPECT_TRUE(store.Save());
+  }
+  SettingsStore again(dir, &log);
+  EXPECT_EQ(again.GetInt("coinCount"), 7);
+  EXPECT_EQ(log.Lines().size(), 1u) << "reported once";
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, SettingsStoreSpecialFile, ::testing::ValuesIn(kSpecialFiles),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SettingsStoreTest, EachKindOfSaveFailureIsReportedOnceAndPlayGoesOn) {
+  SettingsStore store(dir, &log);
+  // The temp file's name is taken by a folder: every save fails the same way.
+  fs::create_directories(dir / ("settings.json.tmp-" + std::to_string(::getpid())) / "keep");
+  for (int coins = 1; coins <= 5; ++coins) {
+    store.SetInt("coinCount", coins);
+    EXPECT_FALSE(store.Save());
+  }
+  EXPECT_EQ(store.GetInt("coinCount"), 5) << "the value is kept in memory";
+  ASSERT_EQ(store.SaveFailures().size(), 1u);
+  EXPECT_NE(store.SaveFailures()[0].find("cannot create"), std::string::npos);
+  EXPECT_EQ(log.Lines().size(), 1u);
+
+  // A second kind: the temp file can be written but settings.json cannot be replaced.
+  fs::remove_all(dir / ("settings.json.tmp-" + std::to_string(::getpid())));
+  fs::create_directories(dir / "settings.json" / "keep");
+  for (int i = 0; i < 3; ++i) EXPECT_FALSE(store.Save());
+  ASSERT_EQ(store.SaveFailures().size(), 2u);
+  EXPECT_NE(store.SaveFailures()[1].find("cannot replace"), std::string::npos);
+  EXPECT_EQ(log.Lines().size(), 2u);
+
+  // Once the way is clear the next save lands.
+  fs::remove_all(dir / "settings.json");
+  EXPECT_TRUE(store.Save());
+  EXPECT_EQ(SettingsStore(dir, nullptr).GetInt("coinCount"), 5);
+}
+
+TEST_F(SettingsStoreTest, ClampBringsValuesIntoTheirRangesAndSavesOnlyWhenOneChanged) {
+  {
+    SettingsStore store(dir, &log);
+    store.SetInt("level", 0);
+    store.SetInt("flag7", 5);
+    store.SetInt("coins", 40);
+    store.SetInt("other", -9);
+    store.Save();
+  }
+  const std::vector<StoredRange> ranges = {{"level", false, 1, 100}, {"flag", true, 0, 1, true, 0}, {"coins", false, -50, 50}};
+  SettingsStore store(dir, &log);
+  EXPECT_EQ(store.Clamp(ranges), 2);
+  EXPECT_EQ(store.GetInt("level"), 1);
+  EXPECT_EQ(store.GetInt("flag7"), 0);
+  EXPECT_EQ(store.GetInt("coins"), 40);
+  EXPECT_EQ(store.GetInt("other"), -9) << "a key no range covers is left alone";
+  EXPECT_EQ(log.Lines().size(), 2u);
+  SettingsStore saved(dir, nullptr);
+  EXPECT_EQ(saved.GetInt("level"), 1);
+  EXPECT_EQ(saved.GetInt("flag7"), 0);
+  store.SetInt("unsaved", 1);
+  EXPECT_EQ(store.Clamp(ranges), 0);
+  EXPECT_FALSE(SettingsStore(dir, nullptr).HasKey("unsaved")) << "nothing to clamp, nothing saved";
+}
 
 }  // namespace
 }  // namespace tl

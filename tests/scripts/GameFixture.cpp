@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "engine/EngineScene.h"
-#include "engine/core/SceneManager.h"
+#include "engine/io/SceneManager.h"
 #include "scripts/GameTypes.h"
 
 namespace tl::test {

@@ -6,7 +6,7 @@
 #include <fstream>
 
 #include "engine/EngineScene.h"
-#include "engine/core/SceneManager.h"
+#include "engine/io/SceneManager.h"
 #include "engine/physics/PhysicsBody.h"
 #include "engine/render/Light.h"
 #include "engine/render/ParticleEffect.h"

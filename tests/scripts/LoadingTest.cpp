@@ -5,7 +5,7 @@
 #include <fstream>
 
 #include "engine/EngineScene.h"
-#include "engine/core/SceneManager.h"
+#include "engine/io/SceneManager.h"
 #include "engine/ui/Image.h"
 #include "scripts/GameTypes.h"
 #include "scripts/LevelLoader.h"

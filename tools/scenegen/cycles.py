@@ -9,7 +9,7 @@ import os
 
 from scene import *
 
-FLOAT, BOOL, COLOR = range(3)
+FLOAT, BOOL, COLOR = "Float", "Bool", "Color"
 
 with open(os.path.join(os.path.dirname(__file__), "..", "..", "assets", "materials.json")) as f:
     _MATERIALS = {m["name"]: m for m in json.load(f)["materials"]}

@@ -85,7 +85,7 @@ def rock(parent, name, pos, s, material):
     mesh(r, SPHERE, material)
     # The rock is a squashed sphere, longest along its x: a capsule along x follows its bulk, where
     # a sphere collider would take the longest axis all round and stop the tank short of it.
-    r.add("CapsuleCollider", radius=0.5, height=1.0, direction=0)
+    r.add("CapsuleCollider", radius=0.5, height=1.0, direction="X")
 
 
 def environment(index, theme):
@@ -154,7 +154,7 @@ def helipads():
 def world():
     w = Obj("World")
     ground = w.child("Ground", tag="Ground", layer=LAYERS["Ground"])
-    ground.add("GroundCollider", shape=0)
+    ground.add("GroundCollider", shape=PLANE_GROUND)
     walls = w.child("Walls", layer=LAYERS["Wall"])
     # Thick walls: the drive moves the hull by displacement, so a thin wall could be driven through.
     for i, (pos, size) in enumerate([((0, 1.5, HALF + 4), (FIELD + 20, 3, 10)), ((0, 1.5, -HALF - 4), (FIELD + 20, 3, 10)),

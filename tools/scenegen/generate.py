@@ -1,6 +1,8 @@
 """Writes the game's scene and prefab files into assets/. Run it after editing anything here:
 
     python3 tools/scenegen/generate.py
+
+`--out DIR` writes them under DIR instead (the regenerate-and-compare test uses it).
 """
 import json
 import os
@@ -17,6 +19,11 @@ ASSETS = os.path.join(os.path.dirname(__file__), "..", "..", "assets")
 
 
 def main():
+    global ASSETS
+    if len(sys.argv) == 3 and sys.argv[1] == "--out":
+        ASSETS = sys.argv[2]
+    elif len(sys.argv) != 1:
+        sys.exit("usage: generate.py [--out DIR]")
     os.makedirs(os.path.join(ASSETS, "scenes"), exist_ok=True)
     os.makedirs(os.path.join(ASSETS, "prefabs"), exist_ok=True)
     for name, make in (("Rifleman", prefabs.rifleman), ("Rocketman", prefabs.rocketman), ("Jeep", vehicles.jeep),

@@ -8,15 +8,19 @@ edits elsewhere in the scene.
 import json
 import re
 
-# Enum values as the engine authors them.
-BOX, CYLINDER, SPHERE, CAPSULE, CONE, PLANE, QUAD = range(7)
-UPPER_LEFT, UPPER_CENTER, UPPER_RIGHT, MIDDLE_LEFT, MIDDLE_CENTER, MIDDLE_RIGHT, LOWER_LEFT, LOWER_CENTER, LOWER_RIGHT = range(9)
-SIMPLE, FILLED = range(2)
-HORIZONTAL, VERTICAL, RADIAL = range(3)
-RECT, ROUNDED, ELLIPSE, TRIANGLE_DOWN = range(4)
-SKYBOX, SOLID_COLOR, DEPTH_ONLY, NOTHING = range(4)
-CONE_SHAPE, SPHERE_SHAPE = range(2)
-VIEW_ALIGNED, FLAT = range(2)
+# Enum values, by the names the engine declares for them (EnumNames in the C++ headers): scene
+# files name a value, never its number, so reordering an enum cannot change what a scene means.
+BOX, CYLINDER, SPHERE, CAPSULE, CONE, PLANE, QUAD = "Box", "Cylinder", "Sphere", "Capsule", "Cone", "Plane", "Quad"
+UPPER_LEFT, UPPER_CENTER, UPPER_RIGHT = "UpperLeft", "UpperCenter", "UpperRight"
+MIDDLE_LEFT, MIDDLE_CENTER, MIDDLE_RIGHT = "MiddleLeft", "MiddleCenter", "MiddleRight"
+LOWER_LEFT, LOWER_CENTER, LOWER_RIGHT = "LowerLeft", "LowerCenter", "LowerRight"
+SIMPLE, FILLED = "Simple", "Filled"
+HORIZONTAL, VERTICAL, RADIAL = "Horizontal", "Vertical", "Radial360"
+RECT, ROUNDED, ELLIPSE, TRIANGLE_DOWN = "Rectangle", "Rounded", "Ellipse", "TriangleDown"
+SKYBOX, SOLID_COLOR, DEPTH_ONLY, NOTHING = "Skybox", "SolidColor", "Depth", "Nothing"
+CONE_SHAPE, SPHERE_SHAPE = "Cone", "Sphere"
+VIEW_ALIGNED, FLAT = "View", "Flat"
+PLANE_GROUND, HEIGHTFIELD_GROUND = "Plane", "Heightfield"
 
 # Physics layers.
 LAYERS = {

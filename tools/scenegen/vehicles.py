@@ -336,6 +336,6 @@ def carrier_spawner(game_root, carrier_template, points):
     """Carriers arrive as reinforcements, as many per level as the helicopters; like them they are
     not part of the roster that wins the level."""
     convoy = game_root.child("ConvoySpawner")
-    convoy.add("EnemySpawnerUnlimmited", spawnTime=35, spawnDelta=12, enemies=[carrier_template.ref()],
+    convoy.add("EnemySpawnerUnlimmited", spawnTime=35, enemies=[carrier_template.ref()],
                insPlaces=[p.ref() for p in points])
     return convoy

@@ -2,7 +2,7 @@
 // when the tank drives in, and then switches itself off until the carrier gives up.
 #pragma once
 #include "engine/core/Behaviour.h"
-#include "engine/io/TypeBuilder.h"
+#include "engine/core/TypeBuilder.h"
 
 namespace tl {
 

@@ -2,7 +2,7 @@
 // the volume switches itself off so that nothing more is reported until the gunner lets go.
 #pragma once
 #include "engine/core/Behaviour.h"
-#include "engine/io/TypeBuilder.h"
+#include "engine/core/TypeBuilder.h"
 #include "scripts/forces/TowermanControllerEnemy.h"
 
 namespace tl {
