@@ -12,7 +12,10 @@
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
 #include "engine/render/GraphicsDevice.h"
+#include "engine/store/PlayerSettings.h"
 #include "engine/store/SettingsStore.h"
+
+#include <SDL.h>
 
 namespace tl {
 
@@ -47,6 +50,9 @@ bool AppServices::Start(const Options& o, std::string& error) {
   }
 
   settings = std::make_unique<SettingsStore>(dataDir_, &log);
+  preferences = std::make_unique<PlayerSettings>(dataDir_, &log);
+  // --fullscreen and --windowed on the command line win over the stored choice for this run.
+  if (o.fullscreenAsked) preferences->values.fullscreen = o.fullscreen;
   analytics = std::make_unique<Analytics>(dataDir_, &log);
   input.SetScreenSize(width_, height_);
   scenes = std::make_unique<SceneManager>(assetsDir_, Engine{}, o.seed);
@@ -74,6 +80,7 @@ void AppServices::OpenAudio(bool enabled) {
   std::string error;
   audio = AudioDevice::Create(enabled, error);
   if (enabled && !error.empty()) log.Info("sound: " + error);
+  ApplyPreferences();
   ShareEngine();
 }
 
@@ -86,6 +93,7 @@ Engine AppServices::engine() {
   e.audio = audio.get();
   e.graphics = graphics.get();
   e.scenes = scenes.get();
+  e.preferences = preferences ? &preferences->values : nullptr;
   e.screenWidth = width_;
   e.screenHeight = height_;
   return e;
@@ -96,6 +104,18 @@ void AppServices::SetScreenSize(int width, int height) {
   if (height > 0) height_ = height;
   input.SetScreenSize(width_, height_);
   ShareEngine();
+}
+
+void AppServices::ApplyPreferences() {
+  if (!preferences) return;
+  const Preferences& p = preferences->values;
+  if (audio) audio->SetVolumes(p.masterVolume, p.effectsVolume, p.engineVolume);
+  input.SetStickDeadZone(p.padDeadZone);
+  if (graphics && graphics->window()) {
+    SDL_GL_SetSwapInterval(p.vsync ? 1 : 0);
+    bool full = (SDL_GetWindowFlags(graphics->window()) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
+    if (full != p.fullscreen) SDL_SetWindowFullscreen(graphics->window(), p.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  }
 }
 
 void AppServices::ShareEngine() {

@@ -15,6 +15,7 @@ namespace tl {
 struct Options;
 struct GraphicsOptions;
 class SettingsStore;
+class PlayerSettings;
 class Analytics;
 class AudioDevice;
 class GraphicsDevice;
@@ -41,6 +42,10 @@ class AppServices {
   Engine engine();
   // The window's drawable changed size: later scenes, the running scene and input all follow.
   void SetScreenSize(int width, int height);
+  // Puts the player's preferences into effect where they live outside the scenes: the sound
+  // volumes, the controller's dead zone, and (with a window) vertical sync and full screen.
+  // Scenes read the rest through Engine::preferences as they go.
+  void ApplyPreferences();
   // Loads the scene the options name (a file, or a build index) and switches to it; false, with
   // the reason on stderr, when it cannot be loaded.
   bool LoadFirstScene(const Options& options);
@@ -50,6 +55,7 @@ class AppServices {
 
   Log log;
   std::unique_ptr<SettingsStore> settings;
+  std::unique_ptr<PlayerSettings> preferences;
   std::unique_ptr<Analytics> analytics;
   Input input;
   std::unique_ptr<AudioDevice> audio;

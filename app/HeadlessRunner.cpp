@@ -11,13 +11,14 @@
 #include "engine/input/ScriptInput.h"
 #include "engine/io/LoadError.h"
 #include "engine/render/GraphicsDevice.h"
+#include "engine/ui/UiContext.h"
 
 namespace tl {
 
 namespace fs = std::filesystem;
 
 HeadlessRunner::HeadlessRunner(Options options, AppServices& services)
-    : options_(std::move(options)), services_(services) {}
+    : options_(std::move(options)), services_(services), pause_(services) {}
 
 HeadlessRunner::~HeadlessRunner() {
   if (services_.input.source() == script_.get()) services_.input.SetSource(nullptr);
@@ -95,6 +96,7 @@ void HeadlessRunner::Step(long frame) {
   SceneManager& scenes = *services_.scenes;
   if (frame > 0) scenes.ApplyPending();  // between frames: loads asked for during the last one
   scenes.Current()->Frame(1.f / float(options_.fps));
+  pause_.AfterFrame();
   report_.frames = frame + 1;
   TakeScreenshots(frame + 1, frame + 1 == options_.FrameCount());
   services_.graphics->Present();
@@ -103,13 +105,15 @@ void HeadlessRunner::Step(long frame) {
 int HeadlessRunner::Run() {
   if (!OpenDevices() || !LoadInput() || !services_.LoadFirstScene(options_)) return 1;
   nextShot_ = options_.screenshotEvery;
+  if (services_.graphics->HasGl()) UiContext::Get().overlay = [this] { pause_.Draw(); };
   const long frames = options_.FrameCount();
   try {
-    for (long f = 0; f < frames; ++f) Step(f);
+    for (long f = 0; f < frames && !pause_.quitRequested(); ++f) Step(f);
     if (frames == 0 && !options_.screenshot.empty()) TakeScreenshots(0, true);
   } catch (const LoadError& e) {
     Fail(std::string("cannot load the next scene:\n") + e.what());
   } catch (const std::exception& e) { Fail(std::string("the run stopped: ") + e.what()); }
+  if (services_.graphics->HasGl()) UiContext::Get().overlay = nullptr;
   Finish();
   return report_.errors.empty() ? 0 : 1;
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/Options.h"
+#include "app/PauseMenu.h"
 #include "app/Report.h"
 
 namespace tl {
@@ -36,6 +37,7 @@ class HeadlessRunner {
   std::unique_ptr<ScriptInput> script_;
   Report report_;
   double nextShot_ = 0;
+  PauseMenu pause_;  // the script's Esc pauses as the player's does
 };
 
 }  // namespace tl

@@ -127,6 +127,7 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
   if (!size.empty() && !ParseSize(size, o.width, o.height))
     return Usage("--size: expected WIDTHxHEIGHT such as 1280x720, got \"" + size + "\"");
   o.sceneFile = sceneFile;
+  o.fullscreenAsked = *windowed || *fullscreen;
   if (*secondsOpt) o.seconds = seconds;
   if (*framesOpt) o.frames = frames;
 

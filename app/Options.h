@@ -13,6 +13,7 @@ namespace tl {
 struct Options {
   bool headless = false;
   bool fullscreen = false;  // --fullscreen; --windowed (the default) clears it
+  bool fullscreenAsked = false;  // either flag was given: it wins over the stored preference
   int width = 1280;
   int height = 720;
 

@@ -15,13 +15,15 @@
 #include "engine/core/SceneManager.h"
 #include "engine/io/LoadError.h"
 #include "engine/render/GraphicsDevice.h"
+#include "engine/store/PlayerSettings.h"
+#include "engine/ui/UiContext.h"
 
 namespace tl {
 
 namespace fs = std::filesystem;
 
 WindowRunner::WindowRunner(Options options, AppServices& services)
-    : options_(std::move(options)), services_(services) {}
+    : options_(std::move(options)), services_(services), pause_(services) {}
 
 int WindowRunner::RunDemo(const std::string& why) {
   std::fprintf(stderr,
@@ -76,23 +78,22 @@ void WindowRunner::Handle(const SDL_Event& e) {
       switch (e.window.event) {
         case SDL_WINDOWEVENT_SIZE_CHANGED: Resized(); break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
-          // Held keys and buttons are let go, or the tank would drive on by itself.
-          paused_ = true;
-          services_.input.ReleaseAll();
+          // Held keys and buttons are let go (the pause does it), or the tank would drive on.
+          if (!pause_.open()) {
+            pause_.Pause();
+            pausedByFocus_ = true;
+          }
           break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
-          paused_ = false;
-          lastFrame_ = SDL_GetPerformanceCounter();  // the pause is not a frame
+          if (pausedByFocus_) pause_.Resume();
+          pausedByFocus_ = false;
+          lastFrame_ = SDL_GetPerformanceCounter();  // the time away is not a frame
           break;
         default: break;
       }
       break;
     case SDL_KEYDOWN:
       if (e.key.repeat) break;
-      if (e.key.keysym.sym == SDLK_ESCAPE) {
-        quit_ = true;
-        return;
-      }
       if (e.key.keysym.sym == SDLK_F12) {
         screenshotAsked_ = true;
         return;
@@ -107,7 +108,9 @@ int WindowRunner::Run() {
   GraphicsOptions g;
   g.width = options_.width;
   g.height = options_.height;
-  g.fullscreen = options_.fullscreen;
+  const Preferences& prefs = services_.preferences->values;
+  g.fullscreen = prefs.fullscreen;
+  g.vsync = prefs.vsync;
   std::string error;
   if (!services_.OpenGraphics(g, error)) return RunDemo(error);
   // With no display SDL falls back to a driver that shows nothing; a window nobody sees would
@@ -125,6 +128,7 @@ int WindowRunner::Run() {
     return 1;
   }
   Resized();
+  UiContext::Get().overlay = [this] { pause_.Draw(); };
 
   SceneManager& scenes = *services_.scenes;
   const double ticks = double(SDL_GetPerformanceFrequency());
@@ -137,21 +141,19 @@ int WindowRunner::Run() {
       if (quit_) break;
       uint64_t start = SDL_GetPerformanceCounter();
       Scene& scene = *scenes.Current();
-      if (paused_) {
-        // Keep the window alive and answering, without stepping the game.
-        services_.graphics->Present();
-        SDL_Delay(50);
-        continue;
-      }
       // The scene's clock clamps a long stall (a dragged window, a debugger) itself.
       scene.Frame(float(double(start - lastFrame_) / ticks));
       lastFrame_ = start;
+      pause_.AfterFrame();
+      if (pause_.quitRequested()) quit_ = true;
+      pausedByFocus_ = pausedByFocus_ && pause_.open();
       if (screenshotAsked_) {
         SaveScreenshotNow();
         screenshotAsked_ = false;
       }
       services_.graphics->Present();
-      int target = scene.time.targetFrameRate;  // read before a scene switch drops the scene
+      // The player's frame cap stands in for the rate the game asks for (60 unless changed).
+      int target = prefs.frameCap > 0 ? prefs.frameCap : -1;
       scenes.ApplyPending();
       if (target > 0) {
         // Vsync may already have waited; sleep only what is left of the frame's share.
@@ -167,6 +169,7 @@ int WindowRunner::Run() {
     std::fprintf(stderr, "treadline: the game stopped: %s\n", e.what());
     status = 1;
   }
+  UiContext::Get().overlay = nullptr;
   if (controllers) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
   return status;
 }

@@ -1,10 +1,11 @@
 // Playing in a window: SDL's events go to the input, the scene runs on the real frame time at
-// the scene's target frame rate, focus loss pauses the game, F12 saves a screenshot, Esc quits.
+// the player's frame cap, focus loss and Esc pause the game (PauseMenu), F12 saves a screenshot.
 // Without a display it says so and plays a short headless demo instead.
 #pragma once
 #include <cstdint>
 
 #include "app/Options.h"
+#include "app/PauseMenu.h"
 
 union SDL_Event;
 
@@ -30,7 +31,8 @@ class WindowRunner {
   Options options_;
   AppServices& services_;
   bool quit_ = false;
-  bool paused_ = false;
+  PauseMenu pause_;
+  bool pausedByFocus_ = false;  // resumes by itself when the focus comes back
   bool screenshotAsked_ = false;
   uint64_t lastFrame_ = 0;  // SDL performance counter at the start of the last frame
 };

@@ -2,8 +2,10 @@
 
 #include "engine/core/Scene.h"
 #include "engine/input/Input.h"
+#include "engine/store/PlayerSettings.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
+#include "scripts/GameManager.h"
 
 namespace tl {
 
@@ -11,6 +13,19 @@ void JoystickManager::Start() {
   if (joystickOut) joystickOut->object().SetActive(false);
   rect = GetComponent<RectTransform>();
   eventSystem = scene().FindFirst<EventSystem>();
+  gameManager = scene().FindFirst<GameManager>(true);
+}
+
+Vec3 JoystickManager::AsPlayerSetUp(Vec3 v, float deadZone) const {
+  const Preferences* p = scene().engine().preferences;
+  if (!p) return v;
+  if (deadZone > 0 || p->stickSensitivity != 1.f) {
+    float len = glm::length(v);
+    v = len > 0 ? v / len * Preferences::Shape(len, deadZone, p->stickSensitivity) : v;
+  }
+  bool gunner = gameManager && gameManager->fpsView;
+  if (gunner ? p->invertGunner : p->invertDriving) v.z = -v.z;
+  return v;
 }
 
 void JoystickManager::Update() {
@@ -30,12 +45,13 @@ void JoystickManager::Update() {
     float radius = (rect ? rect->transform().localScale().x : transform().localScale().x) * 100.f;
     if (glm::dot(offset, offset) > radius * radius) offset = offset / glm::length(offset) * radius;
     dir = offset / 100.f;
-    mainDir = {dir.x, 0.f, dir.y};
+    const Preferences* p = scene().engine().preferences;
+    mainDir = AsPlayerSetUp({dir.x, 0.f, dir.y}, p ? p->touchDeadZone : 0.f);
     if (joystickIn) joystickIn->SetPosition(pointA + dir * 100.f);
   } else {
     // No finger down: the keys or the stick of a desktop player steer instead (zero when idle).
     Vec2 keys = input->MoveAxis();
-    mainDir = {keys.x, 0.f, keys.y};
+    mainDir = AsPlayerSetUp({keys.x, 0.f, keys.y}, 0.f);  // the controller's dead zone is the input's
   }
   if (input->GetPointerUp()) {
     if (joystickOut) joystickOut->object().SetActive(false);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "engine/input/InputSource.h"
 
@@ -9,7 +10,6 @@ namespace tl {
 
 namespace {
 
-constexpr float kStickDeadZone = 0.2f;
 constexpr float kTriggerPressed = 0.5f;
 
 struct Binding {
@@ -23,7 +23,9 @@ constexpr Binding kBindings[] = {
     {{SDLK_v, SDLK_TAB}, {SDL_CONTROLLER_BUTTON_Y, -1}, false},                              // SwitchView
     {{SDLK_RETURN, SDLK_KP_ENTER}, {SDL_CONTROLLER_BUTTON_START, -1}, false},                // Confirm
     {{SDLK_ESCAPE, SDLK_UNKNOWN}, {SDL_CONTROLLER_BUTTON_B, SDL_CONTROLLER_BUTTON_BACK}, false},  // Back
+    {{SDLK_ESCAPE, SDLK_UNKNOWN}, {SDL_CONTROLLER_BUTTON_START, -1}, false},                 // Pause
 };
+static_assert(std::size(kBindings) == kActionCount);
 
 uint32_t ButtonBit(int button) { return button >= 0 && button < 32 ? 1u << button : 0u; }
 
@@ -232,7 +234,7 @@ Vec2 Input::MoveAxis() const {
   for (auto& c : controllersCur_) {
     if (c.id < 0) continue;
     float len = glm::length(c.stick);
-    if (len > kStickDeadZone) v += c.stick / len * std::min(1.f, (len - kStickDeadZone) / (1.f - kStickDeadZone));
+    if (len > stickDeadZone_) v += c.stick / len * std::min(1.f, (len - stickDeadZone_) / (1.f - stickDeadZone_));
   }
   float len = glm::length(v);
   return len > 1.f ? v / len : v;

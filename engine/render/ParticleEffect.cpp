@@ -169,6 +169,7 @@ Color ParticleEffect::ParticleColor(int i) const {
   float t = math::Clamp01(p.age / p.lifetime);
   Color c = startColor;
   if (fadeOut) c.a *= std::min(1.f, t * 10.f) * (1.f - t);
+  c.a = std::min(c.a, alphaCap);
   return c;
 }
 

@@ -23,7 +23,9 @@ class SettingsStore {
   // holds anything but a flat object of integers is reported once as an error, moved aside as
   // settings.json.bad-<unix time> and the store starts empty. Temp files left by a save that died
   // before its rename are removed. log may be null.
-  SettingsStore(std::filesystem::path dataDir, Log* log);
+  // fileName is the store's own file in dataDir: the progress keys live in settings.json, the
+  // player's preferences in a file of their own so that neither can spoil the other.
+  SettingsStore(std::filesystem::path dataDir, Log* log, std::string fileName = "settings.json");
 
   // $XDG_DATA_HOME/treadline, else $HOME/.local/share/treadline, else ./treadline-data.
   static std::filesystem::path DefaultDataDir();
@@ -40,7 +42,7 @@ class SettingsStore {
   // file stays as it was, the error is logged and false is returned; it never throws.
   bool Save();
 
-  std::filesystem::path File() const { return dataDir_ / "settings.json"; }
+  std::filesystem::path File() const { return dataDir_ / fileName_; }
 
   // Called at each stage of a save; empty in the game.
   void SetSaveStageHook(std::function<void(SaveStage)> hook) { saveStageHook_ = std::move(hook); }
@@ -54,7 +56,10 @@ class SettingsStore {
   void Error(const std::string& line) const;
   void Warning(const std::string& line) const;
 
+  std::string TempPrefix() const { return fileName_ + ".tmp-"; }
+
   std::filesystem::path dataDir_;
+  std::string fileName_;
   Log* log_;
   std::map<std::string, int, std::less<>> values_;
   // Set when a broken settings.json could not be moved aside: saving over it would destroy it.

@@ -20,7 +20,9 @@ void Canvas::Describe(TypeBuilder<Canvas>& t) {
   t.Field("worldSpace", &Canvas::worldSpace);
 }
 
-float Canvas::ScaleFor(int w, int h) const {
+float Canvas::ScaleFor(int w, int h) const { return AuthoredScaleFor(w, h) * (userScale > 0 ? userScale : 1.f); }
+
+float Canvas::AuthoredScaleFor(int w, int h) const {
   if (referenceResolution.x > 0 && referenceResolution.y > 0 && w > 0 && h > 0) {
     float m = math::Clamp01(matchWidthOrHeight);
     float logW = std::log2(float(w) / referenceResolution.x), logH = std::log2(float(h) / referenceResolution.y);

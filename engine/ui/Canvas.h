@@ -21,6 +21,8 @@ class Canvas : public Component {
   Vec2 referenceResolution{0.f, 0.f};
   float matchWidthOrHeight = 0.f;
   float scaleFactor = 1.f;  // without a reference resolution: pixels per canvas unit
+  // Not authored: the player's HUD scale, the one multiplier on whatever scale the canvas gets.
+  float userScale = 1.f;
   // Laid out in its own canvas units (its RectTransform's size) and placed by its transform: the
   // position is the rectangle's pivot in the world and the lossy scale turns canvas units into
   // world units. It is drawn as a screen-aligned rectangle, since what is put on one faces the
@@ -29,7 +31,8 @@ class Canvas : public Component {
 
   static void Describe(TypeBuilder<Canvas>& t);
 
-  float ScaleFor(int screenWidth, int screenHeight) const;
+  float ScaleFor(int screenWidth, int screenHeight) const;  // the authored scale times userScale
+  float AuthoredScaleFor(int screenWidth, int screenHeight) const;
   // Covers the screen: places and scales the canvas's transform and returns its rectangle in
   // canvas units, relative to its centre.
   Rect ApplyScreen(int screenWidth, int screenHeight);
