@@ -5,6 +5,8 @@
 #include "engine/io/LoadError.h"
 
 #include "app/AssetsDir.h"
+#include "app/InputRecorder.h"
+#include "app/RecordingHeader.h"
 #include "app/Options.h"
 #include "engine/EngineScene.h"
 #include "engine/analytics/Analytics.h"
@@ -23,7 +25,47 @@ namespace fs = std::filesystem;
 
 AppServices::AppServices() = default;
 
+void AppServices::StartFrom(const RecordingHeader& header) {
+  if (header.progress) {
+    settings->DeleteAll();
+    for (auto& [key, value] : *header.progress) settings->SetInt(key, value);
+  }
+  if (header.preferences) preferences->values = PlayerSettings::FromInts(*header.preferences);
+  ApplyPreferences();
+}
+
+void AppServices::StartRecording(const Options& o) {
+  InputRecorder::Start start;
+  start.seed = o.seed;
+  start.fps = o.fps;
+  start.width = width_;
+  start.height = height_;
+  start.sceneIndex = o.sceneIndex;
+  for (auto& [key, value] : settings->values()) start.progress[key] = value;
+  start.preferences = PlayerSettings::ToInts(preferences->values);
+  recorder = std::make_unique<InputRecorder>(start);
+  input.SetListener(recorder.get());
+}
+
+bool AppServices::FinishRecording(const std::string& path) {
+  if (!recorder) return true;
+  input.SetListener(nullptr);
+  if (recorder->frames() == 0) {  // the run never started: there is nothing to replay
+    recorder.reset();
+    return true;
+  }
+  std::string error;
+  bool ok = recorder->Save(path, error);
+  if (ok)
+    std::fprintf(stderr, "treadline: recorded %ld frames of input in %s\n", recorder->frames(), path.c_str());
+  else
+    std::fprintf(stderr, "treadline: %s\n", error.c_str());
+  recorder.reset();
+  return ok;
+}
+
 AppServices::~AppServices() {
+  input.SetListener(nullptr);
   // Scenes first: their components hold voices, GPU resources and input.
   scenes.reset();
   graphics.reset();

@@ -20,6 +20,8 @@ class Analytics;
 class AudioDevice;
 class GraphicsDevice;
 class SceneManager;
+class InputRecorder;
+struct RecordingHeader;
 
 class AppServices {
  public:
@@ -46,6 +48,13 @@ class AppServices {
   // volumes, the controller's dead zone, and (with a window) vertical sync and full screen.
   // Scenes read the rest through Engine::preferences as they go.
   void ApplyPreferences();
+
+  // A replay starts from the progress and preferences its recording started from: they replace
+  // what the data directory held, in memory (the game saves progress as it goes, as always).
+  void StartFrom(const RecordingHeader& header);
+  // --record: listens to the input from now on; FinishRecording writes the script.
+  void StartRecording(const Options& options);
+  bool FinishRecording(const std::string& path);
   // Loads the scene the options name (a file, or a build index) and switches to it; false, with
   // the reason on stderr, when it cannot be loaded.
   bool LoadFirstScene(const Options& options);
@@ -61,6 +70,7 @@ class AppServices {
   std::unique_ptr<AudioDevice> audio;
   std::unique_ptr<GraphicsDevice> graphics;
   std::unique_ptr<SceneManager> scenes;
+  std::unique_ptr<InputRecorder> recorder;  // set while --record is on
 
  private:
   void ShareEngine();

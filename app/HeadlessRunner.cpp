@@ -3,9 +3,9 @@
 #include <cstdio>
 
 #include "app/AppServices.h"
-#include "app/OperationCall.h"
+#include "app/InputScriptLoader.h"
 #include "app/Screenshot.h"
-#include "app/WidgetLocator.h"
+#include "app/InputRecorder.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
 #include "engine/input/ScriptInput.h"
@@ -47,25 +47,14 @@ bool HeadlessRunner::OpenDevices() {
 
 bool HeadlessRunner::LoadInput() {
   if (options_.inputFile.empty()) return true;
-  try {
-    script_ = std::make_unique<ScriptInput>(ScriptInput::Load(options_.inputFile));
-  } catch (const ScriptError& e) {
-    std::fprintf(stderr, "treadline: %s\n", e.what());
-    return false;
-  }
-  SceneManager& scenes = *services_.scenes;
-  ScriptInput::WidgetLocator find = MakeWidgetLocator(scenes);
-  script_->SetWidgetLocator([this, find](const std::string& path, Vec2& centre) {
-    if (find(path, centre)) return true;
-    // The script's own message goes to the log; a test that clicks nothing must not pass.
-    report_.errors.push_back("click " + path + ": no such widget on screen");
-    return false;
+  script_ = LoadInputScript(options_.inputFile, *services_.scenes, [this](const std::string& error) {
+    // A click's own message reaches the log through the script; a failed call is logged here.
+    if (error.rfind("click ", 0) == 0)
+      report_.errors.push_back(error);
+    else
+      Fail(error);
   });
-  script_->SetCallHandler([this, &scenes](const std::string& type, const std::string& op, std::optional<int> arg) {
-    Scene* scene = scenes.Current();
-    std::string error = scene ? CallOperation(*scene, type + "." + op, arg) : "call " + type + "." + op + ": no scene";
-    if (!error.empty()) Fail(error);
-  });
+  if (!script_) return false;
   services_.input.SetSource(script_.get());
   return true;
 }
@@ -97,6 +86,7 @@ void HeadlessRunner::Step(long frame) {
   if (frame > 0) scenes.ApplyPending();  // between frames: loads asked for during the last one
   scenes.Current()->Frame(1.f / float(options_.fps));
   pause_.AfterFrame();
+  if (services_.recorder) services_.recorder->FrameDone();
   report_.frames = frame + 1;
   TakeScreenshots(frame + 1, frame + 1 == options_.FrameCount());
   services_.graphics->Present();

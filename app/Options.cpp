@@ -79,7 +79,10 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
       ->type_name("DIR")
       ->check(Quiet(CLI::ExistingDirectory));
   app.add_option("--data-dir", o.dataDir, "Where settings, analytics and screenshots go")->type_name("DIR");
-  app.add_option("--seed", o.seed, "Seed of the scene's random generator (default 1)")->type_name("N");
+  auto* seedOpt = app.add_option("--seed", o.seed, "Seed of the scene's random generator (default 1)")->type_name("N");
+  app.add_option("--record", o.recordFile,
+                 "Write the game's input to FILE as an input script that --headless --input replays")
+      ->type_name("FILE");
 
   // Headless only.
   double seconds = 0;
@@ -128,14 +131,26 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
     return Usage("--size: expected WIDTHxHEIGHT such as 1280x720, got \"" + size + "\"");
   o.sceneFile = sceneFile;
   o.fullscreenAsked = *windowed || *fullscreen;
+  o.seedGiven = bool(*seedOpt);
+  o.fpsGiven = bool(*fps);
+  o.sizeGiven = !size.empty();
+  o.sceneGiven = *scene || !sceneFile.empty();
+  o.lengthGiven = *secondsOpt || *framesOpt;
   if (*secondsOpt) o.seconds = seconds;
   if (*framesOpt) o.frames = frames;
 
   if (o.headless) {
     if (*windowed || *fullscreen) return Usage("--headless cannot be combined with --windowed or --fullscreen");
   } else {
-    for (const CLI::Option* opt : {secondsOpt, framesOpt, fps, input, watch, report, shot, every})
+    for (const CLI::Option* opt : {secondsOpt, framesOpt, fps, shot, every})
       if (*opt) return Usage(opt->get_name() + " needs --headless");
+    // A recording window may play a script alongside the player and report its watches when it
+    // closes, to be set beside the replay's report.
+    if (o.recordFile.empty()) {
+      for (const CLI::Option* opt : {input, watch, report})
+        if (*opt) return Usage(opt->get_name() + " needs --headless (or --record)");
+    }
+    if (!*report) o.reportFile.clear();
   }
   for (auto& text : watchTexts) {
     std::string error;

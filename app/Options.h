@@ -22,6 +22,9 @@ struct Options {
   std::string assetsDir;  // empty: found next to the source tree or the binary
   std::string dataDir;    // empty: SettingsStore::DefaultDataDir()
   uint64_t seed = 1;
+  // Which of these were given on the command line: a recording's header fills in the others.
+  bool seedGiven = false, fpsGiven = false, sizeGiven = false, sceneGiven = false, lengthGiven = false;
+  std::string recordFile;  // --record: the game's input is written there as an input script
 
   // Headless runs only.
   std::optional<double> seconds;

@@ -10,6 +10,10 @@
 
 #include "app/AppServices.h"
 #include "app/HeadlessRunner.h"
+#include "app/InputRecorder.h"
+#include "app/InputScriptLoader.h"
+#include "app/Report.h"
+#include "engine/core/Log.h"
 #include "app/Screenshot.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
@@ -24,6 +28,26 @@ namespace fs = std::filesystem;
 
 WindowRunner::WindowRunner(Options options, AppServices& services)
     : options_(std::move(options)), services_(services), pause_(services) {}
+
+WindowRunner::~WindowRunner() {
+  if (script_ && services_.input.source() == script_.get()) services_.input.SetSource(nullptr);
+}
+
+void WindowRunner::WriteReport() {
+  if (options_.reportFile.empty()) return;
+  Scene* scene = services_.scenes->Current();
+  if (!scene) return;
+  Report report;
+  report.frames = services_.recorder ? services_.recorder->frames() : scene->time.frameCount;
+  report.time = double(report.frames) / options_.fps;
+  report.scene = scene->name;
+  report.sceneIndex = scene->buildIndex;
+  report.Watch(options_.watches, *scene);
+  report.log = services_.log.Lines();
+  report.errors = scriptErrors_;
+  std::string error;
+  if (!report.Write(options_.reportFile, &error)) std::fprintf(stderr, "treadline: %s\n", error.c_str());
+}
 
 int WindowRunner::RunDemo(const std::string& why) {
   std::fprintf(stderr,
@@ -80,12 +104,23 @@ void WindowRunner::Handle(const SDL_Event& e) {
         case SDL_WINDOWEVENT_FOCUS_LOST:
           // Held keys and buttons are let go (the pause does it), or the tank would drive on.
           if (!pause_.open()) {
-            pause_.Pause();
+            if (services_.recorder) {
+              // Written down as the Esc it stands for, so that the replay pauses there too.
+              services_.input.KeyDown(SDLK_ESCAPE);
+              services_.input.KeyUp(SDLK_ESCAPE);
+            } else {
+              pause_.Pause();
+            }
             pausedByFocus_ = true;
           }
           break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
-          if (pausedByFocus_) pause_.Resume();
+          if (pausedByFocus_ && services_.recorder) {
+            services_.input.KeyDown(SDLK_ESCAPE);
+            services_.input.KeyUp(SDLK_ESCAPE);
+          } else if (pausedByFocus_) {
+            pause_.Resume();
+          }
           pausedByFocus_ = false;
           lastFrame_ = SDL_GetPerformanceCounter();  // the time away is not a frame
           break;
@@ -129,6 +164,15 @@ int WindowRunner::Run() {
   }
   Resized();
   UiContext::Get().overlay = [this] { pause_.Draw(); };
+  if (!options_.inputFile.empty()) {
+    script_ = LoadInputScript(options_.inputFile, *services_.scenes,
+                              [this](const std::string& error) { scriptErrors_.push_back(error); });
+    if (!script_) return 1;
+    services_.input.SetSource(script_.get());
+  }
+  // A recording steps the game by the fixed frame time of its replay; the frame cap then keeps
+  // it near real time.
+  const bool fixedStep = services_.recorder != nullptr;
 
   SceneManager& scenes = *services_.scenes;
   const double ticks = double(SDL_GetPerformanceFrequency());
@@ -142,9 +186,10 @@ int WindowRunner::Run() {
       uint64_t start = SDL_GetPerformanceCounter();
       Scene& scene = *scenes.Current();
       // The scene's clock clamps a long stall (a dragged window, a debugger) itself.
-      scene.Frame(float(double(start - lastFrame_) / ticks));
+      scene.Frame(fixedStep ? 1.f / float(options_.fps) : float(double(start - lastFrame_) / ticks));
       lastFrame_ = start;
       pause_.AfterFrame();
+      if (services_.recorder) services_.recorder->FrameDone();
       if (pause_.quitRequested()) quit_ = true;
       pausedByFocus_ = pausedByFocus_ && pause_.open();
       if (screenshotAsked_) {
@@ -153,7 +198,7 @@ int WindowRunner::Run() {
       }
       services_.graphics->Present();
       // The player's frame cap stands in for the rate the game asks for (60 unless changed).
-      int target = prefs.frameCap > 0 ? prefs.frameCap : -1;
+      int target = fixedStep ? options_.fps : prefs.frameCap > 0 ? prefs.frameCap : -1;
       scenes.ApplyPending();
       if (target > 0) {
         // Vsync may already have waited; sleep only what is left of the frame's share.
@@ -170,6 +215,7 @@ int WindowRunner::Run() {
     status = 1;
   }
   UiContext::Get().overlay = nullptr;
+  WriteReport();
   if (controllers) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
   return status;
 }

@@ -3,6 +3,9 @@
 // Without a display it says so and plays a short headless demo instead.
 #pragma once
 #include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "app/Options.h"
 #include "app/PauseMenu.h"
@@ -12,10 +15,12 @@ union SDL_Event;
 namespace tl {
 
 class AppServices;
+class ScriptInput;
 
 class WindowRunner {
  public:
   WindowRunner(Options options, AppServices& services);
+  ~WindowRunner();
   // The exit status: 0 when the player quits, 1 after a load or run-time error.
   int Run();
 
@@ -27,6 +32,7 @@ class WindowRunner {
   void Handle(const SDL_Event& e);
   void SaveScreenshotNow();
   void Resized();
+  void WriteReport();
 
   Options options_;
   AppServices& services_;
@@ -34,7 +40,9 @@ class WindowRunner {
   PauseMenu pause_;
   bool pausedByFocus_ = false;  // resumes by itself when the focus comes back
   bool screenshotAsked_ = false;
-  uint64_t lastFrame_ = 0;  // SDL performance counter at the start of the last frame
+  uint64_t lastFrame_ = 0;
+  std::unique_ptr<ScriptInput> script_;  // --input alongside the player (recording runs only)
+  std::vector<std::string> scriptErrors_;  // SDL performance counter at the start of the last frame
 };
 
 }  // namespace tl

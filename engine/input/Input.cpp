@@ -4,6 +4,7 @@
 #include <cmath>
 #include <iterator>
 
+#include "engine/input/InputListener.h"
 #include "engine/input/InputSource.h"
 
 namespace tl {
@@ -123,6 +124,7 @@ void Input::HandleSdlEvent(const SDL_Event& e) {
 }
 
 void Input::PointerDown(Vec2 position) {
+  if (listener_) listener_->PointerDown(position);
   pending_.position = position;
   if (pending_.held) return;
   pending_.upFirst = pending_.up;
@@ -130,10 +132,14 @@ void Input::PointerDown(Vec2 position) {
   pending_.down = true;
 }
 
-void Input::PointerMove(Vec2 position) { pending_.position = position; }
+void Input::PointerMove(Vec2 position) {
+  if (listener_ && position != pending_.position) listener_->PointerMove(position);
+  pending_.position = position;
+}
 
 void Input::PointerUp() {
   if (!pending_.held) return;
+  if (listener_) listener_->PointerUp();
   pending_.held = false;
   pending_.up = true;
 }
@@ -141,12 +147,14 @@ void Input::PointerUp() {
 void Input::KeyDown(Key key) {
   int s = KeySlot(key);
   if (s < 0 || (keys_[size_t(s)] & kHeld)) return;
+  if (listener_) listener_->Key(key, true);
   keys_[size_t(s)] |= kHeld | kPendingDown;
 }
 
 void Input::KeyUp(Key key) {
   int s = KeySlot(key);
   if (s < 0 || !(keys_[size_t(s)] & kHeld)) return;
+  if (listener_) listener_->Key(key, false);
   keys_[size_t(s)] = uint8_t((keys_[size_t(s)] & ~kHeld) | kPendingUp);
 }
 
@@ -163,6 +171,7 @@ void Input::ControllerButton(int32_t controllerId, SDL_GameControllerButton butt
   Controller* c = FindController(controllerId, true);
   uint32_t bit = ButtonBit(button);
   if (!c || !bit) return;
+  if (listener_ && down != bool(c->held & bit)) listener_->ControllerButton(button, down);
   if (down && !(c->held & bit)) {
     c->held |= bit;
     c->pendingDown |= bit;
@@ -174,6 +183,7 @@ void Input::ControllerButton(int32_t controllerId, SDL_GameControllerButton butt
 void Input::ControllerAxis(int32_t controllerId, SDL_GameControllerAxis axis, float value) {
   Controller* c = FindController(controllerId, true);
   if (!c) return;
+  if (listener_) listener_->ControllerAxis(axis, value);
   // Sticks report y down; the game's move axis has forward up.
   if (axis == SDL_CONTROLLER_AXIS_LEFTX) c->stick.x = value;
   else if (axis == SDL_CONTROLLER_AXIS_LEFTY) c->stick.y = -value;

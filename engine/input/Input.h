@@ -21,6 +21,7 @@
 namespace tl {
 
 class InputSource;
+class InputListener;
 
 enum class Action { Fire, SwitchView, Confirm, Back, Pause };
 inline constexpr int kActionCount = 5;
@@ -48,6 +49,8 @@ class Input {
   void FeedSource(double frameSeconds);
   void SetSource(InputSource* source) { source_ = source; }
   InputSource* source() const { return source_; }
+  // Hears each primitive control that changes something (null: nobody).
+  void SetListener(InputListener* listener) { listener_ = listener; }
   double playTime() const { return playTime_; }
 
   // The primitive controls that SDL events and scripts are both turned into.
@@ -112,6 +115,7 @@ class Input {
   std::array<bool, kActionCount> actionHeld_{}, actionDown_{}, actionHeldLast_{};
   float stickDeadZone_ = 0.2f;
   InputSource* source_ = nullptr;
+  InputListener* listener_ = nullptr;
   double playTime_ = 0;
   int screenWidth_ = 1280, screenHeight_ = 720;
 };

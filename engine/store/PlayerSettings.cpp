@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "engine/store/SettingsStore.h"
 
@@ -10,11 +11,6 @@ namespace tl {
 namespace {
 
 // Percentages are what the file holds: whole numbers read well and survive a round trip exactly.
-float Percent(const SettingsStore& s, const char* key, float fallback, int lo, int hi) {
-  int v = s.GetInt(key, int(std::lround(fallback * 100)));
-  return float(std::clamp(v, lo, hi)) / 100.f;
-}
-bool Switch(const SettingsStore& s, const char* key, bool fallback) { return s.GetInt(key, fallback ? 1 : 0) != 0; }
 int ToPercent(float v) { return int(std::lround(v * 100)); }
 
 }  // namespace
@@ -37,44 +33,67 @@ bool PlayerSettings::Save() {
   return store_->Save();
 }
 
-Preferences PlayerSettings::Read(const SettingsStore& s) {
+using IntGetter = std::function<int(const char*, int)>;
+
+static Preferences ReadWith(const IntGetter& get) {
   Preferences d, p;
-  p.masterVolume = Percent(s, "masterVolume", d.masterVolume, 0, 100);
-  p.effectsVolume = Percent(s, "effectsVolume", d.effectsVolume, 0, 100);
-  p.engineVolume = Percent(s, "engineVolume", d.engineVolume, 0, 100);
-  p.invertDriving = Switch(s, "invertDriving", d.invertDriving);
-  p.invertGunner = Switch(s, "invertGunner", d.invertGunner);
-  p.stickSensitivity = Percent(s, "stickSensitivity", d.stickSensitivity, 50, 200);
-  p.touchDeadZone = Percent(s, "touchDeadZone", d.touchDeadZone, 0, 50);
-  p.padDeadZone = Percent(s, "padDeadZone", d.padDeadZone, 0, 50);
+  auto percent = [&](const char* key, float fallback, int lo, int hi) {
+    return float(std::clamp(get(key, int(std::lround(fallback * 100))), lo, hi)) / 100.f;
+  };
+  auto on = [&](const char* key, bool fallback) { return get(key, fallback ? 1 : 0) != 0; };
+  p.masterVolume = percent("masterVolume", d.masterVolume, 0, 100);
+  p.effectsVolume = percent("effectsVolume", d.effectsVolume, 0, 100);
+  p.engineVolume = percent("engineVolume", d.engineVolume, 0, 100);
+  p.invertDriving = on("invertDriving", d.invertDriving);
+  p.invertGunner = on("invertGunner", d.invertGunner);
+  p.stickSensitivity = percent("stickSensitivity", d.stickSensitivity, 50, 200);
+  p.touchDeadZone = percent("touchDeadZone", d.touchDeadZone, 0, 50);
+  p.padDeadZone = percent("padDeadZone", d.padDeadZone, 0, 50);
   // Only the caps the panel offers: anything else stored reads as the default.
-  int cap = s.GetInt("frameCap", d.frameCap);
-  p.frameCap = std::find(std::begin(Preferences::kFrameCaps), std::end(Preferences::kFrameCaps), cap) != std::end(Preferences::kFrameCaps) ? cap : d.frameCap;
-  p.vsync = Switch(s, "vsync", d.vsync);
-  p.fullscreen = Switch(s, "fullscreen", d.fullscreen);
-  p.hudScale = Percent(s, "hudScale", d.hudScale, 75, 150);
-  p.reducedFlashes = Switch(s, "reducedFlashes", d.reducedFlashes);
-  p.colourBlindHealthBar = Switch(s, "colourBlindHealthBar", d.colourBlindHealthBar);
-  p.showFrameTime = Switch(s, "showFrameTime", d.showFrameTime);
+  int cap = get("frameCap", d.frameCap);
+  bool offered = std::find(std::begin(Preferences::kFrameCaps), std::end(Preferences::kFrameCaps), cap) !=
+                 std::end(Preferences::kFrameCaps);
+  p.frameCap = offered ? cap : d.frameCap;
+  p.vsync = on("vsync", d.vsync);
+  p.fullscreen = on("fullscreen", d.fullscreen);
+  p.hudScale = percent("hudScale", d.hudScale, 75, 150);
+  p.reducedFlashes = on("reducedFlashes", d.reducedFlashes);
+  p.colourBlindHealthBar = on("colourBlindHealthBar", d.colourBlindHealthBar);
+  p.showFrameTime = on("showFrameTime", d.showFrameTime);
   return p;
 }
 
+Preferences PlayerSettings::Read(const SettingsStore& s) {
+  return ReadWith([&s](const char* key, int fallback) { return s.GetInt(key, fallback); });
+}
+
+Preferences PlayerSettings::FromInts(const std::map<std::string, int>& values) {
+  return ReadWith([&values](const char* key, int fallback) {
+    auto it = values.find(key);
+    return it == values.end() ? fallback : it->second;
+  });
+}
+
+std::map<std::string, int> PlayerSettings::ToInts(const Preferences& p) {
+  return {{"masterVolume", ToPercent(p.masterVolume)},
+          {"effectsVolume", ToPercent(p.effectsVolume)},
+          {"engineVolume", ToPercent(p.engineVolume)},
+          {"invertDriving", p.invertDriving},
+          {"invertGunner", p.invertGunner},
+          {"stickSensitivity", ToPercent(p.stickSensitivity)},
+          {"touchDeadZone", ToPercent(p.touchDeadZone)},
+          {"padDeadZone", ToPercent(p.padDeadZone)},
+          {"frameCap", p.frameCap},
+          {"vsync", p.vsync},
+          {"fullscreen", p.fullscreen},
+          {"hudScale", ToPercent(p.hudScale)},
+          {"reducedFlashes", p.reducedFlashes},
+          {"colourBlindHealthBar", p.colourBlindHealthBar},
+          {"showFrameTime", p.showFrameTime}};
+}
+
 void PlayerSettings::Write(const Preferences& p, SettingsStore& s) {
-  s.SetInt("masterVolume", ToPercent(p.masterVolume));
-  s.SetInt("effectsVolume", ToPercent(p.effectsVolume));
-  s.SetInt("engineVolume", ToPercent(p.engineVolume));
-  s.SetInt("invertDriving", p.invertDriving);
-  s.SetInt("invertGunner", p.invertGunner);
-  s.SetInt("stickSensitivity", ToPercent(p.stickSensitivity));
-  s.SetInt("touchDeadZone", ToPercent(p.touchDeadZone));
-  s.SetInt("padDeadZone", ToPercent(p.padDeadZone));
-  s.SetInt("frameCap", p.frameCap);
-  s.SetInt("vsync", p.vsync);
-  s.SetInt("fullscreen", p.fullscreen);
-  s.SetInt("hudScale", ToPercent(p.hudScale));
-  s.SetInt("reducedFlashes", p.reducedFlashes);
-  s.SetInt("colourBlindHealthBar", p.colourBlindHealthBar);
-  s.SetInt("showFrameTime", p.showFrameTime);
+  for (auto& [key, value] : ToInts(p)) s.SetInt(key, value);
 }
 
 }  // namespace tl

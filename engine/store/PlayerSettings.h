@@ -5,7 +5,10 @@
 // it; the defaults play exactly as the game does without any preferences at all.
 #pragma once
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <memory>
+#include <string>
 
 namespace tl {
 
@@ -57,6 +60,9 @@ class PlayerSettings {
 
   static Preferences Read(const SettingsStore& store);
   static void Write(const Preferences& p, SettingsStore& store);
+  // The same as whole numbers by key, as the file holds them (a recording's header carries them).
+  static std::map<std::string, int> ToInts(const Preferences& p);
+  static Preferences FromInts(const std::map<std::string, int>& values);
 
  private:
   std::unique_ptr<SettingsStore> store_;

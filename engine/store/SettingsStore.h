@@ -37,6 +37,7 @@ class SettingsStore {
   void SetInt(std::string_view key, int value);
   void DeleteKey(std::string_view key);
   void DeleteAll();
+  const std::map<std::string, int, std::less<>>& values() const { return values_; }
 
   // Writes every key to settings.json through a synced temp file and a rename. On failure the old
   // file stays as it was, the error is logged and false is returned; it never throws.
