@@ -150,7 +150,7 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
       for (const CLI::Option* opt : {input, watch, report})
         if (*opt) return Usage(opt->get_name() + " needs --headless (or --record)");
     }
-    if (!*report) o.reportFile.clear();
+
   }
   for (auto& text : watchTexts) {
     std::string error;
@@ -159,6 +159,7 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
     o.watches.push_back(std::move(*w));
   }
   if (o.reportFile.empty()) return Usage("--report needs a file name or -");
+  if (!o.headless && !*report) o.reportFile.clear();  // a window reports only when asked to
 
   ParsedCommandLine r;
   r.options = std::move(o);

@@ -84,8 +84,9 @@ TEST_F(RecordReplay, AHeadlessRecordingReplaysToTheSameReport) {
 TEST_F(RecordReplay, AGameRecordedInAWindowReplaysHeadlessToTheSameWatchValues) {
   if (std::system("command -v xvfb-run >/dev/null 2>&1 && command -v xdotool >/dev/null 2>&1") != 0)
     GTEST_SKIP() << "needs xvfb-run and xdotool";
-  // The controller's stick is played by a script alongside the player's keys and pointer.
-  std::ofstream(dir / "pad.txt") << "1.2 axis leftx 0.7\n1.5 axis leftx 0\n";
+  // The play button and a controller's stick are played by a script alongside the player's keys
+  // and pointer (a script's click finds the button however long the window takes to show).
+  std::ofstream(dir / "pad.txt") << "0.3 click MenuCanvas/PlayBtn\n1.2 axis leftx 0.7\n1.5 axis leftx 0\n";
   std::ofstream(dir / "drive.sh")
       << "#!/bin/sh\n"
       << "'" << TL_BINARY << "' --windowed --scene 1 --seed 4 --data-dir '" << (dir / "data").string() << "' --record '"
@@ -93,9 +94,9 @@ TEST_F(RecordReplay, AGameRecordedInAWindowReplaysHeadlessToTheSameWatchValues) 
       << (dir / "window.json").string() << "' &\n"
       << "pid=$!\n"
       << "win=$(xdotool search --sync --name Treadline | head -1)\n"
-      << "sleep 2\n"
-      << "xdotool mousemove --window $win 640 610 click 1\n"  // the menu's play button
-      << "sleep 1\n"
+      // The pointer goes into the window first: with no window manager the keyboard follows it.
+      << "xdotool mousemove --window $win 640 300\n"
+      << "sleep 3\n"
       << "xdotool mousemove --window $win 640 300 keydown w; sleep 1.5; xdotool keyup w\n"
       << "xdotool mousemove --window $win 300 470 mousedown 1; sleep 0.3; xdotool mousemove --window $win 340 300;"
          " sleep 0.8; xdotool mouseup 1\n"
