@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "app/AppServices.h"
+#include "app/Autopilot.h"
 #include "app/InputScriptLoader.h"
 #include "app/Screenshot.h"
 #include "app/InputRecorder.h"
@@ -21,7 +22,8 @@ HeadlessRunner::HeadlessRunner(Options options, AppServices& services)
     : options_(std::move(options)), services_(services), pause_(services) {}
 
 HeadlessRunner::~HeadlessRunner() {
-  if (services_.input.source() == script_.get()) services_.input.SetSource(nullptr);
+  InputSource* mine = script_ ? static_cast<InputSource*>(script_.get()) : autopilot_.get();
+  if (mine && services_.input.source() == mine) services_.input.SetSource(nullptr);
 }
 
 void HeadlessRunner::Fail(const std::string& message) {
@@ -46,6 +48,11 @@ bool HeadlessRunner::OpenDevices() {
 }
 
 bool HeadlessRunner::LoadInput() {
+  if (options_.autopilot) {
+    autopilot_ = std::make_unique<Autopilot>(*services_.scenes);
+    services_.input.SetSource(autopilot_.get());
+    return true;
+  }
   if (options_.inputFile.empty()) return true;
   script_ = LoadInputScript(options_.inputFile, *services_.scenes, [this](const std::string& error) {
     // A click's own message reaches the log through the script; a failed call is logged here.
@@ -114,6 +121,14 @@ void HeadlessRunner::Finish() {
   report_.scene = scene.name;
   report_.sceneIndex = scene.buildIndex;
   report_.Watch(options_.watches, scene);
+  if (autopilot_) {
+    report_.autopilot = {{"levelsWon", autopilot_->levelsWon()}, {"levelsLost", autopilot_->levelsLost()}};
+    std::string won;
+    for (int level : autopilot_->levelsWon()) won += (won.empty() ? "" : ", ") + std::to_string(level);
+    std::fprintf(stderr, "treadline: the autopilot won %zu level%s%s%s and lost %zu\n", autopilot_->levelsWon().size(),
+                 autopilot_->levelsWon().size() == 1 ? "" : "s", won.empty() ? "" : ": ", won.c_str(),
+                 autopilot_->levelsLost().size());
+  }
   report_.log = services_.log.Lines();
 
   size_t periodic = report_.screenshots.size();

@@ -13,6 +13,7 @@ namespace tl {
 
 class AppServices;
 class ScriptInput;
+class Autopilot;
 
 class HeadlessRunner {
  public:
@@ -35,6 +36,7 @@ class HeadlessRunner {
   Options options_;
   AppServices& services_;
   std::unique_ptr<ScriptInput> script_;
+  std::unique_ptr<Autopilot> autopilot_;
   Report report_;
   double nextShot_ = 0;
   PauseMenu pause_;  // the script's Esc pauses as the player's does

@@ -83,6 +83,7 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
   app.add_option("--record", o.recordFile,
                  "Write the game's input to FILE as an input script that --headless --input replays")
       ->type_name("FILE");
+  app.add_flag("--autopilot", o.autopilot, "Let the game play itself through the player's controls");
 
   // Headless only.
   double seconds = 0;
@@ -159,6 +160,7 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
     o.watches.push_back(std::move(*w));
   }
   if (o.reportFile.empty()) return Usage("--report needs a file name or -");
+  if (o.autopilot && *input) return Usage("--autopilot plays by itself: it cannot be combined with --input");
   if (!o.headless && !*report) o.reportFile.clear();  // a window reports only when asked to
 
   ParsedCommandLine r;

@@ -25,6 +25,7 @@ struct Options {
   // Which of these were given on the command line: a recording's header fills in the others.
   bool seedGiven = false, fpsGiven = false, sizeGiven = false, sceneGiven = false, lengthGiven = false;
   std::string recordFile;  // --record: the game's input is written there as an input script
+  bool autopilot = false;  // --autopilot: the game plays itself through the player's controls
 
   // Headless runs only.
   std::optional<double> seconds;
