@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
@@ -66,6 +67,7 @@ SceneObject* Autopilot::NearestEnemy(Scene& scene, const Vec3& from) {
     // A killed enemy is untagged at once; the flag is a second look for parts that keep a tag.
     auto* health = e->GetComponent<HealthControllerEnemy>();
     if (health && health->isDead) continue;
+    if (e == ignored_.Get() && now_ < ignoredUntil_) continue;
     float d = glm::length(e->transform().position() - from);
     if (d < bestDistance) {
       bestDistance = d;
@@ -156,10 +158,9 @@ void Autopilot::NoteOutcome(GameManager& gm) {
   if (gm.mainGameIsRunning && !wasRunning_) runningLevel_ = gm.currentLevel;
   if (!gm.mainGameIsRunning && wasRunning_) {
     // Win raises the level at once; a loss leaves it.
-    if (gm.currentLevel > runningLevel_)
-      won_.push_back(runningLevel_);
-    else
-      lost_.push_back(runningLevel_);
+    bool won = gm.currentLevel > runningLevel_;
+    (won ? won_ : lost_).push_back(runningLevel_);
+    std::fprintf(stderr, "treadline: the autopilot %s level %d after %.0f s of play\n", won ? "won" : "lost", runningLevel_, now_);
   }
   wasRunning_ = gm.mainGameIsRunning;
 }
@@ -193,6 +194,13 @@ void Autopilot::Feed(double time, Input& input) {
   if (health && health->isDead) return;
 
   Vec3 at = tank->transform().position();
+  // The first-run tutorial's marked zone comes first: until the tank is in it there is no view
+  // button to press.
+  SceneObject* zone = scene->Find("TutorialStuff/TutZone");
+  if (gm->tutorial && zone && zone->activeInHierarchy()) {
+    Drive(input, *scene, *tank, zone->transform().position());
+    return;
+  }
   SceneObject* target = NearestEnemy(*scene, at);
   bool gunner = gm->fpsView;
   auto switchView = [&] {
@@ -207,13 +215,17 @@ void Autopilot::Feed(double time, Input& input) {
       switchView();  // also what ends the first-run tutorial, once its target is down
       return;
     }
-    // The first-run tutorial's marked zone, else keep rolling about while the next one comes.
-    SceneObject* zone = scene->Find("TutorialStuff/TutZone");
-    if (gm->tutorial && zone && zone->activeInHierarchy())
-      Drive(input, *scene, *tank, zone->transform().position());
-    else
-      Drive(input, *scene, *tank, at + tank->transform().right() * 6.f + tank->transform().forward() * 10.f);
+    // Keep rolling about while the next one comes.
+    Drive(input, *scene, *tank, at + tank->transform().right() * 6.f + tank->transform().forward() * 10.f);
     return;
+  }
+  if (engaged_.Get() != target) {
+    engaged_ = Ref<SceneObject>(target);
+    engagedSince_ = now_;
+  } else if (now_ - engagedSince_ > kGiveUpAfter && enemies_.size() > 1) {
+    ignored_ = engaged_;
+    ignoredUntil_ = now_ + kIgnoreFor;
+    engaged_ = Ref<SceneObject>();
   }
   float distance = glm::length(target->transform().position() - at);
   bool clear = ClearShot(*scene, *tank, *target);
@@ -236,7 +248,8 @@ void Autopilot::Feed(double time, Input& input) {
     return;
   }
   // The turret turns on its own, faster than the hull: any heading will do.
-  if (distance < kGunRange && clear) {
+  bool viewButton = !gm->bottomPanel || gm->bottomPanel->activeInHierarchy();
+  if (distance < kGunRange && clear && viewButton) {
     switchView();
     return;
   }

@@ -8,6 +8,8 @@
 #pragma once
 #include <vector>
 
+#include "engine/core/Ref.h"
+#include "engine/core/SceneObject.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputSource.h"
 #include "engine/math/Math.h"
@@ -61,6 +63,11 @@ class Autopilot : public InputSource {
   bool wasRunning_ = false;
   int runningLevel_ = 0;
   std::vector<int> won_, lost_;
+  // One enemy fought for too long without result (out of reach behind something) is left alone
+  // for a while so that the others do not get a free hand.
+  Ref<SceneObject> engaged_, ignored_;
+  double engagedSince_ = 0, ignoredUntil_ = 0;
+  static constexpr double kGiveUpAfter = 25, kIgnoreFor = 30;
 };
 
 }  // namespace tl

@@ -29,6 +29,8 @@ float HealthControllerPlayer::GlowAlpha() const {
 
 void HealthControllerPlayer::ReduceHealth(float damage, Transform& attackerT, bool itsExplosion) {
   if (isDead || !gameManager || !gameManager->mainGameIsRunning) return;
+  lastBlowFrom = attackerT.position();
+  blowsTaken += 1;
   healthAmount -= damage / maxHealth;
   if (healthLine) healthLine->fillAmount = healthAmount;
   StartRoutine(RedScreenGlow(damage));
@@ -75,7 +77,9 @@ void HealthControllerPlayer::Describe(TypeBuilder<HealthControllerPlayer>& t) {
       .Field("glowAmount", &HealthControllerPlayer::glowAmount)
       .Field("reduceGlowSpeed", &HealthControllerPlayer::reduceGlowSpeed)
       .Field("glowImage", &HealthControllerPlayer::glowImage)
-      .Field("hasGlow", &HealthControllerPlayer::hasGlow);
+      .Field("hasGlow", &HealthControllerPlayer::hasGlow)
+      .Field("lastBlowFrom", &HealthControllerPlayer::lastBlowFrom)
+      .Field("blowsTaken", &HealthControllerPlayer::blowsTaken);
   t.Op("DebugDamage", &HealthControllerPlayer::DebugDamage);
 }
 

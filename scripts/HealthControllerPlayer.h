@@ -28,6 +28,9 @@ class HealthControllerPlayer : public Behaviour {
   float reduceGlowSpeed = 1;
   Ref<Image> glowImage;
   bool hasGlow = false;
+  // Where the latest blow that counted came from and how many have, for the HUD's damage marker.
+  Vec3 lastBlowFrom{0.f};
+  int blowsTaken = 0;
 
   void Awake() override;
   void ReduceHealth(float damage, Transform& attackerT, bool itsExplosion);

@@ -25,6 +25,7 @@ constexpr Recipe kRecipes[] = {
     {"impact", 0.5f, false, &synth::Impact},
     {"click", 0.04f, false, &synth::Click},
     {"rocket", 1.6f, false, &synth::Rocket},
+    {"rifle", 0.35f, false, &synth::Rifle},
 };
 
 const Recipe* FindRecipe(std::string_view name) {

@@ -248,4 +248,25 @@ void Rocket(std::vector<float>& out, int rate) {
   Normalize(out, 0.8f);
 }
 
+void Rifle(std::vector<float>& out, int rate) {
+  const float fs = float(rate);
+  auto white = WhiteNoise(out.size(), 0x51f1u);
+  StateVariableFilter crack, body, echo;
+  crack.Tune(4200.f, 0.8f, fs);
+  echo.Tune(900.f, 0.9f, fs);
+  for (size_t i = 0; i < out.size(); ++i) {
+    float t = float(i) / fs;
+    float n = white[i];
+    body.Tune(600.f + 3000.f * std::exp(-t / 0.015f), 0.8f, fs);
+    float crackV = crack.Process(n).high * Env(t, 0.0002f, 0.003f);
+    float bodyV = body.Process(n).low * Env(t, 0.0005f, 0.035f);
+    // A faint slap back from the ground and walls, a few tens of milliseconds late.
+    float late = t - 0.045f;
+    float echoV = late > 0 ? echo.Process(n).band * Env(late, 0.004f, 0.09f) : 0.f;
+    out[i] = 1.1f * crackV + 1.4f * bodyV + 0.5f * echoV;
+  }
+  FadeOut(out, rate / 20);
+  Normalize(out, 0.85f);
+}
+
 }  // namespace tl::synth

@@ -14,5 +14,6 @@ void Helicopter(std::vector<float>& out, int rate);  // a loop of rotor chop ove
 void Impact(std::vector<float>& out, int rate);      // a shell or bullet striking: a dull knock with a ring
 void Click(std::vector<float>& out, int rate);       // a soft UI tick
 void Rocket(std::vector<float>& out, int rate);      // a rising and falling whoosh
+void Rifle(std::vector<float>& out, int rate);       // a rifle shot: a sharp crack and a short dry echo
 
 }  // namespace tl::synth

@@ -122,6 +122,12 @@ Vec3 PhysicsBody::position() const {
   return e ? FromBt(e->rb->getWorldTransform().getOrigin()) : transform().position();
 }
 
+Vec3 PhysicsBody::PendingPosition() const {
+  BodyEntry* e = entry_.value;
+  if (world_.value && e && e->registered && e->movePosition) return e->targetPosition;
+  return position();
+}
+
 Quat PhysicsBody::rotation() const {
   BodyEntry* e = Ready();
   return e ? FromBt(e->rb->getWorldTransform().getRotation()) : transform().rotation();

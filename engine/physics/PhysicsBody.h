@@ -51,6 +51,9 @@ class PhysicsBody : public Component {
   // The pose in the physics world (the object's pose unless a move is pending for the next step).
   Vec3 position() const;
   Quat rotation() const;
+  // Where the body will stand after the move asked for since the last step, else position():
+  // movers that step once per frame build on it, so a frame without a physics step loses no move.
+  Vec3 PendingPosition() const;
   bool IsSleeping() const;
   void WakeUp();
 

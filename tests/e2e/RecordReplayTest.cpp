@@ -86,7 +86,8 @@ TEST_F(RecordReplay, AGameRecordedInAWindowReplaysHeadlessToTheSameWatchValues) 
     GTEST_SKIP() << "needs xvfb-run and xdotool";
   // The play button and a controller's stick are played by a script alongside the player's keys
   // and pointer (a script's click finds the button however long the window takes to show).
-  std::ofstream(dir / "pad.txt") << "0.3 click MenuCanvas/PlayBtn\n1.2 axis leftx 0.7\n1.5 axis leftx 0\n";
+  // Early in game time: a loaded machine may step only a few frames a second in software GL.
+  std::ofstream(dir / "pad.txt") << "0.1 click MenuCanvas/PlayBtn\n0.2 axis leftx 0.7\n0.3 axis leftx 0\n";
   std::ofstream(dir / "drive.sh")
       << "#!/bin/sh\n"
       << "'" << TL_BINARY << "' --windowed --scene 1 --seed 4 --data-dir '" << (dir / "data").string() << "' --record '"

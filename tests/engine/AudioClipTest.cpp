@@ -17,7 +17,7 @@ const ClipLibrary& Library() {
 
 TEST(AudioClips, EveryGameSoundIsAudibleAndBelowFullScale) {
   const std::set<std::string> expected = {"gunshot", "explosion", "engine", "machinegun", "flame",
-                                          "helicopter", "impact", "click", "rocket"};
+                                          "helicopter", "impact", "click", "rocket", "rifle"};
   std::set<std::string> found;
   for (const AudioClip& c : Library().clips()) {
     SCOPED_TRACE(c.name);

@@ -20,7 +20,7 @@ ACCENT = (0.98, 0.74, 0.18, 1)
 
 def settings_object():
     o = Obj("Settings")
-    names = [""] * 20
+    names = [""] * 22
     for n, i in LAYERS.items():
         names[i] = n
     ignored = []
@@ -40,6 +40,12 @@ def settings_object():
     for other in LAYERS.values():
         if other not in (LAYERS["Player"], LAYERS["Zone"]):
             ignored.append([LAYERS["Zone"], other])
+    # Enemy blasts look only for the tank and props; tower sensors only for the tank.
+    for other in LAYERS.values():
+        if other not in (LAYERS["Player"], LAYERS["Prop"]):
+            ignored.append([LAYERS["EnemyBlast"], other])
+        if other != LAYERS["Player"]:
+            ignored.append([LAYERS["EnemySensor"], other])
     ignored.append([LAYERS["Enemy"], LAYERS["Ground"]])
     ignored.append([LAYERS["Enemy"], LAYERS["Prop"]])
     ignored.append([LAYERS["Enemy"], LAYERS["Enemy"]])
@@ -128,6 +134,62 @@ def cover(parent):
     return props
 
 
+# Towers overlook the field; the first stands by the start so that a new player meets one soon.
+TOWER_SITES = [(-18, -28, 60), (62, 12, 200), (-78, 38, 110), (28, 96, 250), (-96, -78, 30)]
+
+
+def towers(parent, camera):
+    """Watchtowers from primitives: a deck on four legs with a railing, a roof on posts and a ladder,
+    a gunner at his post on the deck and the trigger volume round it that wakes him."""
+    root = parent.child("Towers")
+    for i, (x, z, yaw) in enumerate(TOWER_SITES):
+        t = root.child("Tower%d" % i, pos=(x, 0, z), rot=(0, yaw, 0), layer=LAYERS["Default"])
+        for k, (lx, lz) in enumerate([(-1.3, -1.3), (1.3, -1.3), (-1.3, 1.3), (1.3, 1.3)]):
+            leg = t.child("Leg%d" % k, pos=(lx, 3.0, lz))
+            mesh(leg, CYLINDER, "Wood")
+            leg.scale = (0.28, 6.0, 0.28)
+            leg.add("BoxCollider", size=[1, 1, 1])
+        for k, (y, s) in enumerate([(2.2, 3.0), (4.2, 2.9)]):
+            part(t, "BraceX%d" % k, BOX, "Wood", (0, y, -1.3), (s, 0.12, 0.12), rot=(0, 0, 25 if k else -25))
+            part(t, "BraceZ%d" % k, BOX, "Wood", (1.3, y, 0), (0.12, 0.12, s), rot=(25 if k else -25, 0, 0))
+        part(t, "Deck", BOX, "Wood", (0, 6.05, 0), (3.4, 0.2, 3.4))
+        for k, (px, pz, sx, sz) in enumerate([(0, 1.65, 3.4, 0.08), (0, -1.65, 3.4, 0.08), (1.65, 0, 0.08, 3.4),
+                                              (-1.65, 0, 0.08, 3.4)]):
+            part(t, "Rail%d" % k, BOX, "Wood", (px, 7.0, pz), (sx, 0.1, sz))
+        for k, (px, pz) in enumerate([(-1.55, -1.55), (1.55, -1.55), (-1.55, 1.55), (1.55, 1.55)]):
+            part(t, "Post%d" % k, BOX, "Wood", (px, 7.55, pz), (0.12, 2.8, 0.12))
+        part(t, "Roof", CONE, "Roof", (0, 9.5, 0), (4.4, 1.3, 4.4))
+        ladder = t.child("Ladder", pos=(0, 3.0, -2.05), rot=(-12, 0, 0))
+        for side in (-0.35, 0.35):
+            part(ladder, "Rail%s" % ("L" if side < 0 else "R"), BOX, "Wood", (side, 0, 0), (0.08, 6.3, 0.08))
+        for k in range(12):
+            part(ladder, "Rung%d" % k, BOX, "Wood", (0, -2.8 + k * 0.5, 0), (0.7, 0.06, 0.06))
+        sensor = t.child("Sensor", layer=LAYERS["EnemySensor"])
+        sensor.add("SphereCollider", radius=26, isTrigger=True)
+        gunner = instance("prefabs/TowerGunner.json", "Gunner", pos=(0, 6.15, 0.4), active=True)
+        gunner.overrides = {"HealthControllerEnemy.gameCamera": camera.ref(),
+                            "TowermanControllerEnemy.sensorCollider": sensor.ref()}
+        t.attach(gunner)
+        sensor.add("TowermanEnemySensor", controller=gunner.ref())
+    return root
+
+
+def drill_range(game_root, templates, spawner, tank_obj):
+    """Known places ahead of the tank's start where the debug console and the play tests put a
+    soldier, and a concrete block they can raise as cover."""
+    drill = game_root.child("Drill")
+    start = tank_obj.pos
+    places = []
+    for i, ahead in enumerate((40, 25, 80, 28, 60, 12)):
+        places.append(drill.child("Place%d" % i, pos=(start[0], 0, start[2] + ahead)))
+    cover_block = drill.child("Cover", active=False, layer=LAYERS["Default"])
+    cover_block.add("BoxCollider", size=[6, 4, 0.8], center=[0, 2, 0])
+    part(cover_block, "Mesh", BOX, "Concrete", (0, 2, 0), (6, 4, 0.8))
+    drill.add("DebugSpawner", templates=[templates["Rifleman"].ref(), templates["Rocketman"].ref()],
+              places=[p.ref() for p in places], cover=cover_block.ref(), spawner=spawner.ref())
+    return drill
+
+
 def spawn_points():
     sp = Obj("SpawnPoints")
     points = []
@@ -187,6 +249,9 @@ def tank():
     # well inside the target rather than at its edge.
     turret_sensor.add("BoxCollider", isTrigger=True, size=[0.3, 2.0, 70], center=[-0.8, 0, 38])
 
+    # Where enemies aim: the tank's footprint on the ground. Their sight line and bullets go a set
+    # height above it, which then meets the hull whatever the hull's own height.
+    t.child("GroundPoint", pos=(0, -0.75, 0))
     sensor = t.child("AvoidSensor", layer=LAYERS["Sensor"])
     sensor.add("BoxCollider", isTrigger=True, size=[2.8, 1.2, 2.5], center=[0, 0.2, 4.4])
 
@@ -228,7 +293,7 @@ def tank():
                                                  "duration": 0.35},
                                                 {"bone": "Hull", "offset": [0, 0, -0.08], "degrees": [-1.5, 0, 0],
                                                  "duration": 0.35}]}])
-    parts = dict(hull=hull, track_l=track_l, track_r=track_r, turret_body=turret_body, gun=gun, muzzle=muzzle,
+    parts = dict(ground_point=t.find("GroundPoint"), hull=hull, track_l=track_l, track_r=track_r, turret_body=turret_body, gun=gun, muzzle=muzzle,
                  flash=flash, fps_cam=fps_cam, turret_sensor=turret_sensor, sensor=sensor, dusts1=dusts1,
                  dusts2=dusts2, skids1=skids1, skids2=skids2, ground_dust=ground_dust, explosion=explosion, fire=fire,
                  gun_sound=gun_sound, engine=engine)
@@ -337,6 +402,20 @@ def hud(game_root, gm, tank_obj):
         image(l, (1, 1, 1, 0.9), raycastTarget=False)
     out["fps_panel"], out["sight"] = fps, sight
     return canvas, out
+
+
+def damage_marker(hud_canvas, tank_obj, views):
+    """A red arc at the screen's edge towards whatever last hurt the tank, fading in a second."""
+    m = stretch(hud_canvas, "DamageMarker")
+    dots = []
+    # Dots close enough to run together into one arc, thickest in the middle.
+    for i, size in enumerate((10, 13, 16, 19, 21, 23, 24, 24, 23, 21, 19, 16, 13, 10)):
+        d = ui(m, "Dot%d" % i, size=(size, size))
+        image(d, (0.95, 0.1, 0.05, 0), ELLIPSE, raycastTarget=False)
+        dots.append(d)
+    m.add("DamageDirectionMarker", health=tank_obj.ref(), cameras=[v.ref() for v in views],
+          segments=[d.ref() for d in dots], fadeTime=1.0, arcDegrees=26, edgeInset=0.38)
+    return m
 
 
 def glow_overlay(parent):
@@ -486,23 +565,123 @@ def pools(tank_obj):
         shells.attach(s)
         shell_objs.append(s)
     shells.add("ShellManager", shells=[s.ref() for s in shell_objs])
-    return root, shells
+    enemy = enemy_fire_pools(root)
+    return root, shells, enemy
 
 
-def enemy_templates(camera):
+# Everything the enemy bullets strike: the tank, the ground, props, trees and rocks, the walls.
+BULLET_MASK = mask("Default", "Player", "Prop", "Ground", "Wall")
+
+
+def enemy_fire_pools(root):
+    """The enemies' bullets and what their hits show: sparks and dust for rifle bullets, a blast
+    that hurts the tank for a rocket."""
+    sparks = root.child("BulletSparks")
+    spark_objs = []
+    for i in range(16):
+        e = sparks.child("Spark%d" % i, active=False)
+        particle(e, "Spark", looping=False, duration=0.05, emissionRate=0, burstCount=10, startLifetime=0.3,
+                 startSpeed=6, startSize=0.12, endSize=0.05, shapeAngle=60, gravity=1.0, maxParticles=16)
+        dust = e.child("Dust")
+        particle(dust, "Dust", looping=False, duration=0.05, emissionRate=0, burstCount=4, startLifetime=0.8,
+                 startSpeed=1.2, startSize=0.5, endSize=1.4, startColor=[0.55, 0.5, 0.42, 0.6], gravity=-0.05,
+                 drag=2.0, shapeAngle=50, maxParticles=8)
+        e.add("AudioSource", clip="impact", playOnAwake=True, volume=0.3, spatialBlend=1, minDistance=6,
+              maxDistance=90)
+        e.add("AutoDisable", lifetime=1.0)
+        spark_objs.append(e)
+    sparks.add("Enabler", objects=[o.ref() for o in spark_objs])
+
+    blasts = root.child("RocketBlasts")
+    blast_objs = []
+    for i in range(6):
+        b = blasts.child("RocketBlast%d" % i, layer=LAYERS["EnemyBlast"], active=False)
+        b.add("PhysicsBody", mass=1, isKinematic=True, useGravity=False)
+        b.add("SphereCollider", radius=3.5, isTrigger=True)
+        # A rocket that lands on the tank costs about a tenth of a fresh tank's armour.
+        b.add("AreaDamagerEnemy", damage=90)
+        b.add("AutoDisable", lifetime=2.5)
+        fire = b.child("Fireball", rot=(-90, 0, 0))
+        particle(fire, "Fire", looping=False, duration=0.2, emissionRate=0, burstCount=26, startLifetime=0.55,
+                 startSpeed=5, startSize=1.1, endSize=1.6, startColor=[1, 0.75, 0.45, 1], shape=SPHERE_SHAPE,
+                 shapeRadius=0.5, drag=2.5, gravity=-0.15, maxParticles=32)
+        smoke = b.child("Smoke", rot=(-90, 0, 0))
+        particle(smoke, "Smoke", looping=False, duration=0.4, emissionRate=0, burstCount=14, startLifetime=1.8,
+                 startSpeed=2.5, startSize=1.4, endSize=2.2, startColor=[0.3, 0.29, 0.27, 0.85], shape=SPHERE_SHAPE,
+                 shapeRadius=0.8, drag=1.2, gravity=-0.08, maxParticles=24)
+        b.child("Sound").add("AudioSource", clip="explosion", playOnAwake=True, volume=0.75, spatialBlend=0.8,
+                             minDistance=15, maxDistance=250)
+        blast_objs.append(b)
+    blasts.add("Enabler", objects=[o.ref() for o in blast_objs], offset=[0, 0.3, 0])
+
+    # Rifle bullets: a ring copied from one template, one a frame, half a second after the start.
+    rifle_pool = root.child("RifleBullets")
+    template = rifle_pool.child("Template", active=False)
+    rifle_bullet(template, sparks)
+    rifle_pool.add("BulletManagerEnemy", singleObject=True, totalBullets=48, creationDelay=0.5, theObject=template.ref(),
+                   offset=1.0)
+    # Rockets: a few placed in the scene.
+    rocket_pool = root.child("Rockets")
+    rockets = []
+    for i in range(8):
+        r = rocket_pool.child("Rocket%d" % i, active=False)
+        rocket_bullet(r, blasts)
+        rockets.append(r)
+    rocket_pool.add("BulletManagerEnemy", bullets=[r.ref() for r in rockets], offset=1.0)
+    return dict(sparks=sparks, blasts=blasts, rifle=rifle_pool, rockets=rocket_pool)
+
+
+def rifle_bullet(b, sparks):
+    """A small bright tracer with a short trail; the muzzle flash and the crack play where it is
+    fired from, as it is shown at the muzzle."""
+    b.add("BulletControllerEnemy", bulletspeed=90, rayDis=2, hitEnabler=sparks.ref(), layerMask=BULLET_MASK)
+    tracer = b.child("Tracer", scale=(0.07, 0.07, 0.5), rot=(90, 0, 0))
+    mesh(tracer, CAPSULE, "Glow", castShadows=False)
+    b.child("Trail").add("TrailRenderer", material="Trail", time=0.08, width=0.06, color=[1, 0.82, 0.4, 0.9],
+                         minVertexDistance=0.3, castShadows=False)
+    flash = b.child("MuzzleFlash")
+    particle(flash, "Fire", looping=False, duration=0.03, emissionRate=0, burstCount=6, startLifetime=0.07,
+             startSpeed=1.5, startSize=0.35, endSize=0.1, startColor=[1, 0.85, 0.5, 1], shapeAngle=20, maxParticles=8)
+    b.add("AudioSource", clip="rifle", playOnAwake=True, volume=0.55, spatialBlend=1, minDistance=10,
+          maxDistance=160)
+    return tracer
+
+
+def rocket_bullet(b, blasts):
+    """A rocket: a bullet of no damage whose hit shows a blast that does the hurting."""
+    b.add("BulletControllerEnemy", bulletspeed=35, rayDis=1.2, hitEnabler=blasts.ref(), layerMask=BULLET_MASK)
+    part(b, "Body", CYLINDER, "TankDark", (0, 0, 0), (0.14, 0.6, 0.14), rot=(90, 0, 0))
+    part(b, "Nose", CONE, "Glow", (0, 0, 0.4), (0.14, 0.22, 0.14), rot=(90, 0, 0))
+    b.child("Trail", pos=(0, 0, -0.3)).add("TrailRenderer", material="Smoke", time=0.45, width=0.28,
+                                            color=[0.85, 0.82, 0.78, 0.7], minVertexDistance=0.3,
+                                            castShadows=False)
+    flash = b.child("Backblast", rot=(0, 180, 0))
+    particle(flash, "Fire", looping=False, duration=0.05, emissionRate=0, burstCount=12, startLifetime=0.25,
+             startSpeed=4, startSize=0.6, endSize=1.2, startColor=[1, 0.8, 0.5, 1], shapeAngle=25, maxParticles=16)
+    b.add("AudioSource", clip="rocket", playOnAwake=True, volume=0.7, spatialBlend=1, minDistance=10,
+          maxDistance=180)
+
+
+def enemy_templates(camera, aim_point, fire):
     t = Obj("EnemyTemplates")
     out = {}
-    for name in ("Soldier", "Jeep", "AntiTankGun", "Helicopter"):
+    for name in ("Rifleman", "Rocketman", "Jeep", "AntiTankGun", "Helicopter"):
         inst = instance("prefabs/%s.json" % name, name, active=False)
         inst.overrides = {"HealthControllerEnemy.gameCamera": camera.ref()}
         t.attach(inst)
         out[name] = inst
+    for name, pool in (("Rifleman", fire["rifle"]), ("Rocketman", fire["rockets"])):
+        controller = name + "ControllerEnemy"
+        out[name].overrides.update({controller + ".player": aim_point.ref(), controller + ".bulletManager": pool.ref()})
     return t, out
 
 
 def spawners(game_root, templates, points, hud_out):
     main = game_root.child("EnemySpawner")
-    main.add("EnemySpawner", spawnTime=5, enemies=[templates["Soldier"].ref(), templates["Jeep"].ref(),
+    # Before the spawner, so that each frame it has picked the next infantryman's kind first.
+    main.add("InfantryMix", riflemanTemplate=templates["Rifleman"].ref(), rocketmanTemplate=templates["Rocketman"].ref(),
+             rocketmenInLevel=[l[5] for l in LEVELS], spawner=main.ref())
+    main.add("EnemySpawner", spawnTime=5, enemies=[templates["Rifleman"].ref(), templates["Jeep"].ref(),
                                                    templates["AntiTankGun"].ref()],
              insPlaces=[p.ref() for p in points], blankStar=hud_out["blank_star"].ref(),
              blankStarParent=hud_out["kill_row"].ref(), killCounterGroup=hud_out["kill_row"].ref())
@@ -529,12 +708,14 @@ def build():
     rig, cam3, follow, menu_cam = cameras(tank_obj)
     game_root = Obj("Game", active=False)
     hud_canvas, ho = hud(game_root, gm, tank_obj)
+    damage_marker(hud_canvas, tank_obj, [tp["fps_cam"], cam3])
     mm_cam = minimap_camera(game_root, tank_obj)
-    templates_root, templates = enemy_templates(cam3)
+    pools_root, shell_pool, enemy_fire = pools(tank_obj)
+    templates_root, templates = enemy_templates(cam3, tp["ground_point"], enemy_fire)
     sp_root, points = spawn_points()
     lp_root, lpoints = level_points()
     spawner, extra = spawners(game_root, templates, points, ho)
-    pools_root, shell_pool = pools(tank_obj)
+    drill_range(game_root, templates, spawner, tank_obj)
     menu_canvas, play_btn, shop_rows, gun_btns = menu(gm)
     top, coin_text = top_bar()
     panels_canvas, win, lose, number, reward, hide, glow = panels(gm)
@@ -605,6 +786,7 @@ def build():
 
     w = world()
     cover(w)
+    towers(w, cam3)
     roots = [settings_object(), sun_obj, gm, w] + envs + [sp_root, lp_root, tank_obj, rig, follow, menu_cam, game_root,
                                                           pools_root, templates_root, menu_canvas, top, panels_canvas,
                                                           tut_ui, tut_stuff, events]

@@ -18,7 +18,7 @@ ASSETS = os.path.join(os.path.dirname(__file__), "..", "..", "assets")
 def main():
     os.makedirs(os.path.join(ASSETS, "scenes"), exist_ok=True)
     os.makedirs(os.path.join(ASSETS, "prefabs"), exist_ok=True)
-    for name, make in (("Soldier", prefabs.soldier), ("Jeep", prefabs.jeep), ("AntiTankGun", prefabs.antitank),
+    for name, make in (("Rifleman", prefabs.rifleman), ("Rocketman", prefabs.rocketman), ("Jeep", prefabs.jeep), ("AntiTankGun", prefabs.antitank),
                        ("Helicopter", prefabs.helicopter), ("TowerGunner", prefabs.tower_gunner),
                        ("Crate", prefabs.crate), ("Barrel", prefabs.barrel), ("Fence", prefabs.fence),
                        ("Hut", prefabs.hut)):

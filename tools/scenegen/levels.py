@@ -3,30 +3,32 @@
 Roster kinds: 0 infantry, 1 armoured cars, 2 anti-tank gun crews; the extra count is the number of
 helicopters the second spawner sends (they do not count towards the win). Themes: 0 meadow,
 1 desert, 2 winter. Past level 20 the game cycles through these levels again (GameManager).
+The last column says how many of the level's infantry carry rockets: none in the first two
+levels, then a rising share, never more than half.
 """
 
-# (infantry, cars, anti-tank, helicopters, theme)
+# (infantry, cars, anti-tank, helicopters, theme, rocket soldiers among the infantry)
 LEVELS = [
-    (2, 1, 0, 0, 0),
-    (3, 1, 0, 0, 0),
-    (3, 1, 1, 0, 1),
-    (4, 1, 1, 0, 1),
-    (4, 2, 1, 1, 2),
-    (5, 2, 1, 1, 2),
-    (5, 2, 2, 1, 0),
-    (6, 2, 2, 1, 1),
-    (6, 3, 2, 1, 2),
-    (7, 3, 2, 2, 0),
-    (7, 3, 3, 2, 1),
-    (8, 3, 3, 2, 2),
-    (8, 4, 3, 2, 0),
-    (9, 4, 3, 2, 1),
-    (9, 4, 4, 3, 2),
-    (10, 4, 4, 3, 0),
-    (10, 5, 4, 3, 1),
-    (11, 5, 4, 3, 2),
-    (11, 5, 5, 4, 0),
-    (12, 6, 5, 4, 1),
+    (2, 1, 0, 0, 0, 0),
+    (3, 1, 0, 0, 0, 0),
+    (3, 1, 1, 0, 1, 1),
+    (4, 1, 1, 0, 1, 1),
+    (4, 2, 1, 1, 2, 1),
+    (5, 2, 1, 1, 2, 2),
+    (5, 2, 2, 1, 0, 2),
+    (6, 2, 2, 1, 1, 2),
+    (6, 3, 2, 1, 2, 3),
+    (7, 3, 2, 2, 0, 3),
+    (7, 3, 3, 2, 1, 3),
+    (8, 3, 3, 2, 2, 3),
+    (8, 4, 3, 2, 0, 4),
+    (9, 4, 3, 2, 1, 4),
+    (9, 4, 4, 3, 2, 4),
+    (10, 4, 4, 3, 0, 4),
+    (10, 5, 4, 3, 1, 5),
+    (11, 5, 4, 3, 2, 5),
+    (11, 5, 5, 4, 0, 5),
+    (12, 6, 5, 4, 1, 6),
 ]
 
 THEMES = [

@@ -36,7 +36,7 @@ def enemy_health(root, bar, fill, dot, max_health, hittable=False, kill_count=Tr
     root.add("HealthControllerEnemy", **fields)
 
 
-def soldier_body(root, uniform="EnemySand", power=6.0, disappear=True):
+def soldier_body(root, uniform="EnemySand", power=6.0, disappear=True, arm_rifle=True, animator=None):
     """A figure of limbs joined at the hips, shoulders and neck: inert while alive, a ragdoll at death."""
     body = root.child("Body", layer=LIMB)
     limbs = {}
@@ -58,7 +58,8 @@ def soldier_body(root, uniform="EnemySand", power=6.0, disappear=True):
     part(head, "Helmet", SPHERE, "TankDark", (0, 0.07, 0), (0.3, 0.18, 0.3))
     arm_l = limb("ArmL", torso, (-0.33, 0.02, 0), (0.14, 0.55, 0.14))
     arm_r = limb("ArmR", torso, (0.33, 0.02, 0), (0.14, 0.55, 0.14))
-    part(arm_r, "Rifle", BOX, "Metal", (0.0, -0.2, 0.3), (0.06, 0.1, 0.8))
+    if arm_rifle:
+        part(arm_r, "Rifle", BOX, "Metal", (0.0, -0.2, 0.3), (0.06, 0.1, 0.8))
     leg_l = limb("LegL", pelvis, (-0.12, -0.5, 0), (0.17, 0.72, 0.17), mat="TankDark", mass=2)
     leg_r = limb("LegR", pelvis, (0.12, -0.5, 0), (0.17, 0.72, 0.17), mat="TankDark", mass=2)
     joints = [(torso, pelvis, (0, -0.25, 0)), (head, torso, (0, -0.13, 0)), (arm_l, torso, (0, 0.25, 0)),
@@ -66,28 +67,103 @@ def soldier_body(root, uniform="EnemySand", power=6.0, disappear=True):
     for l, parent, anchor in joints:
         l.add("ConeTwistJoint", connectedBody=parent.ref(), anchor=list(anchor), axis=[0, 1, 0],
               swingLimit1=40, swingLimit2=40, twistLimit=20)
-    body.add("Animator", parameters=[{"name": "Run", "value": False}, {"name": "Shoot", "trigger": True}],
-             states=[{"name": "Idle", "swings": [
-                 {"bone": "Pelvis/Torso", "axis": [1, 0, 0], "degrees": 3, "frequency": 1.2}]},
-                 {"name": "Run", "parameter": "Run", "value": True, "swings": [
-                     {"bone": "Pelvis/LegL", "axis": [1, 0, 0], "degrees": 35, "frequency": 8},
-                     {"bone": "Pelvis/LegR", "axis": [1, 0, 0], "degrees": 35, "frequency": 8, "phase": 3.14159},
-                     {"bone": "Pelvis/Torso/ArmL", "axis": [1, 0, 0], "degrees": 25, "frequency": 8, "phase": 3.14159},
-                     {"bone": "Pelvis/Torso/ArmR", "axis": [1, 0, 0], "degrees": 25, "frequency": 8}]}])
+    body.add("Animator", **(animator or dict(
+        parameters=[{"name": "Run", "value": False}, {"name": "Shoot", "trigger": True}],
+        states=[{"name": "Idle", "swings": [
+            {"bone": "Pelvis/Torso", "axis": [1, 0, 0], "degrees": 3, "frequency": 1.2}]},
+            {"name": "Run", "parameter": "Run", "value": True, "swings": [
+                {"bone": "Pelvis/LegL", "axis": [1, 0, 0], "degrees": 35, "frequency": 8},
+                {"bone": "Pelvis/LegR", "axis": [1, 0, 0], "degrees": 35, "frequency": 8, "phase": 3.14159},
+                {"bone": "Pelvis/Torso/ArmL", "axis": [1, 0, 0], "degrees": 25, "frequency": 8, "phase": 3.14159},
+                {"bone": "Pelvis/Torso/ArmR", "axis": [1, 0, 0], "degrees": 25, "frequency": 8}]}])))
     body.add("RagdollManager", animator=body.ref(), attackerPower=power, upPower=1.0, pelvisRb=pelvis.ref(),
              soldierT=root.ref(), noAnimator=False, disappear=disappear)
-    return body
+    return body, limbs
 
 
-def soldier():
-    root = Obj("Soldier", tag="Enemy", layer=ENEMY, active=False)
+def held(bone, axis, degrees):
+    """A pose held still: a swing of frequency 0 at its peak."""
+    return {"bone": bone, "axis": axis, "degrees": degrees, "frequency": 0, "phase": 90}
+
+
+# Running: legs and arms swing in opposition at a jogging cadence, the body leans into the run.
+# Aiming (standing and firing): the weapon arm comes up level, the other supports it, feet apart.
+INFANTRY_ANIMATOR = dict(
+    parameters=[{"name": "isRunning", "value": False}],
+    states=[
+        {"name": "Run", "parameter": "isRunning", "value": True, "swings": [
+            {"bone": "Pelvis/LegL", "axis": [1, 0, 0], "degrees": 38, "frequency": 1.7},
+            {"bone": "Pelvis/LegR", "axis": [1, 0, 0], "degrees": 38, "frequency": 1.7, "phase": 180},
+            {"bone": "Pelvis/Torso/ArmL", "axis": [1, 0, 0], "degrees": 30, "frequency": 1.7, "phase": 180},
+            held("Pelvis/Torso", [1, 0, 0], 9),
+            held("Pelvis/Torso/ArmR", [1, 0, 0], -35)]},
+        {"name": "Aim", "parameter": "isRunning", "value": False, "swings": [
+            held("Pelvis/Torso/ArmR", [1, 0, 0], -82),
+            held("Pelvis/Torso/ArmL", [1, 0, 0], -70),
+            held("Pelvis/LegL", [0, 0, 1], -7),
+            held("Pelvis/LegR", [1, 0, 0], 12)]},
+    ])
+
+# A gunner at his post: weapon up; his spine is turned by his controller, not by a clip.
+GUNNER_ANIMATOR = dict(
+    parameters=[{"name": "isRunning", "value": False}],
+    states=[{"name": "Aim", "swings": [held("Pelvis/Torso/ArmR", [1, 0, 0], -82),
+                                       held("Pelvis/Torso/ArmL", [1, 0, 0], -70)]}])
+
+# Where infantry look for props to steer round: props, trees and rocks, the field's walls.
+INFANTRY_PROPS = mask("Prop", "Default", "Wall")
+# What stands between a soldier and the tank: anything solid but other enemies and the ground.
+INFANTRY_SIGHT = mask("Default", "Player", "Prop", "Wall")
+
+
+def infantry(name, controller, uniform, max_health, weapon, **tuning):
+    """A soldier who runs at the tank, stands and fires: a rifleman or a rocket soldier."""
+    root = Obj(name, tag="Enemy", layer=ENEMY, active=False)
     root.add("PhysicsBody", mass=70, isKinematic=True, useGravity=False)
     root.add("CapsuleCollider", radius=0.4, height=1.9, center=[0, 0.95, 0])
-    body = soldier_body(root)
+    body, limbs = soldier_body(root, uniform=uniform, arm_rifle=False, animator=INFANTRY_ANIMATOR)
+    gun, muzzle = weapon(limbs["Torso"])
+    death = root.child("DeathSound", pos=(0, 1.2, 0))
+    death.add("AudioSource", clip="impact", volume=0.7, spatialBlend=1, minDistance=8, maxDistance=120)
+    sensors = {}
+    for side, x, yaw in (("Front", 0, 0), ("Left", -0.3, -35), ("Right", 0.3, 35)):
+        sensors[side] = root.child("Sensor" + side, pos=(x, 0.6, 0.5), rot=(0, yaw, 0))
     bar, fill = health_bar(root, 2.3, 1.2)
     dot = minimap_dot(root)
-    enemy_health(root, bar, fill, dot, 300, hittable=True, ragdoll=body)
+    enemy_health(root, bar, fill, dot, max_health, hittable=True, ragdoll=body)
+    root.add(controller, gun=gun.ref(), gunOutput=muzzle.ref(), animator=body.ref(), healthController=root.ref(),
+             layerMask=INFANTRY_SIGHT, audioSource1=death.ref(), moveSpeed=0.07, turnSpeed=4, rayDis1=9,
+             rayDis2=5, avoidingSpeed=5, addingAngle1=50, addingAngle2=45, propLayer=INFANTRY_PROPS,
+             frontSensor=sensors["Front"].ref(), leftSensor=sensors["Left"].ref(),
+             rightSensor=sensors["Right"].ref(), **tuning)
     return root
+
+
+def rifle(torso):
+    gun = torso.child("Gun", pos=(0.14, 0.1, 0.22))
+    part(gun, "Stock", BOX, "Wood", (0, -0.02, -0.12), (0.07, 0.12, 0.3))
+    part(gun, "Barrel", BOX, "Metal", (0, 0, 0.25), (0.05, 0.07, 0.6))
+    part(gun, "Magazine", BOX, "Metal", (0, -0.1, 0.1), (0.04, 0.14, 0.07))
+    muzzle = gun.child("Muzzle", pos=(0, 0, 0.6))
+    return gun, muzzle
+
+
+def rocket_tube(torso):
+    gun = torso.child("Gun", pos=(0.2, 0.32, 0.0))
+    part(gun, "Tube", CYLINDER, "TankGreen", (0, 0, 0.1), (0.2, 1.3, 0.2), rot=(90, 0, 0))
+    part(gun, "Warhead", CONE, "TankDark", (0, 0, 0.85), (0.24, 0.3, 0.24), rot=(90, 0, 0))
+    part(gun, "Grip", BOX, "Metal", (0, -0.14, 0.15), (0.05, 0.18, 0.06))
+    muzzle = gun.child("Muzzle", pos=(0, 0, 1.05))
+    return gun, muzzle
+
+
+def rifleman():
+    # Fires every 2.5 seconds of sight: often enough that a tank parked in front of a squad feels it.
+    return infantry("Rifleman", "RiflemanControllerEnemy", "EnemySand", 300, rifle, shootTime=2.5)
+
+
+def rocketman():
+    return infantry("Rocketman", "RocketmanControllerEnemy", "TankGreen", 350, rocket_tube)
 
 
 def wreck(root, height):
@@ -175,19 +251,24 @@ def helicopter():
 
 
 def tower_gunner():
+    """A gunner at his post on a tower's deck (the tower itself belongs to the battlefield). Only his
+    spine turns; his shots are sound only. His body falls from the deck when he dies."""
     root = Obj("TowerGunner", tag="Enemy", layer=ENEMY, active=False)
     root.add("PhysicsBody", mass=80, isKinematic=True, useGravity=False)
-    root.add("CapsuleCollider", radius=0.45, height=1.9, center=[0, 7.0, 0])
-    tower = root.child("Tower")
-    for i, (x, z) in enumerate([(-1.3, -1.3), (1.3, -1.3), (-1.3, 1.3), (1.3, 1.3)]):
-        part(tower, "Leg%d" % i, CYLINDER, "Wood", (x, 3.0, z), (0.25, 6.0, 0.25))
-    part(tower, "Deck", BOX, "Wood", (0, 6.05, 0), (3.2, 0.2, 3.2))
-    part(tower, "Roof", CONE, "Wood", (0, 9.2, 0), (4.0, 1.2, 4.0))
-    gunner = root.child("Gunner", pos=(0, 6.1, 0))
-    body = soldier_body(gunner, power=5, disappear=False)
-    bar, fill = health_bar(root, 9.0, 1.2)
+    root.add("CapsuleCollider", radius=0.45, height=1.9, center=[0, 0.95, 0])
+    body, limbs = soldier_body(root, power=5, disappear=False, arm_rifle=False, animator=GUNNER_ANIMATOR)
+    gun, muzzle = rifle(limbs["Torso"])
+    laser = muzzle.child("Laser")
+    laser.add("LineRenderer", material="Laser", positions=[[0, 0, 0], [0, 0, 45]], width=0.03,
+              color=[1, 0.15, 0.1, 0.8], useWorldSpace=False, castShadows=False)
+    shot = root.child("ShotSound", pos=(0, 1.5, 0))
+    shot.add("AudioSource", clip="rifle", volume=0.8, spatialBlend=1, minDistance=12, maxDistance=220)
+    bar, fill = health_bar(root, 2.4, 1.2)
     dot = minimap_dot(root)
-    enemy_health(root, bar, fill, dot, 400, ragdoll=body)
+    # Towers stand outside the level's roster: a gunner's death does not count towards the win.
+    enemy_health(root, bar, fill, dot, 400, ragdoll=body, kill_count=False)
+    root.add("TowermanControllerEnemy", shootingDistance=40, spine=limbs["Torso"].ref(), laser=laser.ref(),
+             healthController=root.ref(), sensorAudioSource=shot.ref())
     return root
 
 

@@ -22,7 +22,7 @@ VIEW_ALIGNED, FLAT = range(2)
 LAYERS = {
     "Default": 0, "TransparentFX": 1, "IgnoreRaycast": 2, "UI": 5,
     "Player": 8, "Enemy": 9, "Prop": 10, "Ground": 11, "Sensor": 13, "Piece": 14,
-    "Blast": 15, "Limb": 16, "Minimap": 17, "Wall": 18, "Zone": 19,
+    "Blast": 15, "Limb": 16, "Minimap": 17, "Wall": 18, "Zone": 19, "EnemyBlast": 20, "EnemySensor": 21,
 }
 
 
@@ -116,6 +116,8 @@ class Obj:
             out["layer"] = self.layer
         if not self.active:
             out["active"] = False
+        elif self.prefab:
+            out["active"] = True  # an instance of an inactive prefab (a template) is shown on purpose
         if self.pos is not None:
             out["position"] = [round(float(v), 4) for v in self.pos]
         if self.rot is not None:
