@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "app/AppServices.h"
+#include "app/Autopilot.h"
 #include "app/HeadlessRunner.h"
 #include "app/InputRecorder.h"
 #include "app/InputScriptLoader.h"
@@ -30,7 +31,8 @@ WindowRunner::WindowRunner(Options options, AppServices& services)
     : options_(std::move(options)), services_(services), pause_(services) {}
 
 WindowRunner::~WindowRunner() {
-  if (script_ && services_.input.source() == script_.get()) services_.input.SetSource(nullptr);
+  InputSource* mine = script_ ? static_cast<InputSource*>(script_.get()) : autopilot_.get();
+  if (mine && services_.input.source() == mine) services_.input.SetSource(nullptr);
 }
 
 void WindowRunner::WriteReport() {
@@ -169,6 +171,9 @@ int WindowRunner::Run() {
                               [this](const std::string& error) { scriptErrors_.push_back(error); });
     if (!script_) return 1;
     services_.input.SetSource(script_.get());
+  } else if (options_.autopilot) {
+    autopilot_ = std::make_unique<Autopilot>(*services_.scenes);
+    services_.input.SetSource(autopilot_.get());
   }
   // A recording steps the game by the fixed frame time of its replay; the frame cap then keeps
   // it near real time.

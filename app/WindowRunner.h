@@ -16,6 +16,7 @@ namespace tl {
 
 class AppServices;
 class ScriptInput;
+class Autopilot;
 
 class WindowRunner {
  public:
@@ -42,7 +43,8 @@ class WindowRunner {
   bool screenshotAsked_ = false;
   uint64_t lastFrame_ = 0;
   std::unique_ptr<ScriptInput> script_;  // --input alongside the player (recording runs only)
-  std::vector<std::string> scriptErrors_;  // SDL performance counter at the start of the last frame
+  std::vector<std::string> scriptErrors_;
+  std::unique_ptr<Autopilot> autopilot_;  // --autopilot  // SDL performance counter at the start of the last frame
 };
 
 }  // namespace tl

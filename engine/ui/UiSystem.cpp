@@ -368,7 +368,8 @@ void UiSystem::Gui(Scene&) {
   Vec2 p = in ? in->pointerPosition() : Vec2(0.f);
   UiContext& ctx = UiContext::Get();
   if (!ctx.BeginFrame(w, h, fbw, fbh, scene_.time.unscaledDeltaTime, debugOverlayVisible || bool(ctx.overlay), p.x, p.y,
-                      in && in->GetPointer())) {
+                      // A click quicker than a frame still holds the button for one, as ImGui needs.
+                      in && (in->GetPointer() || in->GetPointerDown()))) {
     scene_.log().Error("UI: cannot draw with Dear ImGui's OpenGL renderer; the UI is not shown");
     glOverride_ = 0;
     return;
