@@ -88,7 +88,8 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
   // Headless only.
   double seconds = 0;
   long frames = 0;
-  auto* secondsOpt = app.add_option("--seconds", seconds, "Game seconds to run (default 10)")
+  auto* secondsOpt = app.add_option("--seconds", seconds,
+                                    "Game seconds to run (default 10); in a window, real seconds, then it quits and says how many frames it drew")
                          ->type_name("S")
                          ->check(CLI::PositiveNumber);
   auto* framesOpt = app.add_option("--frames", frames, "Frames to run")->type_name("N")->check(CLI::NonNegativeNumber);
@@ -143,7 +144,7 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
   if (o.headless) {
     if (*windowed || *fullscreen) return Usage("--headless cannot be combined with --windowed or --fullscreen");
   } else {
-    for (const CLI::Option* opt : {secondsOpt, framesOpt, fps, shot, every})
+    for (const CLI::Option* opt : {framesOpt, fps, shot, every})
       if (*opt) return Usage(opt->get_name() + " needs --headless");
     // A recording window may play a script alongside the player and report its watches when it
     // closes, to be set beside the replay's report.

@@ -182,6 +182,11 @@ int WindowRunner::Run() {
   SceneManager& scenes = *services_.scenes;
   const double ticks = double(SDL_GetPerformanceFrequency());
   lastFrame_ = SDL_GetPerformanceCounter();
+  const uint64_t began = lastFrame_;
+  long framesDrawn = 0;
+  double nextDue = 0;  // seconds after `began` when the next frame may start
+  long halfFrames = -1;  // a timed run's frames by half time: the second half is past loading
+  uint64_t halfAt = 0;
   int status = 0;
   try {
     while (!quit_) {
@@ -189,6 +194,7 @@ int WindowRunner::Run() {
       while (SDL_PollEvent(&e)) Handle(e);
       if (quit_) break;
       uint64_t start = SDL_GetPerformanceCounter();
+      if (options_.seconds && double(start - began) / ticks >= *options_.seconds) break;
       Scene& scene = *scenes.Current();
       // The scene's clock clamps a long stall (a dragged window, a debugger) itself.
       scene.Frame(fixedStep ? 1.f / float(options_.fps) : float(double(start - lastFrame_) / ticks));
@@ -202,14 +208,22 @@ int WindowRunner::Run() {
         screenshotAsked_ = false;
       }
       services_.graphics->Present();
+      ++framesDrawn;
+      if (options_.seconds && halfFrames < 0 && double(SDL_GetPerformanceCounter() - began) / ticks >= *options_.seconds / 2) {
+        halfFrames = framesDrawn;
+        halfAt = SDL_GetPerformanceCounter();
+      }
       // The player's frame cap stands in for the rate the game asks for (60 unless changed).
       int target = fixedStep ? options_.fps : prefs.frameCap > 0 ? prefs.frameCap : -1;
       scenes.ApplyPending();
       if (target > 0) {
-        // Vsync may already have waited; sleep only what is left of the frame's share.
-        double spent = double(SDL_GetPerformanceCounter() - start) / ticks;
-        double left = 1.0 / target - spent;
-        if (left > 0) std::this_thread::sleep_for(std::chrono::duration<double>(left));
+        // Frames are due on a fixed schedule, so that the time spent between frames (events,
+        // a sleep that overshoots) does not add up; vsync may already have waited. After a slow
+        // frame the schedule starts again from now rather than rushing to catch up.
+        double now = double(SDL_GetPerformanceCounter() - began) / ticks;
+        nextDue += 1.0 / target;
+        if (nextDue < now - 1.0 / target) nextDue = now;
+        if (nextDue > now) std::this_thread::sleep_for(std::chrono::duration<double>(nextDue - now));
       }
     }
   } catch (const LoadError& e) {
@@ -221,6 +235,12 @@ int WindowRunner::Run() {
   }
   UiContext::Get().overlay = nullptr;
   WriteReport();
+  if (options_.seconds) {
+    uint64_t end = SDL_GetPerformanceCounter();
+    double spent = double(end - began) / ticks, second = halfFrames >= 0 ? double(end - halfAt) / ticks : 0;
+    std::fprintf(stderr, "treadline: drew %ld frames in %.2f s (%.2f fps; %.2f fps in the second half)\n", framesDrawn,
+                 spent, spent > 0 ? framesDrawn / spent : 0.0, second > 0 ? (framesDrawn - halfFrames) / second : 0.0);
+  }
   if (controllers) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
   return status;
 }
