@@ -97,9 +97,12 @@ TEST_F(RecordReplay, AGameRecordedInAWindowReplaysHeadlessToTheSameWatchValues) 
       << "win=$(xdotool search --sync --name Treadline | head -1)\n"
       // The pointer goes into the window first: with no window manager the keyboard follows it.
       << "xdotool mousemove --window $win 640 300\n"
-      << "sleep 3\n"
-      << "xdotool mousemove --window $win 640 300 keydown w; sleep 1.5; xdotool keyup w\n"
-      << "xdotool mousemove --window $win 300 470 mousedown 1; sleep 0.3; xdotool mousemove --window $win 340 300;"
+      // The level has started (the script pressed play): the window is live and taking input.
+      << "n=0; until grep -q level_started '" << (dir / "data" / "analytics.jsonl").string()
+      << "' 2>/dev/null || [ $n -gt 600 ]; do sleep 0.1; n=$((n+1)); done\n"
+      << "sleep 0.5\n"
+      << "xdotool keydown w; sleep 1.5; xdotool keyup w\n"
+      << "xdotool mousemove --window $win 300 470; xdotool mousedown 1; sleep 0.3; xdotool mousemove --window $win 340 300;"
          " sleep 0.8; xdotool mouseup 1\n"
       << "xdotool key space; sleep 0.3; xdotool key v; sleep 0.5\n"
       << "xdotool key Escape; sleep 0.5; xdotool key q\n"  // the pause menu's quit
@@ -109,7 +112,9 @@ TEST_F(RecordReplay, AGameRecordedInAWindowReplaysHeadlessToTheSameWatchValues) 
   ASSERT_EQ(std::system(cmd.c_str()), 0) << Read(dir / "window.txt");
   nlohmann::json played = nlohmann::json::parse(Read(dir / "window.json"));
   std::string rec = Read(dir / "rec.txt");
-  for (const char* line : {"key W down", "key Escape down", "key Q down", "down ", "axis leftx 0.69999"})
+  // What xdotool typed and the script's stick. (How many frames a held key spans depends on how
+  // fast the loaded machine draws; that the replay matches is what counts.)
+  for (const char* line : {"key Space down", "key Escape down", "key Q down", "down ", "axis leftx 0.69999"})
     EXPECT_NE(rec.find(line), std::string::npos) << line << "\n" << rec;
   EXPECT_EQ(played["watch"]["GameManager.mainGameIsRunning"], true);
 
