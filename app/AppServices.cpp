@@ -148,6 +148,12 @@ void AppServices::SetScreenSize(int width, int height) {
   ShareEngine();
 }
 
+std::unique_ptr<SettingsStore> AppServices::UseProgressStore(std::unique_ptr<SettingsStore> store) {
+  std::swap(settings, store);
+  ShareEngine();
+  return store;
+}
+
 void AppServices::ApplyPreferences() {
   if (!preferences) return;
   const Preferences& p = preferences->values;

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -48,6 +49,8 @@ class AppServices {
   // volumes, the controller's dead zone, and (with a window) vertical sync and full screen.
   // Scenes read the rest through Engine::preferences as they go.
   void ApplyPreferences();
+  // Swaps the progress store scenes loaded from now on use; returns the one in use before.
+  std::unique_ptr<SettingsStore> UseProgressStore(std::unique_ptr<SettingsStore> store);
 
   // A replay starts from the progress and preferences its recording started from: they replace
   // what the data directory held, in memory (the game saves progress as it goes, as always).
@@ -71,6 +74,8 @@ class AppServices {
   std::unique_ptr<GraphicsDevice> graphics;
   std::unique_ptr<SceneManager> scenes;
   std::unique_ptr<InputRecorder> recorder;  // set while --record is on
+  // Progress stores taken out of use while a scene may still read them: kept until the end.
+  std::vector<std::unique_ptr<SettingsStore>> retiredStores;
 
  private:
   void ShareEngine();

@@ -25,6 +25,11 @@ bool PauseMenu::InMenu(Scene& scene) const {
   return gm && !gm->mainGameIsRunning && gm->menuCanvas && gm->menuCanvas->activeInHierarchy();
 }
 
+bool PauseMenu::InMenu() const {
+  Scene* s = CurrentScene();
+  return s && InMenu(*s);
+}
+
 void PauseMenu::Pause() {
   Scene* s = CurrentScene();
   if (!s || s->paused) return;

@@ -28,6 +28,7 @@ class PauseMenu {
 
   bool open() const;
   bool quitRequested() const { return quitRequested_; }
+  bool InMenu() const;  // the current scene shows the game's main menu
 
   // The program's overlay (UiContext::overlay): the HUD's pause and settings buttons, the pause
   // window, the settings panel and the frame-time display.

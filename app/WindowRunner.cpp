@@ -6,9 +6,11 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <thread>
 
 #include "app/AppServices.h"
+#include "app/AttractMode.h"
 #include "app/Autopilot.h"
 #include "app/HeadlessRunner.h"
 #include "app/InputRecorder.h"
@@ -31,6 +33,7 @@ WindowRunner::WindowRunner(Options options, AppServices& services)
     : options_(std::move(options)), services_(services), pause_(services) {}
 
 WindowRunner::~WindowRunner() {
+  attract_.reset();
   InputSource* mine = script_ ? static_cast<InputSource*>(script_.get()) : autopilot_.get();
   if (mine && services_.input.source() == mine) services_.input.SetSource(nullptr);
 }
@@ -98,6 +101,16 @@ void WindowRunner::SaveScreenshotNow() {
 }
 
 void WindowRunner::Handle(const SDL_Event& e) {
+  if (attract_) {
+    bool acted = e.type == SDL_KEYDOWN || e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_FINGERDOWN ||
+                 e.type == SDL_CONTROLLERBUTTONDOWN ||
+                 (e.type == SDL_CONTROLLERAXISMOTION && std::abs(int(e.caxis.value)) > 16000);
+    if (acted) {
+      bool wasDemo = attract_->running();
+      attract_->PlayerActed(double(SDL_GetTicks()) / 1000.0);
+      if (wasDemo) return;  // the press that ends the demo does nothing else
+    }
+  }
   switch (e.type) {
     case SDL_QUIT: quit_ = true; return;
     case SDL_WINDOWEVENT:
@@ -174,6 +187,8 @@ int WindowRunner::Run() {
   } else if (options_.autopilot) {
     autopilot_ = std::make_unique<Autopilot>(*services_.scenes);
     services_.input.SetSource(autopilot_.get());
+  } else if (!services_.recorder) {
+    attract_ = std::make_unique<AttractMode>(services_);
   }
   // A recording steps the game by the fixed frame time of its replay; the frame cap then keeps
   // it near real time.
@@ -200,6 +215,7 @@ int WindowRunner::Run() {
       scene.Frame(fixedStep ? 1.f / float(options_.fps) : float(double(start - lastFrame_) / ticks));
       lastFrame_ = start;
       pause_.AfterFrame();
+      if (attract_) attract_->Tick(double(SDL_GetTicks()) / 1000.0, pause_.InMenu(), pause_.open());
       if (services_.recorder) services_.recorder->FrameDone();
       if (pause_.quitRequested()) quit_ = true;
       pausedByFocus_ = pausedByFocus_ && pause_.open();

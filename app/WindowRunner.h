@@ -17,6 +17,7 @@ namespace tl {
 class AppServices;
 class ScriptInput;
 class Autopilot;
+class AttractMode;
 
 class WindowRunner {
  public:
@@ -44,7 +45,8 @@ class WindowRunner {
   uint64_t lastFrame_ = 0;
   std::unique_ptr<ScriptInput> script_;  // --input alongside the player (recording runs only)
   std::vector<std::string> scriptErrors_;
-  std::unique_ptr<Autopilot> autopilot_;  // --autopilot  // SDL performance counter at the start of the last frame
+  std::unique_ptr<Autopilot> autopilot_;  // --autopilot
+  std::unique_ptr<AttractMode> attract_;  // the menu left alone plays itself  // SDL performance counter at the start of the last frame
 };
 
 }  // namespace tl
