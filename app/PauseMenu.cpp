@@ -51,6 +51,7 @@ void PauseMenu::BackToMenu() {
   // lost, and the store keeps what it held.
   if (GameManager* gm = s->FindFirst<GameManager>(true)) gm->HomeBtn();
   s->paused = false;
+  playingBefore_ = false;
 }
 
 void PauseMenu::AfterFrame() {
@@ -58,7 +59,14 @@ void PauseMenu::AfterFrame() {
   if (!s) return;
   const Input& in = services_.input;
   if (!s->paused) {
-    if (in.GetActionDown(Action::Pause)) Pause();
+    // Start is also the controller's confirm: where a play or continue button is up it presses
+    // that, and only Esc pauses.
+    // (The frame that read the press may have started play already: what counts is how things
+    // stood before it.)
+    GameManager* gm = s->FindFirst<GameManager>(true);
+    bool buttonsWereUp = gm && !playingBefore_;
+    playingBefore_ = gm && gm->mainGameIsRunning;
+    if (in.GetActionDown(Action::Pause) && (!buttonsWereUp || in.GetKeyDown(SDLK_ESCAPE))) Pause();
     return;
   }
   if (in.GetActionDown(Action::Pause)) {

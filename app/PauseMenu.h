@@ -42,6 +42,7 @@ class PauseMenu {
   AppServices& services_;
   SettingsPanel settings_;
   bool quitRequested_ = false;
+  bool playingBefore_ = false;  // the level was running at the end of the frame before
   float smoothedFrame_ = 1.f / 60;  // seconds, for a frame-time display that can be read
 };
 

@@ -71,6 +71,31 @@ TEST(Pause, BackToTheMenuPaysNothingAndCostsNothing) {
   }
 }
 
+TEST(Pause, StartOnAControllerPlaysFromTheMenuAndPausesInPlay) {
+  // In the menu Start is the play button; once playing it pauses, and again it resumes.
+  struct Case {
+    const char* name;
+    std::string script;
+    bool running, paused;
+  };
+  const Case cases[] = {
+      {"start in the menu plays", "0.3 button start down\n0.35 button start up\n", true, false},
+      {"start in play pauses",
+       "0.3 button start down\n0.35 button start up\n1.0 button start down\n1.05 button start up\n", true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GameRun run("pause-start");
+    // Paused, the spawner's first enemy (due 1 s into play) never comes.
+    run.Veteran().Input(c.script);
+    run.Watch("GameManager.mainGameIsRunning").Watch("EnemySpawner.spawnCount");
+    run.Play(3.0);
+    ASSERT_EQ(run.exitCode(), 0) << run.Output();
+    EXPECT_EQ(run.watch("GameManager.mainGameIsRunning"), c.running);
+    EXPECT_EQ(run.watch("EnemySpawner.spawnCount"), c.paused ? 0 : 1);
+  }
+}
+
 TEST(Pause, QuitFromThePauseMenuEndsTheRunAndKeepsTheSavedProgress) {
   GameRun run("pause-quit");
   run.Veteran({{"coinCount", 42}}).Input("0.2 call GameManager.PlayBtn\n1.0 key escape down\n1.05 key escape up\n1.5 key q down\n");
