@@ -5,6 +5,8 @@
 #include "engine/io/LoadError.h"
 
 #include "app/AssetsDir.h"
+#include "app/InputRecorder.h"
+#include "app/RecordingHeader.h"
 #include "app/Options.h"
 #include "engine/EngineScene.h"
 #include "engine/analytics/Analytics.h"
@@ -12,7 +14,10 @@
 #include "engine/core/Scene.h"
 #include "engine/io/SceneManager.h"
 #include "engine/render/GraphicsDevice.h"
+#include "engine/store/PlayerSettings.h"
 #include "engine/store/SettingsStore.h"
+
+#include <SDL.h>
 
 namespace tl {
 
@@ -20,7 +25,47 @@ namespace fs = std::filesystem;
 
 AppServices::AppServices() = default;
 
+void AppServices::StartFrom(const RecordingHeader& header) {
+  if (header.progress) {
+    settings->DeleteAll();
+    for (auto& [key, value] : *header.progress) settings->SetInt(key, value);
+  }
+  if (header.preferences) preferences->values = PlayerSettings::FromInts(*header.preferences);
+  ApplyPreferences();
+}
+
+void AppServices::StartRecording(const Options& o) {
+  InputRecorder::Start start;
+  start.seed = o.seed;
+  start.fps = o.fps;
+  start.width = width_;
+  start.height = height_;
+  start.sceneIndex = o.sceneIndex;
+  for (auto& [key, value] : settings->values()) start.progress[key] = value;
+  start.preferences = PlayerSettings::ToInts(preferences->values);
+  recorder = std::make_unique<InputRecorder>(start);
+  input.SetListener(recorder.get());
+}
+
+bool AppServices::FinishRecording(const std::string& path) {
+  if (!recorder) return true;
+  input.SetListener(nullptr);
+  if (recorder->frames() == 0) {  // the run never started: there is nothing to replay
+    recorder.reset();
+    return true;
+  }
+  std::string error;
+  bool ok = recorder->Save(path, error);
+  if (ok)
+    std::fprintf(stderr, "treadline: recorded %ld frames of input in %s\n", recorder->frames(), path.c_str());
+  else
+    std::fprintf(stderr, "treadline: %s\n", error.c_str());
+  recorder.reset();
+  return ok;
+}
+
 AppServices::~AppServices() {
+  input.SetListener(nullptr);
   // Scenes first: their components hold voices, GPU resources and input.
   scenes.reset();
   graphics.reset();
@@ -47,6 +92,9 @@ bool AppServices::Start(const Options& o, std::string& error) {
   }
 
   settings = std::make_unique<SettingsStore>(dataDir_, &log);
+  preferences = std::make_unique<PlayerSettings>(dataDir_, &log);
+  // --fullscreen and --windowed on the command line win over the stored choice for this run.
+  if (o.fullscreenAsked) preferences->values.fullscreen = o.fullscreen;
   analytics = std::make_unique<Analytics>(dataDir_, &log);
   input.SetScreenSize(width_, height_);
   scenes = std::make_unique<SceneManager>(assetsDir_, Engine{}, o.seed);
@@ -74,6 +122,7 @@ void AppServices::OpenAudio(bool enabled) {
   std::string error;
   audio = AudioDevice::Create(enabled, error);
   if (enabled && !error.empty()) log.Info("sound: " + error);
+  ApplyPreferences();
   ShareEngine();
 }
 
@@ -86,6 +135,7 @@ Engine AppServices::engine() {
   e.audio = audio.get();
   e.graphics = graphics.get();
   e.scenes = scenes.get();
+  e.preferences = preferences ? &preferences->values : nullptr;
   e.screenWidth = width_;
   e.screenHeight = height_;
   return e;
@@ -96,6 +146,24 @@ void AppServices::SetScreenSize(int width, int height) {
   if (height > 0) height_ = height;
   input.SetScreenSize(width_, height_);
   ShareEngine();
+}
+
+std::unique_ptr<SettingsStore> AppServices::UseProgressStore(std::unique_ptr<SettingsStore> store) {
+  std::swap(settings, store);
+  ShareEngine();
+  return store;
+}
+
+void AppServices::ApplyPreferences() {
+  if (!preferences) return;
+  const Preferences& p = preferences->values;
+  if (audio) audio->SetVolumes(p.masterVolume, p.effectsVolume, p.engineVolume);
+  input.SetStickDeadZone(p.padDeadZone);
+  if (graphics && graphics->window()) {
+    SDL_GL_SetSwapInterval(p.vsync ? 1 : 0);
+    bool full = (SDL_GetWindowFlags(graphics->window()) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
+    if (full != p.fullscreen) SDL_SetWindowFullscreen(graphics->window(), p.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  }
 }
 
 void AppServices::ShareEngine() {

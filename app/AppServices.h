@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -15,10 +16,13 @@ namespace tl {
 struct Options;
 struct GraphicsOptions;
 class SettingsStore;
+class PlayerSettings;
 class Analytics;
 class AudioDevice;
 class GraphicsDevice;
 class SceneManager;
+class InputRecorder;
+struct RecordingHeader;
 
 class AppServices {
  public:
@@ -41,6 +45,19 @@ class AppServices {
   Engine engine();
   // The window's drawable changed size: later scenes, the running scene and input all follow.
   void SetScreenSize(int width, int height);
+  // Puts the player's preferences into effect where they live outside the scenes: the sound
+  // volumes, the controller's dead zone, and (with a window) vertical sync and full screen.
+  // Scenes read the rest through Engine::preferences as they go.
+  void ApplyPreferences();
+  // Swaps the progress store scenes loaded from now on use; returns the one in use before.
+  std::unique_ptr<SettingsStore> UseProgressStore(std::unique_ptr<SettingsStore> store);
+
+  // A replay starts from the progress and preferences its recording started from: they replace
+  // what the data directory held, in memory (the game saves progress as it goes, as always).
+  void StartFrom(const RecordingHeader& header);
+  // --record: listens to the input from now on; FinishRecording writes the script.
+  void StartRecording(const Options& options);
+  bool FinishRecording(const std::string& path);
   // Loads the scene the options name (a file, or a build index) and switches to it; false, with
   // the reason on stderr, when it cannot be loaded.
   // Prints why it failed; also puts the message in *error when given.
@@ -51,11 +68,15 @@ class AppServices {
 
   Log log;
   std::unique_ptr<SettingsStore> settings;
+  std::unique_ptr<PlayerSettings> preferences;
   std::unique_ptr<Analytics> analytics;
   Input input;
   std::unique_ptr<AudioDevice> audio;
   std::unique_ptr<GraphicsDevice> graphics;
   std::unique_ptr<SceneManager> scenes;
+  std::unique_ptr<InputRecorder> recorder;  // set while --record is on
+  // Progress stores taken out of use while a scene may still read them: kept until the end.
+  std::vector<std::unique_ptr<SettingsStore>> retiredStores;
 
  private:
   void ShareEngine();

@@ -12,9 +12,12 @@ fs::path FindAssetsDir(const std::string& overrideDir, std::string* tried) {
   if (!overrideDir.empty()) {
     candidates.push_back(overrideDir);
   } else {
-    candidates.push_back(fs::path(TL_SOURCE_DIR) / "assets");
+    // An installed binary (<prefix>/bin) first, so that it never picks up a source tree that
+    // happens to be left where it was built; then the source tree and a build folder inside it.
     std::error_code ec;
     fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (!ec) candidates.push_back(exe.parent_path().parent_path() / "share" / "treadline");
+    candidates.push_back(fs::path(TL_SOURCE_DIR) / "assets");
     if (!ec) {
       candidates.push_back(exe.parent_path().parent_path() / "assets");
       candidates.push_back(exe.parent_path() / "assets");

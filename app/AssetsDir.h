@@ -1,5 +1,6 @@
-// Where the game's assets/ folder is: the --assets override, else the source tree the program was
-// built from, else ../assets or assets beside the executable (an installed or copied build).
+// Where the game's assets folder is: the --assets override, else ../share/treadline beside the
+// executable (an installed game), else the source tree the program was built from, else
+// ../assets or assets beside the executable (a copied build).
 #pragma once
 #include <filesystem>
 #include <string>

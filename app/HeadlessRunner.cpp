@@ -3,25 +3,28 @@
 #include <cstdio>
 
 #include "app/AppServices.h"
-#include "app/OperationCall.h"
+#include "app/Autopilot.h"
+#include "app/InputScriptLoader.h"
 #include "app/Screenshot.h"
-#include "app/WidgetLocator.h"
+#include "app/InputRecorder.h"
 #include "engine/core/Scene.h"
 #include "engine/io/SceneManager.h"
 #include "engine/input/ScriptInput.h"
 #include "engine/io/LoadError.h"
 #include "engine/render/GraphicsDevice.h"
 #include "engine/store/SettingsStore.h"
+#include "engine/ui/UiContext.h"
 
 namespace tl {
 
 namespace fs = std::filesystem;
 
 HeadlessRunner::HeadlessRunner(Options options, AppServices& services)
-    : options_(std::move(options)), services_(services) {}
+    : options_(std::move(options)), services_(services), pause_(services) {}
 
 HeadlessRunner::~HeadlessRunner() {
-  if (services_.input.source() == script_.get()) services_.input.SetSource(nullptr);
+  InputSource* mine = script_ ? static_cast<InputSource*>(script_.get()) : autopilot_.get();
+  if (mine && services_.input.source() == mine) services_.input.SetSource(nullptr);
 }
 
 bool HeadlessRunner::StartFailed(const std::string& message) {
@@ -51,25 +54,20 @@ bool HeadlessRunner::OpenDevices() {
 }
 
 bool HeadlessRunner::LoadInput() {
-  if (options_.inputFile.empty()) return true;
-  try {
-    script_ = std::make_unique<ScriptInput>(ScriptInput::Load(options_.inputFile));
-  } catch (const ScriptError& e) {
-    return StartFailed(e.what());
+  if (options_.autopilot) {
+    autopilot_ = std::make_unique<Autopilot>(*services_.scenes);
+    services_.input.SetSource(autopilot_.get());
+    return true;
   }
-  SceneManager& scenes = *services_.scenes;
-  ScriptInput::WidgetLocator find = MakeWidgetLocator(scenes);
-  script_->SetWidgetLocator([this, find](const std::string& path, Vec2& centre) {
-    if (find(path, centre)) return true;
-    // The script's own message goes to the log; a test that clicks nothing must not pass.
-    report_.errors.push_back("click " + path + ": no such widget on screen");
-    return false;
+  if (options_.inputFile.empty()) return true;
+  script_ = LoadInputScript(options_.inputFile, *services_.scenes, [this](const std::string& error) {
+    // A click's own message reaches the log through the script; a failed call is logged here.
+    if (error.rfind("click ", 0) == 0)
+      report_.errors.push_back(error);
+    else
+      Fail(error);
   });
-  script_->SetCallHandler([this, &scenes](const std::string& type, const std::string& op, std::optional<int> arg) {
-    Scene* scene = scenes.Current();
-    std::string error = scene ? CallOperation(*scene, type + "." + op, arg) : "call " + type + "." + op + ": no scene";
-    if (!error.empty()) Fail(error);
-  });
+  if (!script_) return false;
   services_.input.SetSource(script_.get());
   return true;
 }
@@ -100,6 +98,8 @@ void HeadlessRunner::Step(long frame) {
   SceneManager& scenes = *services_.scenes;
   if (frame > 0) scenes.ApplyPending();  // between frames: loads asked for during the last one
   scenes.Current()->Frame(1.f / float(options_.fps));
+  pause_.AfterFrame();
+  if (services_.recorder) services_.recorder->FrameDone();
   report_.frames = frame + 1;
   TakeScreenshots(frame + 1, frame + 1 == options_.FrameCount());
   services_.graphics->Present();
@@ -117,13 +117,15 @@ int HeadlessRunner::Run() {
     return 1;
   }
   nextShot_ = options_.screenshotEvery;
+  if (services_.graphics->HasGl()) UiContext::Get().overlay = [this] { pause_.Draw(); };
   const long frames = options_.FrameCount();
   try {
-    for (long f = 0; f < frames; ++f) Step(f);
+    for (long f = 0; f < frames && !pause_.quitRequested(); ++f) Step(f);
     if (frames == 0 && !options_.screenshot.empty()) TakeScreenshots(0, true);
   } catch (const LoadError& e) {
     Fail(std::string("cannot load the next scene:\n") + e.what());
   } catch (const std::exception& e) { Fail(std::string("the run stopped: ") + e.what()); }
+  if (services_.graphics->HasGl()) UiContext::Get().overlay = nullptr;
   Finish();
   return report_.errors.empty() ? 0 : 1;
 }
@@ -138,6 +140,14 @@ void HeadlessRunner::Finish() {
   // Saves that failed: the run went on, but a caller checking the report must see them.
   if (services_.settings)
     for (const std::string& failure : services_.settings->SaveFailures()) report_.errors.push_back(failure);
+  if (autopilot_) {
+    report_.autopilot = {{"levelsWon", autopilot_->levelsWon()}, {"levelsLost", autopilot_->levelsLost()}};
+    std::string won;
+    for (int level : autopilot_->levelsWon()) won += (won.empty() ? "" : ", ") + std::to_string(level);
+    std::fprintf(stderr, "treadline: the autopilot won %zu level%s%s%s and lost %zu\n", autopilot_->levelsWon().size(),
+                 autopilot_->levelsWon().size() == 1 ? "" : "s", won.empty() ? "" : ": ", won.c_str(),
+                 autopilot_->levelsLost().size());
+  }
   report_.log = services_.log.Lines();
 
   size_t periodic = report_.screenshots.size();

@@ -6,12 +6,14 @@
 #include <string>
 
 #include "app/Options.h"
+#include "app/PauseMenu.h"
 #include "app/Report.h"
 
 namespace tl {
 
 class AppServices;
 class ScriptInput;
+class Autopilot;
 
 class HeadlessRunner {
  public:
@@ -36,8 +38,10 @@ class HeadlessRunner {
   Options options_;
   AppServices& services_;
   std::unique_ptr<ScriptInput> script_;
+  std::unique_ptr<Autopilot> autopilot_;
   Report report_;
   double nextShot_ = 0;
+  PauseMenu pause_;  // the script's Esc pauses as the player's does
 };
 
 }  // namespace tl

@@ -90,12 +90,17 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
       ->type_name("DIR")
       ->check(Quiet(CLI::ExistingDirectory));
   app.add_option("--data-dir", o.dataDir, "Where settings, analytics and screenshots go")->type_name("DIR");
-  app.add_option("--seed", o.seed, "Seed of the scene's random generator (default 1)")->type_name("N");
+  auto* seedOpt = app.add_option("--seed", o.seed, "Seed of the scene's random generator (default 1)")->type_name("N");
+  app.add_option("--record", o.recordFile,
+                 "Write the game's input to FILE as an input script that --headless --input replays")
+      ->type_name("FILE");
+  app.add_flag("--autopilot", o.autopilot, "Let the game play itself through the player's controls");
 
   // Headless only.
   double seconds = 0;
   long frames = 0;
-  auto* secondsOpt = app.add_option("--seconds", seconds, "Game seconds to run (default 10)")
+  auto* secondsOpt = app.add_option("--seconds", seconds,
+                                    "Game seconds to run (default 10); in a window, real seconds, then it quits and says how many frames it drew")
                          ->type_name("S")
                          ->check(kFinite)
                          ->check(CLI::PositiveNumber)
@@ -141,14 +146,27 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
   if (!size.empty() && !ParseSize(size, o.width, o.height))
     return Usage("--size: expected WIDTHxHEIGHT such as 1280x720, got \"" + size + "\"");
   o.sceneFile = sceneFile;
+  o.fullscreenAsked = *windowed || *fullscreen;
+  o.seedGiven = bool(*seedOpt);
+  o.fpsGiven = bool(*fps);
+  o.sizeGiven = !size.empty();
+  o.sceneGiven = *scene || !sceneFile.empty();
+  o.lengthGiven = *secondsOpt || *framesOpt;
   if (*secondsOpt) o.seconds = seconds;
   if (*framesOpt) o.frames = frames;
 
   if (o.headless) {
     if (*windowed || *fullscreen) return Usage("--headless cannot be combined with --windowed or --fullscreen");
   } else {
-    for (const CLI::Option* opt : {secondsOpt, framesOpt, fps, input, watch, report, shot, every})
+    for (const CLI::Option* opt : {framesOpt, fps, shot, every})
       if (*opt) return Usage(opt->get_name() + " needs --headless");
+    // A recording window may play a script alongside the player and report its watches when it
+    // closes, to be set beside the replay's report.
+    if (o.recordFile.empty()) {
+      for (const CLI::Option* opt : {input, watch, report})
+        if (*opt) return Usage(opt->get_name() + " needs --headless (or --record)");
+    }
+
   }
   for (auto& text : watchTexts) {
     std::string error;
@@ -157,6 +175,8 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
     o.watches.push_back(std::move(*w));
   }
   if (o.reportFile.empty()) return Usage("--report needs a file name or -");
+  if (o.autopilot && *input) return Usage("--autopilot plays by itself: it cannot be combined with --input");
+  if (!o.headless && !*report) o.reportFile.clear();  // a window reports only when asked to
 
   ParsedCommandLine r;
   r.options = std::move(o);

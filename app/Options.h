@@ -13,6 +13,7 @@ namespace tl {
 struct Options {
   bool headless = false;
   bool fullscreen = false;  // --fullscreen; --windowed (the default) clears it
+  bool fullscreenAsked = false;  // either flag was given: it wins over the stored preference
   int width = 1280;
   int height = 720;
 
@@ -21,6 +22,10 @@ struct Options {
   std::string assetsDir;  // empty: found next to the source tree or the binary
   std::string dataDir;    // empty: SettingsStore::DefaultDataDir()
   uint64_t seed = 1;
+  // Which of these were given on the command line: a recording's header fills in the others.
+  bool seedGiven = false, fpsGiven = false, sizeGiven = false, sceneGiven = false, lengthGiven = false;
+  std::string recordFile;  // --record: the game's input is written there as an input script
+  bool autopilot = false;  // --autopilot: the game plays itself through the player's controls
 
   // Headless runs only.
   std::optional<double> seconds;

@@ -21,6 +21,7 @@ nlohmann::ordered_json Report::ToJson() const {
   j["watch"] = watch;
   j["errors"] = errors;
   j["screenshots"] = screenshots;
+  if (!autopilot.is_null()) j["autopilot"] = autopilot;
   return j;
 }
 

@@ -21,6 +21,7 @@ class Report {
   std::vector<std::string> errors;       // the harness's own: a bad `call`, a failed screenshot
   std::vector<std::string> screenshots;  // files written, in order
   nlohmann::ordered_json watch = nlohmann::ordered_json::object();
+  nlohmann::ordered_json autopilot;  // with --autopilot: the levels it won and lost
 
   // Evaluates every expression on the scene; the same text twice is reported once.
   void Watch(const std::vector<WatchExpression>& expressions, Scene& scene);

@@ -6,22 +6,53 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <thread>
 
 #include "app/AppServices.h"
+#include "app/AttractMode.h"
+#include "app/Autopilot.h"
 #include "app/HeadlessRunner.h"
+#include "app/InputRecorder.h"
+#include "app/InputScriptLoader.h"
+#include "app/Report.h"
+#include "engine/core/Log.h"
 #include "app/Screenshot.h"
 #include "engine/core/Scene.h"
 #include "engine/io/SceneManager.h"
 #include "engine/io/LoadError.h"
 #include "engine/render/GraphicsDevice.h"
+#include "engine/store/PlayerSettings.h"
+#include "engine/ui/UiContext.h"
 
 namespace tl {
 
 namespace fs = std::filesystem;
 
 WindowRunner::WindowRunner(Options options, AppServices& services)
-    : options_(std::move(options)), services_(services) {}
+    : options_(std::move(options)), services_(services), pause_(services) {}
+
+WindowRunner::~WindowRunner() {
+  attract_.reset();
+  InputSource* mine = script_ ? static_cast<InputSource*>(script_.get()) : autopilot_.get();
+  if (mine && services_.input.source() == mine) services_.input.SetSource(nullptr);
+}
+
+void WindowRunner::WriteReport() {
+  if (options_.reportFile.empty()) return;
+  Scene* scene = services_.scenes->Current();
+  if (!scene) return;
+  Report report;
+  report.frames = services_.recorder ? services_.recorder->frames() : scene->time.frameCount;
+  report.time = double(report.frames) / options_.fps;
+  report.scene = scene->name;
+  report.sceneIndex = scene->buildIndex;
+  report.Watch(options_.watches, *scene);
+  report.log = services_.log.Lines();
+  report.errors = scriptErrors_;
+  std::string error;
+  if (!report.Write(options_.reportFile, &error)) std::fprintf(stderr, "treadline: %s\n", error.c_str());
+}
 
 int WindowRunner::RunDemo(const std::string& why) {
   std::fprintf(stderr,
@@ -71,29 +102,49 @@ void WindowRunner::SaveScreenshotNow() {
 }
 
 void WindowRunner::Handle(const SDL_Event& e) {
+  if (attract_) {
+    bool acted = e.type == SDL_KEYDOWN || e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_FINGERDOWN ||
+                 e.type == SDL_CONTROLLERBUTTONDOWN ||
+                 (e.type == SDL_CONTROLLERAXISMOTION && std::abs(int(e.caxis.value)) > 16000);
+    if (acted) {
+      bool wasDemo = attract_->running();
+      attract_->PlayerActed(double(SDL_GetTicks()) / 1000.0);
+      if (wasDemo) return;  // the press that ends the demo does nothing else
+    }
+  }
   switch (e.type) {
     case SDL_QUIT: quit_ = true; return;
     case SDL_WINDOWEVENT:
       switch (e.window.event) {
         case SDL_WINDOWEVENT_SIZE_CHANGED: Resized(); break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
-          // Held keys and buttons are let go, or the tank would drive on by itself.
-          paused_ = true;
-          services_.input.ReleaseAll();
+          // Held keys and buttons are let go (the pause does it), or the tank would drive on.
+          if (!pause_.open()) {
+            if (services_.recorder) {
+              // Written down as the Esc it stands for, so that the replay pauses there too.
+              services_.input.KeyDown(SDLK_ESCAPE);
+              services_.input.KeyUp(SDLK_ESCAPE);
+            } else {
+              pause_.Pause();
+            }
+            pausedByFocus_ = true;
+          }
           break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
-          paused_ = false;
-          lastFrame_ = SDL_GetPerformanceCounter();  // the pause is not a frame
+          if (pausedByFocus_ && services_.recorder) {
+            services_.input.KeyDown(SDLK_ESCAPE);
+            services_.input.KeyUp(SDLK_ESCAPE);
+          } else if (pausedByFocus_) {
+            pause_.Resume();
+          }
+          pausedByFocus_ = false;
+          lastFrame_ = SDL_GetPerformanceCounter();  // the time away is not a frame
           break;
         default: break;
       }
       break;
     case SDL_KEYDOWN:
       if (e.key.repeat) break;
-      if (e.key.keysym.sym == SDLK_ESCAPE) {
-        quit_ = true;
-        return;
-      }
       if (e.key.keysym.sym == SDLK_F12) {
         screenshotAsked_ = true;
         return;
@@ -108,7 +159,9 @@ int WindowRunner::Run() {
   GraphicsOptions g;
   g.width = options_.width;
   g.height = options_.height;
-  g.fullscreen = options_.fullscreen;
+  const Preferences& prefs = services_.preferences->values;
+  g.fullscreen = prefs.fullscreen;
+  g.vsync = prefs.vsync;
   std::string error;
   if (!services_.OpenGraphics(g, error)) return RunDemo(error);
   // With no display SDL falls back to a driver that shows nothing; a window nobody sees would
@@ -126,10 +179,30 @@ int WindowRunner::Run() {
     return 1;
   }
   Resized();
+  UiContext::Get().overlay = [this] { pause_.Draw(); };
+  if (!options_.inputFile.empty()) {
+    script_ = LoadInputScript(options_.inputFile, *services_.scenes,
+                              [this](const std::string& error) { scriptErrors_.push_back(error); });
+    if (!script_) return 1;
+    services_.input.SetSource(script_.get());
+  } else if (options_.autopilot) {
+    autopilot_ = std::make_unique<Autopilot>(*services_.scenes);
+    services_.input.SetSource(autopilot_.get());
+  } else if (!services_.recorder) {
+    attract_ = std::make_unique<AttractMode>(services_);
+  }
+  // A recording steps the game by the fixed frame time of its replay; the frame cap then keeps
+  // it near real time.
+  const bool fixedStep = services_.recorder != nullptr;
 
   SceneManager& scenes = *services_.scenes;
   const double ticks = double(SDL_GetPerformanceFrequency());
   lastFrame_ = SDL_GetPerformanceCounter();
+  const uint64_t began = lastFrame_;
+  long framesDrawn = 0;
+  double nextDue = 0;  // seconds after `began` when the next frame may start
+  long halfFrames = -1;  // a timed run's frames by half time: the second half is past loading
+  uint64_t halfAt = 0;
   int status = 0;
   try {
     while (!quit_) {
@@ -137,28 +210,37 @@ int WindowRunner::Run() {
       while (SDL_PollEvent(&e)) Handle(e);
       if (quit_) break;
       uint64_t start = SDL_GetPerformanceCounter();
+      if (options_.seconds && double(start - began) / ticks >= *options_.seconds) break;
       Scene& scene = *scenes.Current();
-      if (paused_) {
-        // Keep the window alive and answering, without stepping the game.
-        services_.graphics->Present();
-        SDL_Delay(50);
-        continue;
-      }
       // The scene's clock clamps a long stall (a dragged window, a debugger) itself.
-      scene.Frame(float(double(start - lastFrame_) / ticks));
+      scene.Frame(fixedStep ? 1.f / float(options_.fps) : float(double(start - lastFrame_) / ticks));
       lastFrame_ = start;
+      pause_.AfterFrame();
+      if (attract_) attract_->Tick(double(SDL_GetTicks()) / 1000.0, pause_.InMenu(), pause_.open());
+      if (services_.recorder) services_.recorder->FrameDone();
+      if (pause_.quitRequested()) quit_ = true;
+      pausedByFocus_ = pausedByFocus_ && pause_.open();
       if (screenshotAsked_) {
         SaveScreenshotNow();
         screenshotAsked_ = false;
       }
       services_.graphics->Present();
-      int target = scene.time.targetFrameRate;  // read before a scene switch drops the scene
+      ++framesDrawn;
+      if (options_.seconds && halfFrames < 0 && double(SDL_GetPerformanceCounter() - began) / ticks >= *options_.seconds / 2) {
+        halfFrames = framesDrawn;
+        halfAt = SDL_GetPerformanceCounter();
+      }
+      // The player's frame cap stands in for the rate the game asks for (60 unless changed).
+      int target = fixedStep ? options_.fps : prefs.frameCap > 0 ? prefs.frameCap : -1;
       scenes.ApplyPending();
       if (target > 0) {
-        // Vsync may already have waited; sleep only what is left of the frame's share.
-        double spent = double(SDL_GetPerformanceCounter() - start) / ticks;
-        double left = 1.0 / target - spent;
-        if (left > 0) std::this_thread::sleep_for(std::chrono::duration<double>(left));
+        // Frames are due on a fixed schedule, so that the time spent between frames (events,
+        // a sleep that overshoots) does not add up; vsync may already have waited. After a slow
+        // frame the schedule starts again from now rather than rushing to catch up.
+        double now = double(SDL_GetPerformanceCounter() - began) / ticks;
+        nextDue += 1.0 / target;
+        if (nextDue < now - 1.0 / target) nextDue = now;
+        if (nextDue > now) std::this_thread::sleep_for(std::chrono::duration<double>(nextDue - now));
       }
     }
   } catch (const LoadError& e) {
@@ -167,6 +249,14 @@ int WindowRunner::Run() {
   } catch (const std::exception& e) {
     std::fprintf(stderr, "treadline: the game stopped: %s\n", e.what());
     status = 1;
+  }
+  UiContext::Get().overlay = nullptr;
+  WriteReport();
+  if (options_.seconds) {
+    uint64_t end = SDL_GetPerformanceCounter();
+    double spent = double(end - began) / ticks, second = halfFrames >= 0 ? double(end - halfAt) / ticks : 0;
+    std::fprintf(stderr, "treadline: drew %ld frames in %.2f s (%.2f fps; %.2f fps in the second half)\n", framesDrawn,
+                 spent, spent > 0 ? framesDrawn / spent : 0.0, second > 0 ? (framesDrawn - halfFrames) / second : 0.0);
   }
   if (controllers) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
   return status;

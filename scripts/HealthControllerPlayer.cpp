@@ -1,6 +1,7 @@
 #include "scripts/HealthControllerPlayer.h"
 
 #include "engine/core/Scene.h"
+#include "engine/store/PlayerSettings.h"
 #include "engine/ui/Image.h"
 #include "scripts/GameManager.h"
 #include "scripts/RagdollManager.h"
@@ -10,9 +11,20 @@ namespace tl {
 void HealthControllerPlayer::Awake() { gameManager = scene().FindFirst<GameManager>(true); }
 
 Color HealthControllerPlayer::BarColor(float h) const {
-  if (h > 0.66f) return Color::Lerp(midHealthColor, fullHealthColor, (h - 0.66f) / 0.34f);
-  if (h > 0.33f) return Color::Lerp(lowHealthColor, midHealthColor, (h - 0.33f) / 0.33f);
-  return Color::Lerp(zeroHealthColor, lowHealthColor, h / 0.33f);
+  const Preferences* p = scene().engine().preferences;
+  // Blue, yellow and magenta stay apart for every common kind of colour blindness, where the
+  // authored green to red does not.
+  bool safe = p && p->colourBlindHealthBar;
+  Color full = safe ? kSafeFullColor : fullHealthColor, mid = safe ? kSafeMidColor : midHealthColor;
+  Color low = safe ? kSafeLowColor : lowHealthColor, zero = safe ? kSafeZeroColor : zeroHealthColor;
+  if (h > 0.66f) return Color::Lerp(mid, full, (h - 0.66f) / 0.34f);
+  if (h > 0.33f) return Color::Lerp(low, mid, (h - 0.33f) / 0.33f);
+  return Color::Lerp(zero, low, h / 0.33f);
+}
+
+float HealthControllerPlayer::GlowAlpha() const {
+  const Preferences* p = scene().engine().preferences;
+  return p ? std::min(glowAmount, p->FlashCap()) : glowAmount;
 }
 
 void HealthControllerPlayer::ReduceHealth(float damage, Transform& attackerT, bool itsExplosion) {
@@ -35,7 +47,7 @@ Routine HealthControllerPlayer::RedScreenGlow(float n) {
   glowDelta = glowTime;
   glowAmount = std::min(1.f, glowAmount + n / 700.f);
   Color color = glowImage ? glowImage->color : Color{1, 0, 0, 1};
-  if (glowImage) glowImage->color = {color.r, color.g, color.b, glowAmount};
+  if (glowImage) glowImage->color = {color.r, color.g, color.b, GlowAlpha()};
   if (hasGlow) co_return;  // the running glow carries on with the raised amount and renewed hold
   hasGlow = true;
   while (glowAmount > 0) {
@@ -44,7 +56,7 @@ Routine HealthControllerPlayer::RedScreenGlow(float n) {
       glowDelta -= dt;
     } else {
       glowAmount -= dt * reduceGlowSpeed;
-      if (glowImage) glowImage->color = {color.r, color.g, color.b, glowAmount};
+      if (glowImage) glowImage->color = {color.r, color.g, color.b, GlowAlpha()};
     }
     co_await NextFrame{};
   }

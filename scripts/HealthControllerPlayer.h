@@ -39,6 +39,11 @@ class HealthControllerPlayer : public Behaviour {
   void DebugDamage(int amount) { ReduceHealth(float(amount), transform(), false); }
   // The bar's colour at health fraction h, through the four bands.
   Color BarColor(float h) const;
+  float GlowAlpha() const;  // glowAmount, capped by the player's reduced flashes
+  static constexpr Color kSafeFullColor{0.15f, 0.45f, 1.f, 1};
+  static constexpr Color kSafeMidColor{0.95f, 0.85f, 0.15f, 1};
+  static constexpr Color kSafeLowColor{0.95f, 0.45f, 0.75f, 1};
+  static constexpr Color kSafeZeroColor{0.85f, 0.1f, 0.85f, 1};
   static void Describe(TypeBuilder<HealthControllerPlayer>& t);
 
  private:

@@ -3,8 +3,10 @@
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/input/Input.h"
+#include "engine/store/PlayerSettings.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
+#include "scripts/GameManager.h"
 
 namespace tl {
 
@@ -12,6 +14,19 @@ void JoystickManager::Start() {
   if (joystickOut) joystickOut->object().SetActive(false);
   rect = GetComponent<RectTransform>();
   eventSystem = scene().FindFirst<EventSystem>();
+  gameManager = scene().FindFirst<GameManager>(true);
+}
+
+Vec3 JoystickManager::AsPlayerSetUp(Vec3 v, float deadZone) const {
+  const Preferences* p = scene().engine().preferences;
+  if (!p) return v;
+  if (deadZone > 0 || p->stickSensitivity != 1.f) {
+    float len = glm::length(v);
+    v = len > 0 ? v / len * Preferences::Shape(len, deadZone, p->stickSensitivity) : v;
+  }
+  bool gunner = gameManager && gameManager->fpsView;
+  if (gunner ? p->invertGunner : p->invertDriving) v.z = -v.z;
+  return v;
 }
 
 void JoystickManager::Update() {
@@ -40,12 +55,13 @@ void JoystickManager::Update() {
     float radius = own.localScale().x * pixelsPerUnit;
     if (glm::dot(offset, offset) > radius * radius) offset = offset / glm::length(offset) * radius;
     dir = offset / pixelsPerUnit;
-    mainDir = {dir.x, 0.f, dir.y};
+    const Preferences* p = scene().engine().preferences;
+    mainDir = AsPlayerSetUp({dir.x, 0.f, dir.y}, p ? p->touchDeadZone : 0.f);
     if (joystickIn) joystickIn->SetPosition(pointA + dir * pixelsPerUnit);
   } else {
     // No finger down: the keys or the stick of a desktop player steer instead (zero when idle).
     Vec2 keys = input->MoveAxis();
-    mainDir = {keys.x, 0.f, keys.y};
+    mainDir = AsPlayerSetUp({keys.x, 0.f, keys.y}, 0.f);  // the controller's dead zone is the input's
   }
   if (input->GetPointerUp()) {
     if (joystickOut) joystickOut->object().SetActive(false);

@@ -8,6 +8,7 @@ namespace tl {
 
 class RectTransform;
 class EventSystem;
+class GameManager;
 
 class JoystickManager : public Behaviour {
  public:
@@ -23,7 +24,12 @@ class JoystickManager : public Behaviour {
   static void Describe(TypeBuilder<JoystickManager>& t);
 
  private:
+  // The player's dead zone, sensitivity and inverted vertical axis (per view) applied to the
+  // vector before it is published; with the default preferences it is left exactly as it is.
+  Vec3 AsPlayerSetUp(Vec3 v, float deadZone) const;
+
   Ref<RectTransform> rect;
+  Ref<GameManager> gameManager;
   Ref<EventSystem> eventSystem;  // found once: the scene has one
 };
 

@@ -10,6 +10,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleEffect.h"
 #include "engine/render/TrailRenderer.h"
+#include "engine/store/PlayerSettings.h"
 #include "engine/store/SettingsStore.h"
 #include "engine/animation/Animator.h"
 #include "engine/physics/Collider.h"
@@ -172,7 +173,10 @@ void TankController::UpgradeArmor() {
 
 void TankController::Shoot() {
   if (shellManager && output) shellManager->Shoot(*output);
-  if (shootParticle) shootParticle->Play();
+  if (shootParticle) {
+    if (const Preferences* p = scene().engine().preferences) shootParticle->alphaCap = p->FlashCap();
+    shootParticle->Play();
+  }
   if (bodyAnimator) bodyAnimator->SetTrigger("recoil");
   if (audioSource1) audioSource1->Play();
   StartRoutine(Reload());

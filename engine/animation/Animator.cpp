@@ -193,6 +193,11 @@ void Animator::LateUpdate() {
 
 void Animator::Pose() {
   for (Bone& b : bones_) {
+    if (Transform* t = b.transform.Get(); t && b.written) {
+      // Set by the game since the last pose: that is where the bone now rests.
+      if (t->localPosition() != b.writtenPosition) b.restPosition = t->localPosition();
+      if (t->localRotation() != b.writtenRotation) b.restRotation = t->localRotation();
+    }
     b.position = b.restPosition;
     b.rotation = b.restRotation;
   }
@@ -227,6 +232,9 @@ void Animator::Pose() {
       t->SetLocalPosition(b.position);
       t->SetLocalRotation(b.rotation);
     }
+    b.writtenPosition = t->localPosition();
+    b.writtenRotation = t->localRotation();
+    b.written = true;
   }
 }
 

@@ -58,6 +58,11 @@ class Animator : public Component {
     Ref<Transform> transform;
     Vec3 restPosition{0.f}, fromPosition{0.f}, position{0.f};
     Quat restRotation{1, 0, 0, 0}, fromRotation{1, 0, 0, 0}, rotation{1, 0, 0, 0};
+    // What the animator last wrote: a bone found elsewhere since was moved by the game (a gun
+    // pitched by its controller), and that becomes its rest pose for the motion on top.
+    Vec3 writtenPosition{0.f};
+    Quat writtenRotation{1, 0, 0, 0};
+    bool written = false;
   };
   enum class Kind { Fallback, Bool, Trigger, Broken };
   struct Rig {

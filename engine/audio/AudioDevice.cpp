@@ -131,6 +131,12 @@ bool AudioDevice::IsPlaying(VoiceHandle h) const {
   return playing;
 }
 
+void AudioDevice::SetVolumes(float master, float effects, float engine) {
+  Lock();
+  mixer_.SetVolumes(master, effects, engine);
+  Unlock();
+}
+
 int AudioDevice::ActiveVoices() const {
   Lock();
   int n = mixer_.ActiveVoices();

@@ -39,6 +39,7 @@ class AudioDevice {
   bool SetVoice(VoiceHandle h, float gainLeft, float gainRight, float pitch);  // false once it has ended
   bool IsPlaying(VoiceHandle h) const;
   int ActiveVoices() const;
+  void SetVolumes(float master, float effects, float engine);  // see AudioMixer::SetVolumes
 
   // Mixes the next `frames` stereo frames into `out` (2 * frames floats). Zeros in the null mode.
   void MixForTest(float* out, int frames);

@@ -57,6 +57,7 @@ VoiceHandle AudioMixer::Start(const AudioClip& clip, float gainLeft, float gainR
   v.generation = generation;
   v.active = true;
   v.loop = loop;
+  v.engineGroup = IsEngineClip(clip);
   return {i, generation};
 }
 
@@ -91,7 +92,14 @@ int AudioMixer::ActiveVoices() const {
   return n;
 }
 
+void AudioMixer::SetVolumes(float master, float effects, float engine) {
+  master = std::clamp(master, 0.f, 1.f);
+  effectsGain_ = master * std::clamp(effects, 0.f, 1.f);
+  engineGain_ = master * std::clamp(engine, 0.f, 1.f);
+}
+
 void AudioMixer::MixVoice(Voice& v, float* out, int frames) {
+  const float group = groupGain(v.engineGroup);
   const float* s = v.clip->samples.data();
   const double n = double(v.clip->samples.size());
   const size_t last = v.clip->samples.size() - 1;
@@ -103,7 +111,7 @@ void AudioMixer::MixVoice(Voice& v, float* out, int frames) {
     size_t i = size_t(v.position);
     float frac = float(v.position - double(i));
     float next = i < last ? s[i + 1] : (v.loop ? s[0] : 0.f);
-    float x = s[i] + (next - s[i]) * frac;
+    float x = (s[i] + (next - s[i]) * frac) * group;
     out[2 * f] += x * v.gainL;
     out[2 * f + 1] += x * v.gainR;
     if (v.rampLeft > 0) {

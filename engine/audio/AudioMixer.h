@@ -30,6 +30,12 @@ class AudioMixer {
   bool IsPlaying(VoiceHandle h) const;
   int ActiveVoices() const;  // including voices still fading out after a stop
 
+  // The player's volumes, 0..1: every voice is scaled by master and by its group's volume (the
+  // tank's engine hum, or every other effect).
+  void SetVolumes(float master, float effects, float engine);
+  float groupGain(bool engineGroup) const { return engineGroup ? engineGain_ : effectsGain_; }
+  static bool IsEngineClip(const AudioClip& clip) { return clip.name == "engine"; }
+
   // Overwrites `frames` stereo frames of `out`, kept within [-1, 1] by a soft limiter.
   void Mix(float* out, int frames);
   int sampleRate() const { return sampleRate_; }
@@ -48,6 +54,7 @@ class AudioMixer {
     bool active = false;
     bool loop = false;
     bool releasing = false;  // stopped, fading to silence
+    bool engineGroup = false;
   };
   Voice* Live(VoiceHandle h);
   const Voice* Live(VoiceHandle h) const;
@@ -57,6 +64,7 @@ class AudioMixer {
 
   std::array<Voice, kVoices> voices_{};
   uint64_t nextSerial_ = 1;
+  float effectsGain_ = 1.f, engineGain_ = 1.f;  // master times the group's volume
   int sampleRate_;
 };
 

@@ -11,6 +11,7 @@ class Input;
 class AudioDevice;
 class GraphicsDevice;
 class SceneManager;
+struct Preferences;
 
 struct Engine {
   Log* log = nullptr;
@@ -20,6 +21,7 @@ struct Engine {
   AudioDevice* audio = nullptr;
   GraphicsDevice* graphics = nullptr;
   SceneManager* scenes = nullptr;
+  const Preferences* preferences = nullptr;  // the player's; absent: the defaults
   int screenWidth = 1280;
   int screenHeight = 720;
 };

@@ -269,6 +269,11 @@ void Scene::SortServices() {
 
 void Scene::Frame(float rawDeltaTime) {
   inFrame_ = true;
+  if (paused) {
+    PausedFrame(rawDeltaTime);
+    inFrame_ = false;
+    return;
+  }
   time.BeginFrame(rawDeltaTime);
   for (auto& s : services_) s.service->BeginFrame(*this);
   Probe("input");
@@ -311,6 +316,23 @@ void Scene::Frame(float rawDeltaTime) {
   Sweep();
   ++time.frameCount;
   inFrame_ = false;
+}
+
+void Scene::PausedFrame(float rawDeltaTime) {
+  // The clock keeps its unscaled frame time (the input script and the overlay read it) but the
+  // scaled time stands still.
+  float scale = time.timeScale;
+  double before = time.time;
+  time.timeScale = 0.f;
+  time.BeginFrame(rawDeltaTime);
+  time.timeScale = scale;
+  time.time = before;
+  for (auto& s : services_) s.service->BeginFrame(*this);
+  for (auto& s : services_) s.service->Render(*this);
+  for (auto& s : services_) s.service->Gui(*this);
+  WalkGui();
+  for (auto& s : services_) s.service->EndFrame(*this);
+  Sweep();
 }
 
 void Scene::WalkFixedUpdate() {

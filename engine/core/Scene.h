@@ -39,6 +39,10 @@ class Scene {
   std::string name;
   int buildIndex = -1;
   Time time;
+  // The player's pause: a frame then only draws. No time passes and no physics step, update,
+  // deferred call or routine runs, so every timer of the level holds where it was; the services
+  // still begin, render, draw the GUI and end each frame, so the picture and the overlay stay.
+  bool paused = false;
   Random random;
   Engine& engine() { return engine_; }
   Log& log();  // the engine's log, or the scene's own when there is none
@@ -160,6 +164,7 @@ class Scene {
   SceneObject& CopyTree(const SceneObject& src, Transform* parent, RemapTable& remap,
                         std::vector<std::pair<Component*, const Component*>>& pairs);
   void Probe(const char* stage) { if (stageProbe) stageProbe(*this, stage); }
+  void PausedFrame(float rawDeltaTime);
 
   Engine engine_;
   std::unique_ptr<Log> ownLog_;

@@ -2,14 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
+#include "engine/input/InputListener.h"
 #include "engine/input/InputSource.h"
 
 namespace tl {
 
 namespace {
 
-constexpr float kStickDeadZone = 0.2f;
 constexpr float kTriggerPressed = 0.5f;
 
 struct Binding {
@@ -23,7 +24,9 @@ constexpr Binding kBindings[] = {
     {{SDLK_v, SDLK_TAB}, {SDL_CONTROLLER_BUTTON_Y, -1}, false},                              // SwitchView
     {{SDLK_RETURN, SDLK_KP_ENTER}, {SDL_CONTROLLER_BUTTON_START, -1}, false},                // Confirm
     {{SDLK_ESCAPE, SDLK_UNKNOWN}, {SDL_CONTROLLER_BUTTON_B, SDL_CONTROLLER_BUTTON_BACK}, false},  // Back
+    {{SDLK_ESCAPE, SDLK_UNKNOWN}, {SDL_CONTROLLER_BUTTON_START, -1}, false},                 // Pause
 };
+static_assert(std::size(kBindings) == kActionCount);
 
 uint32_t ButtonBit(int button) { return button >= 0 && button < 32 ? 1u << button : 0u; }
 
@@ -131,6 +134,7 @@ int Input::BoundButton(Action a) { return kBindings[size_t(a)].buttons[0]; }
 
 void Input::PointerDown(Vec2 position) {
   lastDevice_ = InputDevice::Pointer;
+  if (listener_) listener_->PointerDown(position);
   pending_.position = position;
   if (pending_.held) return;
   pending_.upFirst = pending_.up;
@@ -138,10 +142,14 @@ void Input::PointerDown(Vec2 position) {
   pending_.down = true;
 }
 
-void Input::PointerMove(Vec2 position) { pending_.position = position; }
+void Input::PointerMove(Vec2 position) {
+  if (listener_ && position != pending_.position) listener_->PointerMove(position);
+  pending_.position = position;
+}
 
 void Input::PointerUp() {
   if (!pending_.held) return;
+  if (listener_) listener_->PointerUp();
   pending_.held = false;
   pending_.up = true;
 }
@@ -149,6 +157,7 @@ void Input::PointerUp() {
 void Input::KeyDown(Key key) {
   int s = KeySlot(key);
   if (s < 0 || (keys_[size_t(s)] & kHeld)) return;
+  if (listener_) listener_->Key(key, true);
   keys_[size_t(s)] |= kHeld | kPendingDown;
   lastDevice_ = InputDevice::Keyboard;
 }
@@ -156,6 +165,7 @@ void Input::KeyDown(Key key) {
 void Input::KeyUp(Key key) {
   int s = KeySlot(key);
   if (s < 0 || !(keys_[size_t(s)] & kHeld)) return;
+  if (listener_) listener_->Key(key, false);
   keys_[size_t(s)] = uint8_t((keys_[size_t(s)] & ~kHeld) | kPendingUp);
 }
 
@@ -172,6 +182,7 @@ void Input::ControllerButton(int32_t controllerId, SDL_GameControllerButton butt
   Controller* c = FindController(controllerId, true);
   uint32_t bit = ButtonBit(button);
   if (!c || !bit) return;
+  if (listener_ && down != bool(c->held & bit)) listener_->ControllerButton(button, down);
   if (down && !(c->held & bit)) {
     lastDevice_ = InputDevice::Controller;
     c->held |= bit;
@@ -184,11 +195,12 @@ void Input::ControllerButton(int32_t controllerId, SDL_GameControllerButton butt
 void Input::ControllerAxis(int32_t controllerId, SDL_GameControllerAxis axis, float value) {
   Controller* c = FindController(controllerId, true);
   if (!c) return;
+  if (listener_) listener_->ControllerAxis(axis, value);
   // Sticks report y down; the game's move axis has forward up.
   if (axis == SDL_CONTROLLER_AXIS_LEFTX) c->stick.x = value;
   else if (axis == SDL_CONTROLLER_AXIS_LEFTY) c->stick.y = -value;
   else if (axis == SDL_CONTROLLER_AXIS_TRIGGERRIGHT) c->rightTrigger = value;
-  if (std::fabs(value) > kStickDeadZone) lastDevice_ = InputDevice::Controller;  // a resting stick's drift is not use
+  if (std::fabs(value) > stickDeadZone_) lastDevice_ = InputDevice::Controller;  // a resting stick's drift is not use
 }
 
 void Input::ReleaseAll() {
@@ -245,7 +257,7 @@ Vec2 Input::MoveAxis() const {
   for (auto& c : controllersCur_) {
     if (c.id < 0) continue;
     float len = glm::length(c.stick);
-    if (len > kStickDeadZone) v += c.stick / len * std::min(1.f, (len - kStickDeadZone) / (1.f - kStickDeadZone));
+    if (len > stickDeadZone_) v += c.stick / len * std::min(1.f, (len - stickDeadZone_) / (1.f - stickDeadZone_));
   }
   float len = glm::length(v);
   return len > 1.f ? v / len : v;

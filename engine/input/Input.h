@@ -9,6 +9,7 @@
 //   SwitchView  V or Tab, or the controller's Y button
 //   Confirm     Return (or the keypad's Enter), or the controller's Start button
 //   Back        Escape, or the controller's B or Back button
+//   Pause       Escape, or the controller's Start button (the program's pause menu reads it)
 #pragma once
 #include <SDL.h>
 
@@ -20,8 +21,10 @@
 namespace tl {
 
 class InputSource;
+class InputListener;
 
-enum class Action { Fire, SwitchView, Confirm, Back };
+enum class Action { Fire, SwitchView, Confirm, Back, Pause };
+inline constexpr int kActionCount = 5;
 // What the player last used: the hints speak of fingers, keys or pad buttons accordingly.
 enum class InputDevice { Pointer, Keyboard, Controller };
 using Key = SDL_Keycode;  // SDLK_SPACE, SDLK_w, SDLK_LEFT, ...
@@ -51,6 +54,8 @@ class Input {
   void FeedSource(double frameSeconds);
   void SetSource(InputSource* source) { source_ = source; }
   InputSource* source() const { return source_; }
+  // Hears each primitive control that changes something (null: nobody).
+  void SetListener(InputListener* listener) { listener_ = listener; }
   double playTime() const { return playTime_; }
 
   // The primitive controls that SDL events and scripts are both turned into.
@@ -62,6 +67,9 @@ class Input {
   void ControllerButton(int32_t controllerId, SDL_GameControllerButton button, bool down);
   void ControllerAxis(int32_t controllerId, SDL_GameControllerAxis axis, float value);  // -1..1
   void ReleaseAll();  // focus lost: everything held is let go
+  // How much of a controller stick's travel does nothing (0.2 unless the player changes it).
+  void SetStickDeadZone(float deadZone) { stickDeadZone_ = deadZone; }
+  float stickDeadZone() const { return stickDeadZone_; }
 
   // --- reading (the current frame) ---
   bool GetPointerDown() const { return cur_.down; }  // went down this frame
@@ -115,8 +123,10 @@ class Input {
   std::array<uint8_t, kKeySlots> keys_{};
   std::array<Controller, kControllers> controllers_{};     // as events arrive
   std::array<Controller, kControllers> controllersCur_{};  // the current frame's
-  std::array<bool, 4> actionHeld_{}, actionDown_{}, actionHeldLast_{};
+  std::array<bool, kActionCount> actionHeld_{}, actionDown_{}, actionHeldLast_{};
+  float stickDeadZone_ = 0.2f;
   InputSource* source_ = nullptr;
+  InputListener* listener_ = nullptr;
   double playTime_ = 0;
   int screenWidth_ = 1280, screenHeight_ = 720;
   Vec2 pointerScale_{1.f, 1.f};

@@ -91,6 +91,22 @@ ScriptInput ScriptInput::Parse(std::string_view text) {
       if (e.key == SDLK_UNKNOWN) throw fail("unknown key \"" + name + "\"");
       if (state != "down" && state != "up") throw fail("key " + name + " must be followed by down or up");
       e.keyDown = state == "down";
+    } else if (verb == "axis") {
+      e.verb = Verb::Axis;
+      std::string name(NextWord(rest));
+      double v = 0;
+      e.axis = SDL_GameControllerGetAxisFromString(name.c_str());
+      if (e.axis == SDL_CONTROLLER_AXIS_INVALID) throw fail("unknown controller axis \"" + name + "\" (leftx, lefty, righttrigger, ...)");
+      if (!ParseDouble(NextWord(rest), v) || v < -1 || v > 1) throw fail("axis " + name + " needs a value from -1 to 1");
+      e.value = float(v);
+    } else if (verb == "button") {
+      e.verb = Verb::Button;
+      std::string name(NextWord(rest));
+      std::string_view state = NextWord(rest);
+      e.button = SDL_GameControllerGetButtonFromString(name.c_str());
+      if (e.button == SDL_CONTROLLER_BUTTON_INVALID) throw fail("unknown controller button \"" + name + "\" (a, b, start, ...)");
+      if (state != "down" && state != "up") throw fail("button " + name + " must be followed by down or up");
+      e.keyDown = state == "down";
     } else if (verb == "click") {
       e.verb = Verb::Click;
       e.target = std::string(Trim(rest));  // object names may hold spaces
@@ -113,7 +129,7 @@ ScriptInput ScriptInput::Parse(std::string_view text) {
     } else if (verb.empty()) {
       throw fail("missing verb after the time");
     } else {
-      throw fail("unknown verb \"" + std::string(verb) + "\" (down, move, up, key, click, call)");
+      throw fail("unknown verb \"" + std::string(verb) + "\" (down, move, up, key, click, call, axis, button)");
     }
     if (!Trim(rest).empty()) throw fail("unexpected \"" + std::string(Trim(rest)) + "\" at the end of the line");
     script.events_.push_back(std::move(e));
@@ -150,6 +166,8 @@ void ScriptInput::Feed(double time, Input& input) {
         if (e.keyDown) input.KeyDown(e.key);
         else input.KeyUp(e.key);
         break;
+      case Verb::Axis: input.ControllerAxis(kScriptController, e.axis, e.value); break;
+      case Verb::Button: input.ControllerButton(kScriptController, e.button, e.keyDown); break;
       case Verb::Click: {
         Vec2 centre{0.f};
         if (!locator_ || !locator_(e.target, centre)) {

@@ -6,6 +6,8 @@
 //   1.0 key space down      a key, by its SDL name ("w", "left", "return", "f1"), goes down or up
 //   2.0 click Canvas/Play   a press on the centre of that widget, released on the next frame
 //   3.0 call GameManager.PlayBtn [2]   handed to the call handler, with an optional integer
+//   4.0 axis leftx -0.5     a game controller's axis, by its SDL name, to a value in -1..1
+//   4.1 button start down   a game controller's button, by its SDL name, goes down or up
 // Blank lines and lines starting with # are skipped; a bad line is a ScriptError naming its
 // number. An event is applied in the first frame whose play time has reached it; a click takes
 // two frames of its own (press, release), so the events after it wait for the frame after that.
@@ -33,14 +35,19 @@ class ScriptInput : public InputSource {
   using WidgetLocator = std::function<bool(const std::string& objectPath, Vec2& centre)>;
   using CallHandler = std::function<void(const std::string& type, const std::string& op, std::optional<int> arg)>;
 
-  enum class Verb { Down, Move, Up, Key, Click, Call };
+  enum class Verb { Down, Move, Up, Key, Click, Call, Axis, Button };
+  // The one controller a script plays with, an id no real controller gets.
+  static constexpr int32_t kScriptController = 1 << 30;
   struct Event {
     double time = 0;
     Verb verb = Verb::Down;
     int line = 0;
     Vec2 position{0.f};
     Key key = SDLK_UNKNOWN;
-    bool keyDown = false;
+    bool keyDown = false;  // also a button's
+    SDL_GameControllerAxis axis = SDL_CONTROLLER_AXIS_INVALID;
+    SDL_GameControllerButton button = SDL_CONTROLLER_BUTTON_INVALID;
+    float value = 0;  // an axis's
     std::string target;  // the widget of a click, the type of a call
     std::string op;      // the operation of a call
     std::optional<int> argument;

@@ -176,6 +176,7 @@ Color ParticleEffect::ParticleColor(int i) const {
     c = {c.r * key.r, c.g * key.g, c.b * key.b, c.a * key.a};
   }
   if (fadeOut) c.a *= std::min(1.f, t * 10.f) * (1.f - t);
+  c.a = std::min(c.a, alphaCap);
   return c;
 }
 

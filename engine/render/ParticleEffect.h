@@ -33,6 +33,7 @@ class ParticleEffect : public Renderer {
   float randomness = 0.25f;  // each particle's lifetime, speed and size vary by up to this fraction
   float endSize = 1.5f;      // size at the end of a life, as a multiple of the start size
   bool fadeOut = true;       // alpha falls to 0 over the life
+  float alphaCap = 1.f;      // not authored: the most alpha any particle shows (reduced flashes)
   float gravity = 0.f;       // multiples of 9.81 m/s² downwards; negative rises like smoke
   float drag = 0.f;          // velocity lost per second, as a fraction
   Shape shape = Shape::Cone; // a cone opens along the object's forward axis

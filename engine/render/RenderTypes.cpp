@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/TypeBuilder.h"
+#include "engine/io/SceneManager.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/LineRenderer.h"
@@ -26,7 +27,11 @@ void RegisterRenderTypes() {
   RegisterType<LineRenderer>("LineRenderer");
 }
 
-void AddRendering(Scene& scene) { AddRendering(scene, RenderWorld::DefaultMaterialsPath()); }
+void AddRendering(Scene& scene) {
+  // The material list sits in the assets folder the scenes come from, wherever it was installed.
+  const SceneManager* scenes = scene.engine().scenes;
+  AddRendering(scene, scenes ? (scenes->assets().dir() / "materials.json").string() : RenderWorld::DefaultMaterialsPath());
+}
 
 void AddRendering(Scene& scene, const std::string& materialsPath) {
   auto& world = scene.AddService(std::make_unique<RenderWorld>(scene.engine().graphics));

@@ -23,8 +23,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::string_view kTempPrefix = "settings.json.tmp-";
-
 std::string ErrnoText() { return std::strerror(errno); }
 
 // Reads the whole file if it is a regular file of at most maxBytes; else the reason. Opened
@@ -87,7 +85,8 @@ bool WriteAll(int fd, const std::string& text) {
 
 }  // namespace
 
-SettingsStore::SettingsStore(fs::path dataDir, Log* log) : dataDir_(std::move(dataDir)), log_(log) {
+SettingsStore::SettingsStore(fs::path dataDir, Log* log, std::string fileName)
+    : dataDir_(std::move(dataDir)), fileName_(std::move(fileName)), log_(log) {
   std::error_code ec;
   fs::create_directories(dataDir_, ec);
   if (ec) {
@@ -185,8 +184,9 @@ void SettingsStore::RemoveStaleTempFiles() {
   std::error_code ec;
   for (fs::directory_iterator it(dataDir_, ec), end; !ec && it != end; it.increment(ec)) {
     std::string name = it->path().filename().string();
-    if (name.rfind(kTempPrefix, 0) != 0) continue;
-    std::string_view digits = std::string_view(name).substr(kTempPrefix.size());
+    const std::string prefix = TempPrefix();
+    if (name.rfind(prefix, 0) != 0) continue;
+    std::string_view digits = std::string_view(name).substr(prefix.size());
     pid_t pid = 0;
     auto [rest, err] = std::from_chars(digits.data(), digits.data() + digits.size(), pid);
     if (err != std::errc() || rest != digits.data() + digits.size() || pid <= 0) continue;
@@ -240,7 +240,7 @@ bool SettingsStore::Save() {
     return false;
   }
 
-  fs::path temp = dataDir_ / (std::string(kTempPrefix) + std::to_string(::getpid()));
+  fs::path temp = dataDir_ / (TempPrefix() + std::to_string(::getpid()));
   if (!WriteTemp(temp, text)) return false;
   if (saveStageHook_) saveStageHook_(SaveStage::TempWritten);
 

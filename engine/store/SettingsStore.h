@@ -38,7 +38,9 @@ class SettingsStore {
   // file (a FIFO, a device, a folder) and a file over kMaxFileBytes: neither is ever read, so a
   // load cannot block or read without end. Temp files left by a save that died before its rename
   // are removed. log may be null.
-  SettingsStore(std::filesystem::path dataDir, Log* log);
+  // fileName is the store's own file in dataDir: the progress keys live in settings.json, the
+  // player's preferences in a file of their own so that neither can spoil the other.
+  SettingsStore(std::filesystem::path dataDir, Log* log, std::string fileName = "settings.json");
 
   // $XDG_DATA_HOME/treadline, else $HOME/.local/share/treadline, else ./treadline-data.
   static std::filesystem::path DefaultDataDir();
@@ -53,6 +55,7 @@ class SettingsStore {
   void SetInt(std::string_view key, int value);
   void DeleteKey(std::string_view key);
   void DeleteAll();
+  const std::map<std::string, int, std::less<>>& values() const { return values_; }
 
   // Brings every stored value that a range covers back inside it, logs one warning per value
   // changed and saves at once if any changed. Returns how many changed.
@@ -65,7 +68,7 @@ class SettingsStore {
   // Every distinct save failure so far, in the order they first happened.
   const std::vector<std::string>& SaveFailures() const { return saveFailures_; }
 
-  std::filesystem::path File() const { return dataDir_ / "settings.json"; }
+  std::filesystem::path File() const { return dataDir_ / fileName_; }
 
   // Called at each stage of a save; empty in the game.
   void SetSaveStageHook(std::function<void(SaveStage)> hook) { saveStageHook_ = std::move(hook); }
@@ -80,7 +83,10 @@ class SettingsStore {
   void SaveFailed(const std::string& line);
   void Warning(const std::string& line) const;
 
+  std::string TempPrefix() const { return fileName_ + ".tmp-"; }
+
   std::filesystem::path dataDir_;
+  std::string fileName_;
   Log* log_;
   std::map<std::string, int, std::less<>> values_;
   // Set when a broken settings.json could not be moved aside: saving over it would destroy it.

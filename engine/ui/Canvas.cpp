@@ -16,7 +16,7 @@ void Canvas::Describe(TypeBuilder<Canvas>& t) {
   t.Field("sortingOrder", &Canvas::sortingOrder);
   t.Field("referenceResolution", &Canvas::referenceResolution);
   t.Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight);
-  t.Field("userScale", &Canvas::userScale);
+  t.State("userScale", &Canvas::userScale);
   t.Field("scaleFactor", &Canvas::scaleFactor);
   t.Field("worldSpace", &Canvas::worldSpace);
 }
@@ -25,12 +25,16 @@ float Canvas::ScaleFor(int w, int h) const {
   // A user scale of 0, below or not a number would collapse or flip the canvas: such a value is
   // taken as the authored size.
   float user = userScale > 0 && std::isfinite(userScale) ? userScale : 1.f;
+  return AuthoredScaleFor(w, h) * user;
+}
+
+float Canvas::AuthoredScaleFor(int w, int h) const {
   if (referenceResolution.x > 0 && referenceResolution.y > 0 && w > 0 && h > 0) {
     float m = math::Clamp01(matchWidthOrHeight);
     float logW = std::log2(float(w) / referenceResolution.x), logH = std::log2(float(h) / referenceResolution.y);
-    return std::exp2(logW + (logH - logW) * m) * user;
+    return std::exp2(logW + (logH - logW) * m);
   }
-  return (scaleFactor > 0 ? scaleFactor : 1.f) * user;
+  return scaleFactor > 0 ? scaleFactor : 1.f;
 }
 
 Rect Canvas::ApplyScreen(int w, int h) {

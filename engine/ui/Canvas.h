@@ -32,7 +32,8 @@ class Canvas : public Component {
 
   static void Describe(TypeBuilder<Canvas>& t);
 
-  float ScaleFor(int screenWidth, int screenHeight) const;
+  float ScaleFor(int screenWidth, int screenHeight) const;  // the authored scale times userScale
+  float AuthoredScaleFor(int screenWidth, int screenHeight) const;
   // Covers the screen: places and scales the canvas's transform and returns its rectangle in
   // canvas units, relative to its centre.
   Rect ApplyScreen(int screenWidth, int screenHeight);

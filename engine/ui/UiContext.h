@@ -2,6 +2,7 @@
 // to ImGui's own windows (the debug overlay), and ImGui's OpenGL 3 renderer for the GL context
 // that is current. Made on first use by a scene that draws; headless runs never make it.
 #pragma once
+#include <functional>
 #include <vector>
 
 struct ImFont;
@@ -26,6 +27,12 @@ class UiContext {
   ImDrawList* drawList() const;  // behind ImGui's windows, in front of the 3D view
   // Did an ImGui window (the debug overlay) have the pointer last frame?
   bool windowsWantPointer() const { return wantPointer_; }
+
+  // The program's own windows (pause menu, settings, frame time), drawn over every scene's UI
+  // just before each frame is rendered; when overlayTakesPointer the pointer goes to them and
+  // the scene's buttons see none of it.
+  std::function<void()> overlay;
+  bool overlayTakesPointer = false;
 
   // The baked font nearest above `pixelSize` (scaled down when drawn); never null.
   ImFont* Font(bool bold, float pixelSize) const;

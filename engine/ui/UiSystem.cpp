@@ -11,6 +11,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/GpuResources.h"
 #include "engine/render/GraphicsDevice.h"
+#include "engine/store/PlayerSettings.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/DebugOverlay.h"
@@ -115,12 +116,14 @@ void UiSystem::SortCanvases() {
 
 void UiSystem::Layout() {
   items_.clear();
+  const Preferences* prefs = scene_.engine().preferences;
   SortCanvases();
   LayoutWorldCanvases();
   int w = 0, h = 0;
   ScreenSize(w, h);
   for (Canvas* c : canvases_) {
     if (!c->isActiveAndEnabled() || c->worldSpace || IsNested(*c)) continue;
+    if (prefs) c->userScale = prefs->hudScale;  // the player's HUD scale, when the game has preferences
     Rect r = c->ApplyScreen(w, h);
     VisitNode(c->object(), r, true, 0, -1, nullptr);
   }
@@ -324,7 +327,13 @@ void UiSystem::BeginFrame(Scene&) {
     return;
   }
   Vec2 p = in->pointerPosition();
-  bool overlayHasPointer = debugOverlayVisible && drawing() && UiContext::Get().windowsWantPointer();
+  // The ImGui context exists only where something draws; a headless run never makes it.
+  bool overlayHasPointer = scene_.paused;
+  if (drawing()) {
+    UiContext& ctx = UiContext::Get();
+    overlayHasPointer = overlayHasPointer || ctx.overlayTakesPointer ||
+                        ((debugOverlayVisible || ctx.overlay) && ctx.windowsWantPointer());
+  }
   if (overlayHasPointer) {
     pressed_.Reset();
   } else if (in->GetPointerDown() && in->GetPointerUp()) {
@@ -357,8 +366,9 @@ void UiSystem::Gui(Scene&) {
   Input* in = scene_.engine().input;
   Vec2 p = in ? in->pointerPosition() : Vec2(0.f);
   UiContext& ctx = UiContext::Get();
-  if (!ctx.BeginFrame(w, h, fbw, fbh, scene_.time.unscaledDeltaTime, debugOverlayVisible, p.x, p.y,
-                      in && in->GetPointer())) {
+  if (!ctx.BeginFrame(w, h, fbw, fbh, scene_.time.unscaledDeltaTime, debugOverlayVisible || bool(ctx.overlay), p.x, p.y,
+                      // A click quicker than a frame still holds the button for one, as ImGui needs.
+                      in && (in->GetPointer() || in->GetPointerDown()))) {
     scene_.log().Error("UI: cannot draw with Dear ImGui's OpenGL renderer; the UI is not shown");
     glOverride_ = 0;
     return;
@@ -388,7 +398,9 @@ void UiSystem::AddLabel(const Rect& guiRect, std::string_view text, int fontSize
 void UiSystem::EndFrame(Scene&) {
   if (frameOpen_) {
     if (debugOverlayVisible) DebugOverlay::Draw(scene_);
-    UiContext::Get().Render();
+    UiContext& ctx = UiContext::Get();
+    if (ctx.overlay) ctx.overlay();
+    ctx.Render();
     frameOpen_ = false;
   }
   // Destroyed graphics go at the end of the frame: nothing may keep pointing at them.

@@ -31,6 +31,13 @@ class GameRun {
     std::ofstream(dir_ / "data" / "settings.json") << j.dump();
     return *this;
   }
+  // The player's preferences the run starts from, as the game's preferences file holds them.
+  GameRun& Preferences(const std::map<std::string, int>& values) {
+    nlohmann::json j = nlohmann::json::object();
+    for (auto& [k, v] : values) j[k] = v;
+    std::ofstream(dir_ / "data" / "preferences.json") << j.dump();
+    return *this;
+  }
   // A player who has finished the tutorial before.
   GameRun& Veteran(std::map<std::string, int> extra = {}) {
     std::map<std::string, int> v{{"currentLevel", 1}, {"coinCount", 0}, {"damageLevel", 1}, {"armorLevel", 1},
@@ -79,6 +86,7 @@ class GameRun {
     in >> report_;
   }
 
+  std::filesystem::path dataDir() const { return dir_ / "data"; }
   const nlohmann::json& report() const { return report_; }
   const nlohmann::json& watch(const std::string& expr) const { return report_.at("watch").at(expr); }
   int exitCode() const { return exitCode_; }

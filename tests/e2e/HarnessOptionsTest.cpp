@@ -122,6 +122,8 @@ TEST_F(HarnessOptions, BadArgumentsExitWithUsageErrorNamingTheFlag) {
       {{"--report", "-"}, "--report needs --headless"},
       {{"--screenshot", "a.png"}, "--screenshot needs --headless"},
       {{"--headless", "--windowed"}, "--windowed"},
+      {{"--headless", "--autopilot", "--input", scene}, "--autopilot plays by itself"},
+      {{"--input", scene}, "--input needs --headless (or --record)"},
       {{"--headless", "--fullscreen"}, "--fullscreen"},
       {{"--windowed", "--fullscreen"}, "--fullscreen"},
       {{"--headless", "--frames", "10", "--seconds", "1"}, "--seconds"},

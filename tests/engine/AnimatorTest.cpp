@@ -105,6 +105,28 @@ TEST(AnimatorParameters, ATriggerFiresItsStateOnceAndIsConsumed) {
   EXPECT_EQ(s.animator->CurrentState(), "Idle");
 }
 
+TEST(AnimatorClips, ABoneTheGameMovesKeepsItsPoseAndKicksFromThere) {
+  // The game aims the rifle (as the tank's controller pitches its gun); the animator's rest pose
+  // must not snap it back, and a kick recoils from the aimed pose and returns to it.
+  Soldier s;
+  s.Frames(2);
+  const Quat aimed = math::AngleAxis(12.f, math::Right);
+  s.rifle->SetLocalRotation(aimed);
+  s.rifle->SetLocalPosition({0.3f, 1.5f, 0.5f});
+  s.Frames(3);
+  EXPECT_LT(math::Angle(s.rifle->localRotation(), aimed), 1e-3f);
+  EXPECT_NEAR(s.rifle->localPosition().y, 1.5f, 1e-5f);
+  s.animator->SetTrigger("shoot");
+  s.Frames(3);
+  EXPECT_GT(math::Angle(s.rifle->localRotation(), aimed), 1.f) << "the kick shows";
+  EXPECT_LT(s.rifle->localPosition().z, 0.5f);
+  s.Frames(60);  // the kick is over
+  EXPECT_EQ(s.animator->CurrentState(), "Idle");
+  EXPECT_LT(math::Angle(s.rifle->localRotation(), aimed), 1e-2f);
+  EXPECT_NEAR(s.rifle->localPosition().z, 0.5f, 1e-4f);
+  EXPECT_NEAR(s.rifle->localPosition().y, 1.5f, 1e-4f);
+}
+
 TEST(AnimatorParameters, AOneShotReturnsToWhateverTheBoolsChoose) {
   Soldier s;
   s.animator->SetBool("isRunning", true);

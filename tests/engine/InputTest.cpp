@@ -353,6 +353,35 @@ TEST(InputScript, CallsAndKeysReachTheirTargets) {
   EXPECT_TRUE(in.GetKey(SDLK_SPACE));
 }
 
+TEST(InputScript, ControllerAxesAndButtonsPlayAsAPadWould) {
+  ScriptInput script = ScriptInput::Parse(
+      "0 axis leftx 0.6\n"
+      "0 axis lefty -1\n"
+      "0.1 button y down\n"
+      "0.1 axis righttrigger 1\n"
+      "0.2 button y up\n"
+      "0.2 axis leftx 0.1\n"
+      "0.2 axis lefty 0\n");
+  Input in;
+  in.SetSource(&script);
+  in.FeedSource(0.02);
+  in.NewFrame();
+  // Pushed right and fully up (the stick's y is down): the move axis points up and to the right.
+  Vec2 move = in.MoveAxis();
+  EXPECT_GT(move.x, 0.f);
+  EXPECT_GT(move.y, move.x);
+  EXPECT_LE(glm::length(move), 1.f + 1e-6f);
+  in.FeedSource(0.1);
+  in.NewFrame();
+  EXPECT_TRUE(in.GetActionDown(Action::SwitchView));
+  EXPECT_TRUE(in.GetAction(Action::Fire));  // the right trigger fires
+  in.FeedSource(0.1);
+  in.NewFrame();
+  EXPECT_FALSE(in.GetAction(Action::SwitchView));
+  EXPECT_EQ(in.MoveAxis(), Vec2(0.f)) << "within the stick's dead zone";
+  in.SetSource(nullptr);
+}
+
 struct ParseErrorCase {
   const char* name;
   const char* script;
@@ -386,6 +415,11 @@ const ParseErrorCase kParseErrors[] = {
     {"CallWithoutOperation", "0 call GameManager\n", "line 1: call needs Type.Operation"},
     {"CallWithBadArgument", "0 call A.B 1.5\n", "line 1: the argument of call must be an integer"},
     {"CallWithTwoArguments", "0 call A.B 1 2\n", "line 1: unexpected \"2\""},
+    {"UnknownAxis", "0 axis sideways 0.5\n", "line 1: unknown controller axis \"sideways\""},
+    {"AxisBeyondFullTravel", "0 axis leftx 1.5\n", "line 1: axis leftx needs a value from -1 to 1"},
+    {"AxisWithoutValue", "0 axis lefty\n", "line 1: axis lefty needs a value"},
+    {"UnknownButton", "0 button z down\n", "line 1: unknown controller button \"z\""},
+    {"ButtonWithBadState", "0 button a pressed\n", "line 1: button a must be followed by down or up"},
 };
 
 INSTANTIATE_TEST_SUITE_P(InputParse, InputScriptErrors, ::testing::ValuesIn(kParseErrors),

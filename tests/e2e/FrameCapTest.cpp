@@ -1,0 +1,54 @@
+// The frame-cap preference in a real window under Xvfb: a timed run draws the capped number of
+// frames a second, within 5 %. The uncapped run shows the machine could go faster, so that a
+// slow machine cannot make the cap look as if it held.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace tl {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The frames a second a 4-second window run reports for its second half; -1 when it did not run.
+double WindowFps(const fs::path& dir, int cap) {
+  fs::create_directories(dir / "data");
+  std::ofstream(dir / "data" / "preferences.json") << "{\"frameCap\": " << cap << ", \"vsync\": 0}";
+  std::string out = (dir / "out.txt").string();
+  std::string cmd = "SDL_AUDIODRIVER=dummy timeout 120 xvfb-run -a -s '-screen 0 640x480x24' '" + std::string(TL_BINARY) +
+                    "' --windowed --size 320x240 --scene 1 --seconds 4 --data-dir '" + (dir / "data").string() +
+                    "' > '" + out + "' 2>&1";
+  if (std::system(cmd.c_str()) != 0) return -1;
+  std::ifstream in(out);
+  std::string line;
+  double fps = -1;
+  while (std::getline(in, line)) {
+    size_t at = line.find("frames in ");
+    if (at == std::string::npos) continue;
+    // The second half's rate: the first frames also load the scene.
+    size_t semi = line.find("; ", at);
+    if (semi != std::string::npos) fps = std::atof(line.c_str() + semi + 2);
+  }
+  return fps;
+}
+
+TEST(FrameCap, ATimedWindowRunHoldsTheCappedRate) {
+  if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+  fs::path dir = fs::temp_directory_path() / ("treadline-framecap-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  double uncapped = WindowFps(dir / "uncapped", 0);
+  double capped = WindowFps(dir / "capped", 30);
+  fs::remove_all(dir);
+  ASSERT_GT(capped, 0) << "the capped run did not report its frames";
+  ASSERT_GT(uncapped, 0) << "the uncapped run did not report its frames";
+  if (uncapped < 30 * 1.2) GTEST_SKIP() << "this machine draws only " << uncapped << " fps uncapped: too slow to tell";
+  EXPECT_NEAR(capped, 30.0, 30.0 * 0.05);
+}
+
+}  // namespace
+}  // namespace tl
