@@ -76,6 +76,7 @@ SceneObject& Scene::CopyTree(const SceneObject& src, Transform* parent, RemapTab
   t.localPosition_ = src.transform_->localPosition_;
   t.localRotation_ = src.transform_->localRotation_;
   t.localScale_ = src.transform_->localScale_;
+  t.ForgetWorld();
   remap.map[&src] = &dst;
   remap.map[src.transform_] = dst.transform_;
   for (auto& c : src.components_) {
