@@ -27,6 +27,8 @@
 #include "engine/store/SettingsStore.h"
 #include "scripts/BulletManagerPlayer.h"
 #include "scripts/DebugSpawner.h"
+#include "scripts/EnemySpawner.h"
+#include "scripts/EnemySpawnerUnlimmited.h"
 #include "scripts/EnemySpawning.h"
 #include "scripts/GameManager.h"
 #include "scripts/GameTypes.h"
@@ -158,6 +160,86 @@ void BM_Level10Battle(benchmark::State& state) {
   btAlignedAllocSetCustom(nullptr, nullptr);
 }
 BENCHMARK(BM_Level10Battle)->Iterations(kMeasuredFrames)->Unit(benchmark::kMicrosecond);
+
+// Level 20, the busiest level, as the game plays it headless: the roster's spawner sends its
+// twenty-three enemies every few seconds and the second spawner its helicopters, the tank
+// stands unarmed and unkillable in the middle, so every enemy that arrives stays and acts. The
+// spawn phase is run first, every frame counted: frames in which an enemy arrives are reported
+// apart from the others (the target is none for both). Then a settled stretch of play is timed.
+struct Level20 {
+  std::filesystem::path dir;
+  Log log;
+  std::unique_ptr<SettingsStore> store;
+  std::unique_ptr<Scene> scene;
+  HealthControllerPlayer* tank = nullptr;
+  EnemySpawner* roster = nullptr;
+  EnemySpawnerUnlimmited* extra = nullptr;
+
+  Level20() {
+    RegisterGameTypes();
+    log.echoToStderr = false;
+    dir = std::filesystem::temp_directory_path() / ("tl-level20-bench-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    store = std::make_unique<SettingsStore>(dir, &log);
+    store->SetInt("currentLevel", 20);
+    store->SetInt("tutorial", 1);
+    Engine engine;
+    engine.log = &log;
+    engine.settings = store.get();
+    scene = MakeScene(engine, 5);
+    SceneLoader(std::filesystem::path(TL_SOURCE_DIR) / "assets").LoadSceneAsset("scenes/Game.json", *scene);
+    scene->Frame(kFrame);
+    scene->FindFirst<GameManager>()->PlayBtn();
+    tank = scene->FindFirst<HealthControllerPlayer>();
+    tank->maxHealth = 1e9f;
+    roster = scene->FindFirst<EnemySpawner>();
+    extra = scene->FindFirst<EnemySpawnerUnlimmited>();
+  }
+  ~Level20() {
+    scene.reset();
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+  }
+  int Spawned() const { return (roster ? roster->spawnCount : 0) + (extra ? extra->spawnCount : 0); }
+  int Enemies() const {
+    std::vector<HealthControllerEnemy*> all;
+    scene->FindAll(all);
+    return int(all.size());
+  }
+};
+
+constexpr int kLevel20SpawnPhaseLimit = 60 * 150;  // the roster takes about two minutes to arrive
+constexpr int kLevel20SettleFrames = 60 * 20;
+constexpr int kLevel20MeasuredFrames = 3000;
+
+void BM_Level20Battle(benchmark::State& state) {
+  btAlignedAllocSetCustom(&bench::CountedMalloc, &bench::CountedFree);
+  Level20 level;
+  long long spawnFrameNews = 0, otherNews = 0;
+  int spawnFrames = 0, otherFrames = 0;
+  for (int i = 0; i < kLevel20SpawnPhaseLimit && level.roster && level.roster->spawning; ++i) {
+    int spawned = level.Spawned();
+    long long before = bench::heapAllocations;
+    level.scene->Frame(kFrame);
+    long long news = bench::heapAllocations - before;
+    if (level.Spawned() != spawned) spawnFrameNews += news, ++spawnFrames;
+    else otherNews += news, ++otherFrames;
+  }
+  for (int i = 0; i < kLevel20SettleFrames; ++i) level.scene->Frame(kFrame);
+  int spawnedBefore = level.Spawned();
+  long long news = bench::heapAllocations, bulletAllocs = bench::libraryAllocations;
+  for (auto _ : state) level.scene->Frame(kFrame);  // one frame of the battle per iteration
+  long long measuredNews = bench::heapAllocations - news, measuredBullet = bench::libraryAllocations - bulletAllocs;
+  state.counters["allocs/frame"] = benchmark::Counter(double(measuredNews), benchmark::Counter::kAvgIterations);
+  state.counters["bulletAllocs/frame"] = benchmark::Counter(double(measuredBullet), benchmark::Counter::kAvgIterations);
+  state.counters["spawnFrames"] = spawnFrames;
+  state.counters["allocs/spawnFrame"] = spawnFrames ? double(spawnFrameNews) / spawnFrames : 0;
+  state.counters["allocs/otherFrame"] = otherFrames ? double(otherNews) / otherFrames : 0;
+  state.counters["spawnsTimed"] = level.Spawned() - spawnedBefore;
+  state.counters["enemies"] = level.Enemies();
+  btAlignedAllocSetCustom(nullptr, nullptr);
+}
+BENCHMARK(BM_Level20Battle)->Iterations(kLevel20MeasuredFrames)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace tl

@@ -2,6 +2,7 @@
 // fixed moments of the frame (see docs/ENGINE.md for when and in what order); an inactive object's
 // components get none.
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -71,6 +72,7 @@ class Component : public Trackable {
   bool enableDelivered_ = false;  // OnEnable was called and OnDisable is owed
   bool destroying_ = false;
   bool inWalkList_ = false;
+  uint64_t walkOrder_ = 0;  // when it was added to the scene: the walks keep this order
 };
 
 }  // namespace tl

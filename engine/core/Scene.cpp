@@ -40,6 +40,7 @@ Scene::~Scene() {
   calls_.clear();
   delayedDestroys_.clear();
   walk_.clear();
+  for (WalkList* list : {&fixedUpdates_, &updates_, &lateUpdates_, &guis_, &starts_}) list->Clear();
   // Children before parents, newest first, so that nothing is left pointing at a freed parent.
   for (auto& o : objects_) {
     o->transform_->parent_ = nullptr;
@@ -75,6 +76,7 @@ SceneObject& Scene::CopyTree(const SceneObject& src, Transform* parent, RemapTab
   t.localPosition_ = src.transform_->localPosition_;
   t.localRotation_ = src.transform_->localRotation_;
   t.localScale_ = src.transform_->localScale_;
+  t.ForgetWorld();
   remap.map[&src] = &dst;
   remap.map[src.transform_] = dst.transform_;
   for (auto& c : src.components_) {
@@ -200,6 +202,7 @@ void Scene::FindAllWithTag(std::string_view tag, std::vector<SceneObject*>& out)
 void Scene::OnComponentAttached(Component& c) {
   if (&c == c.owner_->transform_) return;
   c.inWalkList_ = true;
+  c.walkOrder_ = nextWalkOrder_++;
   walk_.push_back(&c);
   if (!holdLifecycle_ && c.owner_->activeInHierarchy_) Wake(c);
 }
@@ -215,8 +218,30 @@ void Scene::Wake(Component& c) {
 
 void Scene::SetDelivered(Component& c, bool on) {
   c.enableDelivered_ = on;
+  // Joining the walks before OnEnable, as a walk of every component would see it from then on.
+  unsigned hooks = c.type_ ? c.type_->hooks : kEveryHook;
+  std::pair<WalkList*, unsigned> lists[] = {
+      {&fixedUpdates_, kFixedUpdateHook}, {&updates_, kUpdateHook}, {&lateUpdates_, kLateUpdateHook}, {&guis_, kGuiHook}};
+  for (auto [list, hook] : lists)
+    if (hooks & hook) on ? list->Add(&c, c.walkOrder_) : list->MarkStale();
+  if (!c.started_) on ? starts_.Add(&c, c.walkOrder_) : starts_.MarkStale();
   if (on) c.OnEnable();
   else c.OnDisable();
+}
+
+namespace {
+
+// Enabled, on an active object, not being destroyed: Component::isActiveAndEnabled, inline.
+bool Live(const Component& c, const SceneObject& owner) {
+  return c.enabled() && !c.IsBeingDestroyed() && owner.activeInHierarchy() && !owner.IsBeingDestroyed();
+}
+
+}  // namespace
+
+void Scene::CompactWalkLists() {
+  auto gone = [](Component* c) { return !c->enableDelivered_ || c->destroying_; };
+  for (WalkList* list : {&fixedUpdates_, &updates_, &lateUpdates_, &guis_}) list->Compact(gone);
+  starts_.Compact([](Component* c) { return c->started_ || !c->enableDelivered_ || c->destroying_; });
 }
 
 void Scene::WakeAll() {
@@ -335,33 +360,43 @@ void Scene::PausedFrame(float rawDeltaTime) {
   Sweep();
 }
 
+// Each walk visits the components of its list that were in the scene when it began (those added
+// during it wait for the next walk) and that are still live and started when their turn comes.
 void Scene::WalkFixedUpdate() {
-  size_t n = walk_.size();
-  for (size_t i = 0; i < n; ++i)
-    if (Component* c = walk_[i]; c->started_ && c->isActiveAndEnabled()) c->FixedUpdate();
+  CompactWalkLists();
+  fixedUpdates_.Walk(nextWalkOrder_, [](Component* c) {
+    if (c->started_ && Live(*c, *c->owner_)) c->FixedUpdate();
+  });
 }
 
 void Scene::WalkUpdate() {
-  size_t n = walk_.size();
-  for (size_t i = 0; i < n; ++i)
-    if (Component* c = walk_[i]; !c->started_ && c->isActiveAndEnabled()) {
+  CompactWalkLists();
+  uint64_t limit = nextWalkOrder_;  // what starts now also updates in this frame, nothing newer
+  starts_.Walk(limit, [](Component* c) {
+    if (!c->started_ && Live(*c, *c->owner_)) {
       c->started_ = true;
       c->Start();
     }
-  for (size_t i = 0; i < n; ++i)
-    if (Component* c = walk_[i]; c->started_ && c->isActiveAndEnabled()) c->Update();
+  });
+  starts_.MarkStale();
+  CompactWalkLists();
+  updates_.Walk(limit, [](Component* c) {
+    if (c->started_ && Live(*c, *c->owner_)) c->Update();
+  });
 }
 
 void Scene::WalkLateUpdate() {
-  size_t n = walk_.size();
-  for (size_t i = 0; i < n; ++i)
-    if (Component* c = walk_[i]; c->started_ && c->isActiveAndEnabled()) c->LateUpdate();
+  CompactWalkLists();
+  lateUpdates_.Walk(nextWalkOrder_, [](Component* c) {
+    if (c->started_ && Live(*c, *c->owner_)) c->LateUpdate();
+  });
 }
 
 void Scene::WalkGui() {
-  size_t n = walk_.size();
-  for (size_t i = 0; i < n; ++i)
-    if (Component* c = walk_[i]; c->started_ && c->isActiveAndEnabled()) c->OnGUI();
+  CompactWalkLists();
+  guis_.Walk(nextWalkOrder_, [](Component* c) {
+    if (c->started_ && Live(*c, *c->owner_)) c->OnGUI();
+  });
 }
 
 // ---------------------------------------------------------------- deferred calls
@@ -508,6 +543,8 @@ void Scene::Sweep() {
     }
   }
   std::erase_if(routines_, [](const RoutineEntry& e) { return e.dead && !e.handle; });
+  for (WalkList* list : {&fixedUpdates_, &updates_, &lateUpdates_, &guis_, &starts_}) list->MarkStale();
+  CompactWalkLists();  // before the destroyed components are freed
   std::erase_if(walk_, [](Component* c) { return c->destroying_; });
 
   for (auto& o : objects_) {

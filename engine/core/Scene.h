@@ -25,6 +25,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/SceneService.h"
 #include "engine/core/Time.h"
+#include "engine/core/WalkList.h"
 
 namespace tl {
 
@@ -149,6 +150,7 @@ class Scene {
   void Wake(Component& c);
   void WakeGroup(const std::vector<Component*>& group);
   void SetDelivered(Component& c, bool on);
+  void CompactWalkLists();
   void WalkFixedUpdate();
   void WalkUpdate();
   void WalkLateUpdate();
@@ -170,6 +172,10 @@ class Scene {
   std::unique_ptr<Log> ownLog_;
   std::vector<std::unique_ptr<SceneObject>> objects_;
   std::vector<Component*> walk_;  // every component that gets lifecycle calls, in creation order
+  // The enabled components on active objects, one list per walk (only the types that override
+  // its hook), and those of them still waiting for Start.
+  WalkList fixedUpdates_, updates_, lateUpdates_, guis_, starts_;
+  uint64_t nextWalkOrder_ = 1;
   std::vector<ServiceSlot> services_;
   std::vector<PendingCall> calls_;
   std::vector<RoutineEntry> routines_;

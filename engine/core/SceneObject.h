@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/ComponentKind.h"
 #include "engine/core/Transform.h"
 
 namespace tl {
@@ -48,13 +49,15 @@ class SceneObject final : public Trackable {
   template <class T>
   T* GetComponent() const {
     for (auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroying_) return t;
+      if (!c->destroying_)
+        if (T* t = AsKind<T>(c.get())) return t;
     return nullptr;
   }
   template <class T>
   void GetComponents(std::vector<T*>& out) const {
     for (auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroying_) out.push_back(t);
+      if (!c->destroying_)
+        if (T* t = AsKind<T>(c.get())) out.push_back(t);
   }
   template <class T>
   T* GetComponentInChildren(bool includeInactive = false) const;

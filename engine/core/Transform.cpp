@@ -9,6 +9,28 @@
 
 namespace tl {
 
+void Transform::ForgetWorld() {
+  if (!worldKnown_) return;
+  worldKnown_ = false;
+  for (Transform* c : children_) c->ForgetWorld();
+}
+
+void Transform::WorkOutWorld() const {
+  Mat4 local = glm::translate(Mat4(1.f), localPosition_) * glm::mat4_cast(localRotation_) *
+               glm::scale(Mat4(1.f), localScale_);
+  if (parent_) {
+    if (!parent_->worldKnown_) parent_->WorkOutWorld();
+    worldMatrix_ = parent_->worldMatrix_ * local;
+    worldRotation_ = glm::normalize(parent_->worldRotation_ * localRotation_);
+    worldScale_ = parent_->worldScale_ * localScale_;
+  } else {
+    worldMatrix_ = local;
+    worldRotation_ = localRotation_;
+    worldScale_ = localScale_;
+  }
+  worldKnown_ = true;
+}
+
 Vec3 Transform::position() const {
   // Through the parent's matrix, so that the position agrees with TransformPoint and the renderer
   // even under a non-uniformly scaled, rotated chain of parents.
@@ -17,10 +39,16 @@ Vec3 Transform::position() const {
 }
 
 Quat Transform::rotation() const {
-  return parent_ ? glm::normalize(parent_->rotation() * localRotation_) : localRotation_;
+  if (!parent_) return localRotation_;
+  if (!worldKnown_) WorkOutWorld();
+  return worldRotation_;
 }
 
-Vec3 Transform::lossyScale() const { return parent_ ? parent_->lossyScale() * localScale_ : localScale_; }
+Vec3 Transform::lossyScale() const {
+  if (!parent_) return localScale_;
+  if (!worldKnown_) WorkOutWorld();
+  return worldScale_;
+}
 
 void Transform::SetPosition(const Vec3& p) {
   if (!parent_) return SetLocalPosition(p);
@@ -37,9 +65,8 @@ void Transform::SetRotation(const Quat& q) {
 }
 
 Mat4 Transform::localToWorldMatrix() const {
-  Mat4 local = glm::translate(Mat4(1.f), localPosition_) * glm::mat4_cast(localRotation_) *
-               glm::scale(Mat4(1.f), localScale_);
-  return parent_ ? parent_->localToWorldMatrix() * local : local;
+  if (!worldKnown_) WorkOutWorld();
+  return worldMatrix_;
 }
 
 Vec3 Transform::TransformPoint(const Vec3& p) const { return Vec3(localToWorldMatrix() * Vec4(p, 1.f)); }
@@ -81,6 +108,7 @@ void Transform::SetParent(Transform* newParent, bool keepWorld) {
   }
   parent_ = newParent;
   if (parent_) parent_->children_.push_back(this);
+  ForgetWorld();
   if (keepWorld) {
     SetPosition(p);
     SetRotation(r);

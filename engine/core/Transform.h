@@ -1,5 +1,6 @@
 // Position, rotation and scale of a scene object, relative to its parent, and the object tree.
-// World values are computed from the chain of parents when asked for.
+// World values are computed from the chain of parents when first asked for after a change of
+// this transform or of one above it, and kept until the next such change.
 #pragma once
 #include <vector>
 
@@ -17,9 +18,9 @@ class Transform final : public Component {
   Vec3 localPosition() const { return localPosition_; }
   Quat localRotation() const { return localRotation_; }
   Vec3 localScale() const { return localScale_; }
-  void SetLocalPosition(const Vec3& p) { localPosition_ = p; ++version_; }
-  void SetLocalRotation(const Quat& q) { localRotation_ = glm::normalize(q); ++version_; }
-  void SetLocalScale(const Vec3& s) { localScale_ = s; ++version_; }
+  void SetLocalPosition(const Vec3& p) { localPosition_ = p; Changed(); }
+  void SetLocalRotation(const Quat& q) { localRotation_ = glm::normalize(q); Changed(); }
+  void SetLocalScale(const Vec3& s) { localScale_ = s; Changed(); }
   Vec3 localEulerAngles() const { return math::EulerAngles(localRotation_); }
   void SetLocalEulerAngles(const Vec3& e) { SetLocalRotation(math::Euler(e)); }
 
@@ -67,12 +68,24 @@ class Transform final : public Component {
  private:
   friend class SceneObject;
   friend class Scene;
+  void Changed() {
+    ++version_;
+    if (worldKnown_) ForgetWorld();
+  }
+  // Drops the kept world values of this transform and everything under it. A transform whose
+  // values are not kept has none kept below it either, since a child's come from its parent's.
+  void ForgetWorld();
+  void WorkOutWorld() const;
   Vec3 localPosition_{0.f};
   Quat localRotation_{1, 0, 0, 0};
   Vec3 localScale_{1.f};
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
   unsigned version_ = 0;
+  mutable bool worldKnown_ = false;
+  mutable Mat4 worldMatrix_{1.f};
+  mutable Quat worldRotation_{1, 0, 0, 0};
+  mutable Vec3 worldScale_{1.f};
 };
 
 }  // namespace tl

@@ -2,6 +2,7 @@
 
 #include <cxxabi.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <memory>
 
@@ -13,6 +14,11 @@ std::string ReadableTypeName(const std::type_info& t) {
   std::string n = status == 0 && d ? d.get() : t.name();
   size_t colon = n.rfind("::");
   return colon == std::string::npos ? n : n.substr(colon + 2);
+}
+
+int NextTypeIndex() {
+  static std::atomic<int> next{0};
+  return next.fetch_add(1);
 }
 
 TypeRegistry& TypeRegistry::Global() {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/FieldType.h"
+#include "engine/core/LifecycleHooks.h"
 
 namespace tl {
 
@@ -48,6 +49,8 @@ struct TypeInfo {
   std::string name;
   std::type_index type = typeid(void);
   bool registered = false;  // false for types only ever added from code (test fixtures)
+  unsigned hooks = kEveryHook;  // the per-frame hooks the type overrides (LifecycleHooks.h)
+  int index = -1;  // small and unique among the types made by TypeOf, which ComponentKind.h reads
   std::vector<FieldInfo> fields;
   std::vector<OpInfo> ops;
   std::function<Component*(SceneObject&)> addTo;  // adds a default-constructed instance
@@ -81,6 +84,9 @@ class TypeRegistry {
 // typeid's name, demangled and without namespaces: "tl::BoxCollider" reads "BoxCollider".
 std::string ReadableTypeName(const std::type_info& t);
 
+// 0, 1, 2, ... one per call, from any thread.
+int NextTypeIndex();
+
 // The type record of T; created on first use, named and described when T is registered.
 template <class T>
 TypeInfo& TypeOf() {
@@ -88,6 +94,8 @@ TypeInfo& TypeOf() {
     auto* i = new TypeInfo();  // lives for the program, like a vtable
     i->name = ReadableTypeName(typeid(T));
     i->type = typeid(T);
+    i->hooks = HooksOf<T>();
+    i->index = NextTypeIndex();
     return i;
   }();
   return *info;
