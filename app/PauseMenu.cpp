@@ -98,9 +98,11 @@ void PauseMenu::Draw() {
   if (services_.preferences && services_.preferences->values.showFrameTime) DrawFrameTime(*s);
 
   if (!s->paused) {
-    // The touch player's way in: a small button at the top of the screen, beside the coins.
+    // The touch player's way in: a small button at the right edge, in the menu at the top and in
+    // play just under the minimap (whose frame ends 256 units down the 720-unit-high HUD).
     bool menu = InMenu(*s);
-    ImGui::SetNextWindowPos(ImVec2(io.DisplaySize.x - 8, 8), ImGuiCond_Always, ImVec2(1, 0));
+    float hudUnit = io.DisplaySize.y / 720.f;
+    ImGui::SetNextWindowPos(ImVec2(io.DisplaySize.x - 8, menu ? 8 : 256 * hudUnit), ImGuiCond_Always, ImVec2(1, 0));
     ImGui::SetNextWindowBgAlpha(0.35f);
     if (ImGui::Begin("##hudButtons", nullptr, bare)) {
       if (menu) {

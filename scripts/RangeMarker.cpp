@@ -2,14 +2,18 @@
 
 #include "engine/core/Scene.h"
 #include "engine/render/Camera.h"
+#include "scripts/GameManager.h"
 
 namespace tl {
+
+void RangeMarker::Awake() { gameManager = scene().FindFirst<GameManager>(true); }
 
 void RangeMarker::LateUpdate() {
   if (!marker) return;
   Camera* camera = Camera::Main(scene());
   float distance = camera ? glm::length(transform().position() - camera->transform().position()) : 0.f;
-  bool show = camera && enemy && enemy->CompareTag("Enemy") && distance > showBeyond;
+  bool inPlay = gameManager && gameManager->mainGameIsRunning;
+  bool show = inPlay && camera && enemy && enemy->CompareTag("Enemy") && distance > showBeyond;
   if (marker->activeSelf() != show) marker->SetActive(show);
   if (!show) return;
   Vec3 parentScale = transform().lossyScale();

@@ -1,9 +1,11 @@
 // The chevron over a distant enemy: hidden near the camera, shown beyond its distance at a size
-// that keeps it the same on screen, and gone once the enemy is out of the fight.
+// that keeps it the same on screen, gone once the enemy is out of the fight, and never shown
+// outside play.
 #include <gtest/gtest.h>
 
 #include "engine/EngineScene.h"
 #include "engine/render/Camera.h"
+#include "scripts/GameManager.h"
 #include "scripts/GameTypes.h"
 #include "scripts/RangeMarker.h"
 
@@ -15,6 +17,8 @@ class RangeMarkerTest : public ::testing::Test {
   void SetUp() override {
     RegisterGameTypes();
     scene = MakeScene();
+    game = &scene->CreateObject("GameManager").AddComponent<GameManager>();
+    game->mainGameIsRunning = true;
     SceneObject& cam = scene->CreateObject("Camera");
     cam.tag = "MainCamera";
     cam.AddComponent<Camera>();
@@ -34,6 +38,7 @@ class RangeMarkerTest : public ::testing::Test {
   std::unique_ptr<Scene> scene;
   SceneObject *enemy = nullptr, *chevron = nullptr;
   RangeMarker* marker = nullptr;
+  GameManager* game = nullptr;
 };
 
 TEST_F(RangeMarkerTest, ShownOnlyAtRangeAndTheSameSizeOnScreenAtAnyDistance) {
@@ -57,6 +62,15 @@ TEST_F(RangeMarkerTest, GoneOnceTheEnemyIsOutOfTheFight) {
   enemy->tag = "Untagged";  // killed
   scene->Frame(1.f / 60.f);
   EXPECT_FALSE(chevron->activeSelf());
+}
+
+TEST_F(RangeMarkerTest, HiddenWhileTheLevelIsNotInPlay) {
+  game->mainGameIsRunning = false;  // the menu, or a level that has ended
+  At(100);
+  EXPECT_FALSE(chevron->activeSelf());
+  game->mainGameIsRunning = true;
+  At(100);
+  EXPECT_TRUE(chevron->activeSelf());
 }
 
 }  // namespace
