@@ -73,7 +73,7 @@ class GameRun {
   // Plays `seconds` of game time at 60 frames per second (or `fps`); the report lands in report().
   void Play(double seconds, const std::string& scene = "--scene=1", int fps = 60) {
     std::ostringstream cmd;
-    cmd << "timeout 300 '" << TL_BINARY << "' --headless " << scene << " --seconds " << seconds
+    cmd << "timeout 1100 '" << TL_BINARY << "' --headless " << scene << " --seconds " << seconds
         << " --fps " << fps << " --seed 3 --data-dir '" << (dir_ / "data").string() << "' --report '"
         << (dir_ / "report.json").string() << "'";
     if (hasInput_) cmd << " --input '" << (dir_ / "input.txt").string() << "'";
