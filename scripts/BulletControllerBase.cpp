@@ -11,7 +11,8 @@ void BulletControllerBase::FixedUpdate() {
   t.SetPosition(t.position() + t.forward() * bulletspeed * scene().time.deltaTime());
   auto* physics = scene().Get<PhysicsWorld>();
   hit = RaycastHit{};
-  if (!physics || !physics->Raycast(t.position(), t.forward(), rayDis, layerMask, hit)) return;
+  // Triggers count: a living armoured car is one (no other trigger sits on a bullet's layers).
+  if (!physics || !physics->Raycast(t.position(), t.forward(), rayDis, layerMask, hit, QueryTriggers::Collide)) return;
   if (hit.object) DamageStruck(*hit.object);
   if (hitEnabler) hitEnabler->EnableObject(t);
   object().SetActive(false);

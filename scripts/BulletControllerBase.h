@@ -4,7 +4,6 @@
 // pool. The two sides differ only in whom they hurt (DamageStruck).
 #pragma once
 #include "engine/core/Behaviour.h"
-#include "engine/io/FieldCodec.h"
 #include "engine/core/TypeBuilder.h"
 #include "engine/physics/RaycastHit.h"
 #include "scripts/Enabler.h"  // complete for the Describe template below

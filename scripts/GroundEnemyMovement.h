@@ -5,7 +5,6 @@
 // this piece, so its authored fields sit on the enemy's own component.
 #pragma once
 #include "engine/core/Behaviour.h"
-#include "engine/io/FieldCodec.h"
 #include "engine/core/TypeBuilder.h"
 
 namespace tl {
@@ -41,16 +40,21 @@ class GroundEnemyMovement {
  protected:
   template <class T>
   static void DescribeMovement(TypeBuilder<T>& t) {
-    t.Field("turnSpeed", &GroundEnemyMovement::turnSpeed)
-        .Field("rayDis1", &GroundEnemyMovement::rayDis1)
+    t.Field("turnSpeed", &GroundEnemyMovement::turnSpeed);
+    DescribeAvoidance(t);
+  }
+  // The sensors' fields and the steering offset, in the order every ground enemy lists them.
+  template <class T>
+  static void DescribeAvoidance(TypeBuilder<T>& t) {
+    t.Field("rayDis1", &GroundEnemyMovement::rayDis1)
         .Field("rayDis2", &GroundEnemyMovement::rayDis2)
         .Field("avoidingSpeed", &GroundEnemyMovement::avoidingSpeed)
         .Field("addingAngle1", &GroundEnemyMovement::addingAngle1)
         .Field("addingAngle2", &GroundEnemyMovement::addingAngle2)
-        .Field("currentAddingAngle", &GroundEnemyMovement::currentAddingAngle)
-        .Field("addingAngle", &GroundEnemyMovement::addingAngle)
+        .State("currentAddingAngle", &GroundEnemyMovement::currentAddingAngle)
+        .State("addingAngle", &GroundEnemyMovement::addingAngle)
         .Field("propLayer", &GroundEnemyMovement::propLayer)
-        .Field("avoidingProp", &GroundEnemyMovement::avoidingProp)
+        .State("avoidingProp", &GroundEnemyMovement::avoidingProp)
         .Field("frontSensor", &GroundEnemyMovement::frontSensor)
         .Field("leftSensor", &GroundEnemyMovement::leftSensor)
         .Field("rightSensor", &GroundEnemyMovement::rightSensor);

@@ -43,20 +43,9 @@ void HummerControllerEnemy::Describe(TypeBuilder<HummerControllerEnemy>& t) {
       .Field("thisCollider", &C::thisCollider)
       .Field("layerMask", &C::layerMask)
       .Field("currentPoint", &C::currentPoint)
-      .Field("totalPoints", &C::totalPoints)
-      .Field("rayDis1", &M::rayDis1)
-      .Field("rayDis2", &M::rayDis2)
-      .Field("avoidingSpeed", &M::avoidingSpeed)
-      .Field("addingAngle1", &M::addingAngle1)
-      .Field("addingAngle2", &M::addingAngle2)
-      .Field("currentAddingAngle", &M::currentAddingAngle)
-      .Field("addingAngle", &M::addingAngle)
-      .Field("propLayer", &M::propLayer)
-      .Field("avoidingProp", &M::avoidingProp)
-      .Field("frontSensor", &M::frontSensor)
-      .Field("leftSensor", &M::leftSensor)
-      .Field("rightSensor", &M::rightSensor)
-      .Field("sensorAudioSource", &C::sensorAudioSource)
+      .Field("totalPoints", &C::totalPoints);
+  DescribeAvoidance(t);
+  t.Field("sensorAudioSource", &C::sensorAudioSource)
       .Field("wheelRotators", &HummerControllerEnemy::wheelRotators);
   DescribeOps(t);
 }

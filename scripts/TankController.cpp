@@ -83,7 +83,9 @@ Vec3 TankController::AimPoint() const {
   Vec3 from = output->position(), along = output->forward();
   auto* physics = scene().Get<PhysicsWorld>();
   RaycastHit hit;
-  if (physics && physics->Raycast(from, along, outputRayDis, crosshairMask, hit)) return hit.point;
+  // Triggers count, as for the shell: a living armoured car is one, and the crosshair must sit on it.
+  if (physics && physics->Raycast(from, along, outputRayDis, crosshairMask, hit, QueryTriggers::Collide))
+    return hit.point;
   // Nothing within reach: the crosshair still shows where the gun points, at the ray's far end,
   // rather than staying wherever it was put for one window size.
   return from + along * outputRayDis;

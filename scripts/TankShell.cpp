@@ -13,7 +13,9 @@ void TankShell::FixedUpdate() {
   t.SetPosition(t.position() + t.forward() * bulletspeed * scene().time.deltaTime());
   auto* physics = scene().Get<PhysicsWorld>();
   RaycastHit hit;
-  if (!physics || !physics->Raycast(t.position(), t.forward(), rayDis, layerMask, hit)) return;
+  // Living armoured cars are trigger volumes: the shell strikes them as it strikes a soldier
+  // (nothing else in its layers is a trigger).
+  if (!physics || !physics->Raycast(t.position(), t.forward(), rayDis, layerMask, hit, QueryTriggers::Collide)) return;
   float d = player ? math::Distance(t.position(), player->position()) : 0.f;
   Enabler* pool = d < 25.f ? nearExplosions.Get() : farExplosions.Get();
   if (pool) pool->EnableObject(t);

@@ -7,7 +7,6 @@
 #include "engine/animation/Animator.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Behaviour.h"
-#include "engine/io/FieldCodec.h"
 #include "engine/core/TypeBuilder.h"
 #include "scripts/BulletManagerEnemy.h"
 #include "scripts/GroundEnemyMovement.h"

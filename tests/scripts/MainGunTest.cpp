@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/physics/Collision.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -276,6 +277,23 @@ TEST(MainGun, StruckShellStopsThenReturnsToThePoolTwoSecondsLater) {
   g.s.Frames(2);
   EXPECT_FALSE(ts.hitted) << "a new flight";
   EXPECT_GT(shell.transform().position().z, 2.5f);
+}
+
+// A living armoured car is a trigger volume, and the game's queries pass through triggers by
+// default (so that sensors never stop a ray): the shell must strike the car all the same, not
+// fly through it and burst on the ground far behind.
+TEST(MainGun, AShellStrikesATriggerVolumeInItsLayersLikeASolidOne) {
+  Gun g(1, 50);
+  SceneObject& car = g.Wall({0, 1, 30}, {3, 3, 3});
+  car.GetComponent<BoxCollider>()->isTrigger = true;
+  g.Wall({0, 1, 60});  // what lies behind it
+  g.s.Frames(2);
+  g.s.scene().Get<PhysicsWorld>()->queriesHitTriggers = false;
+  g.controller->Shoot();
+  TankShell& ts = g.ShellAt(0);
+  while (!ts.hitted && g.s.Now() < 2) g.s.Frame();
+  ASSERT_TRUE(ts.hitted);
+  EXPECT_LT(g.shellObjects[0]->transform().position().z, 30 - 1.5f) << "stopped at the car's near face";
 }
 
 TEST(MainGun, ShellReusedWhileStoppedDoesNotFlyAndVanishesOnSchedule) {

@@ -831,7 +831,7 @@ def machine_gun_bullets(pools_root):
         mesh(b.child("Tracer", pos=(0, 0, -0.8), scale=(0.07, 0.07, 1.6)), BOX, "Glow", castShadows=False)
         # 160 units a second is 3.2 per physics step: the 4-unit ray looks past each step.
         b.add("BulletControllerPlayer", bulletspeed=160, rayDis=4, hitEnabler=hits.ref(),
-              layerMask=mask("Default", "Enemy", "Prop", "Ground", "Wall"))
+              layerMask=mask("Default", "Enemy", "Vehicle", "Prop", "Ground", "Wall"))
         bullets.append(b)
     # Aimed a unit above the target's feet, where a soldier's body and a vehicle's hull are.
     ring.add("BulletManagerPlayer", bullets=[b.ref() for b in bullets], offset=1)
