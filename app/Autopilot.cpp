@@ -10,7 +10,10 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/store/PlayerSettings.h"
 #include "engine/ui/Button.h"
+#include "scripts/AntitankController.h"
 #include "scripts/GameManager.h"
+#include "scripts/forces/ArmouredCarController.h"
+#include "scripts/forces/HelicopterControllerEnemy.h"
 #include "scripts/HealthControllerEnemy.h"
 #include "scripts/HealthControllerPlayer.h"
 #include "scripts/TankController.h"
@@ -69,6 +72,10 @@ SceneObject* Autopilot::NearestEnemy(Scene& scene, const Vec3& from) {
     if (health && health->isDead) continue;
     if (e == ignored_.Get() && now_ < ignoredUntil_) continue;
     float d = glm::length(e->transform().position() - from);
+    // Cars and anti-tank guns hit far harder than a rifle: they count as nearer than they are.
+    if (e->GetComponent<ArmouredCarController>() || e->GetComponent<AntitankController>()) d *= kHeavyWeight;
+    // The one being fought keeps its place unless another is clearly nearer: swapping loses aim.
+    if (e == engaged_.Get()) d *= kStickiness;
     if (d < bestDistance) {
       bestDistance = d;
       best = e;
@@ -81,7 +88,7 @@ bool Autopilot::ClearShot(Scene& scene, TankController& tank, SceneObject& targe
   auto* physics = scene.Get<PhysicsWorld>();
   if (!physics || !tank.output) return true;
   Vec3 from = tank.output->position();
-  Vec3 to = target.transform().position() + Vec3(0, 1, 0);
+  Vec3 to = AimPoint(target);
   Vec3 d = to - from;
   float len = glm::length(d);
   if (len < 1e-3f) return true;
@@ -100,7 +107,7 @@ void Autopilot::Drive(Input& input, Scene& scene, TankController& tank, const Ve
   to.y = 0;
   float distance = glm::length(to);
   float heading = YawBetween(t.forward(), to);
-  // The hull turns slowly (about 10 degrees a second): far off course it turns almost on the
+  // The hull turns at about 50 degrees a second: far off course it turns almost on the
   // spot, near it it drives on and steers. Moving keeps the enemies' aim off.
   float forward = std::fabs(heading) < 25.f ? 1.f : 0.15f;
   float turn = std::clamp(heading / 10.f, -1.f, 1.f);
@@ -141,17 +148,60 @@ void Autopilot::Drive(Input& input, Scene& scene, TankController& tank, const Ve
 void Autopilot::Aim(Input& input, Scene& scene, TankController& tank, SceneObject& target, bool fireAsItIs) {
   const Preferences* prefs = scene.engine().preferences;
   Transform& muzzle = tank.output ? *tank.output : tank.transform();
-  Vec3 to = target.transform().position() + Vec3(0, 1, 0) - muzzle.position();
+  Vec3 to = AimPoint(target) - muzzle.position();
+  // Shells fly straight at a fixed speed: a moving target is met where it will be.
+  to += targetVelocity_ * (glm::length(to) / kShellSpeed);
   float yaw = YawBetween(muzzle.forward(), to);
   float pitch = Elevation(to) - Elevation(muzzle.forward());
-  Stick(input, {std::clamp(yaw / 5.f, -1.f, 1.f), std::clamp(pitch / 5.f, -1.f, 1.f)}, prefs, true);
+  // A car circling the tank sweeps the bearing fast: the stick leads by the bearing's own rate
+  // (a full stick turns the turret kTurretRate degrees a second) and corrects what is left.
+  Vec3 flat(to.x, 0, to.z);
+  float flat2 = std::max(1.f, glm::dot(flat, flat));
+  float bearingRate = glm::degrees((to.z * targetVelocity_.x - to.x * targetVelocity_.z) / flat2);
+  float stickX = bearingRate / kTurretRate + yaw / 3.f;
+  Stick(input, {std::clamp(stickX, -1.f, 1.f), std::clamp(pitch / 3.f, -1.f, 1.f)}, prefs, true);
+  // Anything within about a metre of the aim point is a hit: the tolerance widens up close.
+  float tolerance = std::max(kAimTolerance, glm::degrees(std::atan2(1.f, glm::length(to))));
   // Fires once the gun is loaded (its button usable again), as a player watching it would.
   bool loaded = !tank.shootButton || (tank.shootButton->isActiveAndEnabled() && tank.shootButton->interactable);
-  bool onTarget = fireAsItIs || (std::fabs(yaw) < kAimTolerance && std::fabs(pitch) < kAimTolerance);
+  bool onTarget = fireAsItIs || (std::fabs(yaw) < tolerance && std::fabs(pitch) < tolerance);
   if (loaded && onTarget && now_ - lastShot_ > 0.3 && !held_) {
     Tap(input, SDLK_SPACE);
     lastShot_ = now_;
   }
+}
+
+Vec3 Autopilot::AimPoint(SceneObject& target) const {
+  // The shell passes through a car's body (a trigger) and only its blast, five metres round
+  // where it strikes, does harm: aimed at the ground it stands on the blast takes it in.
+  // Soldiers, guns and helicopters are solid: struck directly.
+  Vec3 base = target.transform().position();
+  if (target.GetComponent<HelicopterControllerEnemy>()) return base;
+  if (target.GetComponent<ArmouredCarController>()) return base + Vec3(0, 0.2f, 0);
+  // The gun's shield and carriage are solid and low; a soldier (2.8 m tall) in the chest.
+  if (target.GetComponent<AntitankController>()) return base + Vec3(0, 0.7f, 0);
+  return base + Vec3(0, 1.3f, 0);
+}
+
+void Autopilot::TrackTarget(SceneObject& target) {
+  Vec3 p = target.transform().position();
+  if (&target != tracked_.Get()) {
+    tracked_ = Ref<SceneObject>(&target);
+    targetVelocity_ = Vec3(0.f);
+  } else if (now_ > trackedAt_) {
+    Vec3 v = (p - trackedPosition_) / float(now_ - trackedAt_);
+    targetVelocity_ = glm::mix(targetVelocity_, v, 0.2f);  // smoothed: one frame's step is noisy
+  }
+  trackedPosition_ = p;
+  trackedAt_ = now_;
+}
+
+bool Autopilot::InGunReach(TankController& tank, SceneObject& target) const {
+  Transform& muzzle = tank.output ? *tank.output : tank.transform();
+  Vec3 to = AimPoint(target) - muzzle.position();
+  // The gun lifts 20 degrees above the hull and dips 10 below it; keep a margin on each.
+  float e = Elevation(to) - Elevation(tank.transform().forward());
+  return e < kMaxElevation && e > kMinElevation;
 }
 
 void Autopilot::NoteOutcome(GameManager& gm) {
@@ -229,6 +279,8 @@ void Autopilot::Feed(double time, Input& input) {
   }
   float distance = glm::length(target->transform().position() - at);
   bool clear = ClearShot(*scene, *tank, *target);
+  bool reach = InGunReach(*tank, *target);
+  TrackTarget(*target);
   if (gunner) {
     // The first-run tutorial's last step stops the stick and points at the view button: follow it.
     bool tutorialSaysSwitch = gm->tutorial && gm->handTuts.size() > 4 && gm->handTuts[4] && gm->handTuts[4]->activeInHierarchy();
@@ -237,7 +289,7 @@ void Autopilot::Feed(double time, Input& input) {
       return;
     }
     // Out of reach or hidden for long: back to driving.
-    if (distance > kGunRange * 1.2f || (!clear && now_ - lastClearShot_ > 1.5)) {
+    if (distance > kGunRange * 1.2f || (!clear && now_ - lastClearShot_ > 1.5) || (!reach && !gm->tutorial)) {
       switchView();
       return;
     }
@@ -249,8 +301,16 @@ void Autopilot::Feed(double time, Input& input) {
   }
   // The turret turns on its own, faster than the hull: any heading will do.
   bool viewButton = !gm->bottomPanel || gm->bottomPanel->activeInHierarchy();
-  if (distance < kGunRange && clear && viewButton) {
+  if (distance < kGunRange && clear && viewButton && reach) {
     switchView();
+    return;
+  }
+  if (distance < kGunRange && !reach) {
+    // Too close for the gun to lift or dip that far (a tower, a helicopter): back off first.
+    Vec3 away = at - target->transform().position();
+    away.y = 0;
+    float len = glm::length(away);
+    Drive(input, *scene, *tank, at + (len > 1e-3f ? away / len : tank->transform().forward()) * 20.f);
     return;
   }
   Drive(input, *scene, *tank, target->transform().position());

@@ -4,7 +4,9 @@
 // up) but changes nothing in it except through the input, exactly as a player at the keyboard
 // and pad would. It picks the nearest enemy, drives towards it round what stands in the way,
 // switches to the gunner's view in range, aims and fires, switches back when the target is gone
-// or out of sight, and presses continue after a win or a loss.
+// or out of sight, and presses continue after a win or a loss. Cars and anti-tank guns are
+// taken on before soldiers; a moving target is led; a target too high for the gun (a tower
+// close by) is first backed away from.
 #pragma once
 #include <vector>
 
@@ -29,6 +31,11 @@ class Autopilot : public InputSource {
   static constexpr int kController = (1 << 30) + 1;
   static constexpr float kGunRange = 70.f;    // switches to the gunner's view within this distance
   static constexpr float kAimTolerance = 0.6f;  // degrees off the target at which it fires
+  static constexpr float kTurretRate = 40.f;   // degrees a second at a full stick
+  static constexpr float kShellSpeed = 140.f;   // the main gun's shells, metres a second
+  static constexpr float kHeavyWeight = 0.5f;   // cars and anti-tank guns are taken on first
+  static constexpr float kStickiness = 0.6f;    // the engaged enemy counts as this much nearer
+  static constexpr float kMaxElevation = 17.f, kMinElevation = -8.f;  // the gun's reach, with a margin
 
   explicit Autopilot(SceneManager& scenes) : scenes_(scenes) { enemies_.reserve(64); }
 
@@ -45,6 +52,9 @@ class Autopilot : public InputSource {
   void Drive(Input& input, Scene& scene, TankController& tank, const Vec3& goal);
   void Aim(Input& input, Scene& scene, TankController& tank, SceneObject& target, bool fireAsItIs);
   SceneObject* NearestEnemy(Scene& scene, const Vec3& from);
+  Vec3 AimPoint(SceneObject& target) const;
+  void TrackTarget(SceneObject& target);  // estimates the target's velocity for the lead
+  bool InGunReach(TankController& tank, SceneObject& target) const;
   bool ClearShot(Scene& scene, TankController& tank, SceneObject& target) const;
   void NoteOutcome(GameManager& gm);
 
@@ -63,6 +73,9 @@ class Autopilot : public InputSource {
   bool wasRunning_ = false;
   int runningLevel_ = 0;
   std::vector<int> won_, lost_;
+  Ref<SceneObject> tracked_;
+  Vec3 trackedPosition_{0.f}, targetVelocity_{0.f};
+  double trackedAt_ = 0;
   // One enemy fought for too long without result (out of reach behind something) is left alone
   // for a while so that the others do not get a free hand.
   Ref<SceneObject> engaged_, ignored_;
