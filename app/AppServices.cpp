@@ -43,6 +43,7 @@ void AppServices::StartRecording(const Options& o) {
   start.sceneIndex = o.sceneIndex;
   for (auto& [key, value] : settings->values()) start.progress[key] = value;
   start.preferences = PlayerSettings::ToInts(preferences->values);
+  start.bindings = input.bindings();
   recorder = std::make_unique<InputRecorder>(start);
   input.SetListener(recorder.get());
 }
@@ -159,6 +160,7 @@ void AppServices::ApplyPreferences() {
   const Preferences& p = preferences->values;
   if (audio) audio->SetVolumes(p.masterVolume, p.effectsVolume, p.engineVolume);
   input.SetStickDeadZone(p.padDeadZone);
+  input.SetBindings(p.bindings);
   if (graphics && graphics->window()) {
     SDL_GL_SetSwapInterval(p.vsync ? 1 : 0);
     bool full = (SDL_GetWindowFlags(graphics->window()) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
