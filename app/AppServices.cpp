@@ -96,6 +96,8 @@ bool AppServices::Start(const Options& o, std::string& error) {
   preferences = std::make_unique<PlayerSettings>(dataDir_, &log);
   // --fullscreen and --windowed on the command line win over the stored choice for this run.
   if (o.fullscreenAsked) preferences->values.fullscreen = o.fullscreen;
+  // The keys count from the first frame on (a recording starts with them, before any device opens).
+  input.SetBindings(preferences->values.bindings);
   analytics = std::make_unique<Analytics>(dataDir_, &log);
   input.SetScreenSize(width_, height_);
   scenes = std::make_unique<SceneManager>(assetsDir_, Engine{}, o.seed);
