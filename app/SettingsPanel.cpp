@@ -68,11 +68,9 @@ void SettingsPanel::DrawBindings(InputBindings& bindings, bool& save) {
   save |= TakePressed(bindings);
   const ImGuiTableFlags flags = ImGuiTableFlags_SizingStretchProp | ImGuiTableFlags_RowBg;
   if (ImGui::BeginTable("bindings", 5, flags)) {
-    ImGui::TableSetupColumn("", ImGuiTableColumnFlags_WidthStretch, 1.4f);
-    ImGui::TableSetupColumn("Key");
-    ImGui::TableSetupColumn("Second key");
-    ImGui::TableSetupColumn("Pad");
-    ImGui::TableSetupColumn("Second pad");
+    ImGui::TableSetupColumn("", ImGuiTableColumnFlags_WidthStretch, 1.5f);
+    for (const char* heading : {"Key", "Second key", "Pad", "Second pad"})
+      ImGui::TableSetupColumn(heading, ImGuiTableColumnFlags_WidthStretch, 1.f);
     ImGui::TableHeadersRow();
     for (int c = 0; c < InputBindings::kControls; ++c) {
       ImGui::TableNextRow();
@@ -132,6 +130,8 @@ void SettingsPanel::Draw() {
   ImGuiIO& io = ImGui::GetIO();
   ImGui::SetNextWindowPos(ImVec2(io.DisplaySize.x * 0.5f, io.DisplaySize.y * 0.5f), ImGuiCond_Always, ImVec2(0.5f, 0.5f));
   ImGui::SetNextWindowSize(ImVec2(560, 0), ImGuiCond_Always);
+  // Taller than a small window: it scrolls rather than running off the screen.
+  ImGui::SetNextWindowSizeConstraints(ImVec2(0, 0), ImVec2(FLT_MAX, io.DisplaySize.y - 16));
   if (!ImGui::Begin("Settings", &visible, ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings)) {
     ImGui::End();
     return;
