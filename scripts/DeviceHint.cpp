@@ -12,20 +12,20 @@ namespace tl {
 namespace {
 
 // The first key or button bound to the action.
-std::string NameOf(Action a, InputDevice device, const InputBindings& bindings) {
+std::string NameOf(Control a, InputDevice device, const InputBindings& bindings) {
   auto first = [&](auto get, auto none) {
     for (int s = 0; s < InputBindings::kPerControl; ++s)
       if (get(s) != none) return get(s);
     return none;
   };
   if (device == InputDevice::Controller) {
-    int button = first([&](int s) { return bindings.button(Control(a), s); }, InputBindings::kNoButton);
+    int button = first([&](int s) { return bindings.button(a, s); }, InputBindings::kNoButton);
     const char* name = button >= 0 ? SDL_GameControllerGetStringForButton(SDL_GameControllerButton(button)) : nullptr;
     std::string out = name ? name : "?";
     for (char& c : out) c = char(std::toupper(static_cast<unsigned char>(c)));
     return out;
   }
-  Key key = first([&](int s) { return bindings.key(Control(a), s); }, Key(SDLK_UNKNOWN));
+  Key key = first([&](int s) { return bindings.key(a, s); }, Key(SDLK_UNKNOWN));
   const char* name = key != SDLK_UNKNOWN ? SDL_GetKeyName(key) : "";
   return name && *name ? name : "?";
 }
@@ -33,16 +33,15 @@ std::string NameOf(Action a, InputDevice device, const InputBindings& bindings) 
 }  // namespace
 
 std::string DeviceHint::WithBindings(std::string text, InputDevice device, const InputBindings& bindings) {
-  static constexpr struct {
-    const char* placeholder;
-    Action action;
-  } kPlaceholders[] = {{"{Fire}", Action::Fire}, {"{SwitchView}", Action::SwitchView}, {"{Confirm}", Action::Confirm}, {"{Pause}", Action::Pause}};
-  for (auto& p : kPlaceholders)
-    for (size_t at = text.find(p.placeholder); at != std::string::npos; at = text.find(p.placeholder, at)) {
-      std::string name = NameOf(p.action, device, bindings);
-      text.replace(at, std::char_traits<char>::length(p.placeholder), name);
+  // {Fire}, {Forward}, ...: each control by the name the preferences file gives it.
+  for (int c = 0; c < InputBindings::kControls; ++c) {
+    std::string placeholder = std::string("{") + InputBindings::FileName(Control(c)) + "}";
+    for (size_t at = text.find(placeholder); at != std::string::npos; at = text.find(placeholder, at)) {
+      std::string name = NameOf(Control(c), device, bindings);
+      text.replace(at, placeholder.size(), name);
       at += name.size();
     }
+  }
   return text;
 }
 

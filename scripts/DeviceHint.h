@@ -1,6 +1,7 @@
 // A hint that speaks of the device the player last used: "Drag..." to a finger or mouse, the
 // bound key to a keyboard player, the pad button to a controller player. {Fire}, {SwitchView},
-// {Confirm} and {Pause} in a text stand for the key or button the player has bound to that action.
+// {Confirm}, {Back}, {Pause}, {Forward}, {Backward}, {Left} and {Right} in a text stand for the
+// first key or button the player has bound to that control.
 #pragma once
 #include <string>
 

@@ -62,6 +62,8 @@ TEST_F(DeviceHintTest, ADeviceWithoutATextOfItsOwnKeepsTheTouchText) {
   EXPECT_EQ(text->text, "Tap FIRE");
   EXPECT_EQ(DeviceHint::WithBindings("{Fire} {Fire} {Confirm}", InputDevice::Keyboard, InputBindings::Defaults()),
             "Space Space Return");
+  EXPECT_EQ(DeviceHint::WithBindings("{Forward} {Left} {Backward} {Right}", InputDevice::Keyboard, InputBindings::Defaults()),
+            "W A S D");
 }
 
 TEST_F(DeviceHintTest, NamesTheKeysAndButtonsThePlayerBound) {
@@ -75,6 +77,8 @@ TEST_F(DeviceHintTest, NamesTheKeysAndButtonsThePlayerBound) {
   input.SetBindings(b);
   Frame();
   EXPECT_EQ(text->text, "Left Ctrl: fire, Tab: look") << "the shown hint follows a change at once";
+  ASSERT_TRUE(b.SetKey(Control::Forward, 0, SDLK_i));
+  EXPECT_EQ(DeviceHint::WithBindings("{Forward} {Backward}", InputDevice::Keyboard, b), "I S");
   input.ControllerButton(3, SDL_CONTROLLER_BUTTON_X, true);
   Frame();
   EXPECT_EQ(text->text, "RIGHTSHOULDER: fire");
