@@ -43,6 +43,7 @@ void AppServices::StartRecording(const Options& o) {
   start.sceneIndex = o.sceneIndex;
   for (auto& [key, value] : settings->values()) start.progress[key] = value;
   start.preferences = PlayerSettings::ToInts(preferences->values);
+  start.bindings = input.bindings();
   recorder = std::make_unique<InputRecorder>(start);
   input.SetListener(recorder.get());
 }
@@ -95,6 +96,8 @@ bool AppServices::Start(const Options& o, std::string& error) {
   preferences = std::make_unique<PlayerSettings>(dataDir_, &log);
   // --fullscreen and --windowed on the command line win over the stored choice for this run.
   if (o.fullscreenAsked) preferences->values.fullscreen = o.fullscreen;
+  // The keys count from the first frame on (a recording starts with them, before any device opens).
+  input.SetBindings(preferences->values.bindings);
   analytics = std::make_unique<Analytics>(dataDir_, &log);
   input.SetScreenSize(width_, height_);
   scenes = std::make_unique<SceneManager>(assetsDir_, Engine{}, o.seed);
@@ -159,6 +162,7 @@ void AppServices::ApplyPreferences() {
   const Preferences& p = preferences->values;
   if (audio) audio->SetVolumes(p.masterVolume, p.effectsVolume, p.engineVolume);
   input.SetStickDeadZone(p.padDeadZone);
+  input.SetBindings(p.bindings);
   if (graphics && graphics->window()) {
     SDL_GL_SetSwapInterval(p.vsync ? 1 : 0);
     bool full = (SDL_GetWindowFlags(graphics->window()) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <nlohmann/json.hpp>
 
@@ -27,6 +28,48 @@ InputRecorder::InputRecorder(const Start& start) : fps_(start.fps > 0 ? start.fp
   text_ += "#! scene " + std::to_string(start.sceneIndex) + "\n";
   text_ += "#! progress " + Flat(start.progress) + "\n";
   text_ += "#! preferences " + Flat(start.preferences) + "\n";
+  // A replay starts from the default bindings: the player's own come first.
+  const InputBindings& d = InputBindings::Defaults();
+  for (int c = 0; c < InputBindings::kControls; ++c)
+    for (int s = 0; s < InputBindings::kPerControl; ++s) {
+      if (start.bindings.key(Control(c), s) != d.key(Control(c), s)) AppendBind(Control(c), false, s, start.bindings.key(Control(c), s));
+      if (start.bindings.button(Control(c), s) != d.button(Control(c), s))
+        AppendBind(Control(c), true, s, start.bindings.button(Control(c), s));
+    }
+}
+
+void InputRecorder::AppendBind(Control control, bool button, int slot, int code) {
+  Stamp();
+  text_ += "bind ";
+  text_ += InputBindings::FileName(control);
+  text_ += button ? " button" : " key";
+  text_ += char('1' + slot);
+  text_ += ' ';
+  const char* name = button ? (code >= 0 ? SDL_GameControllerGetStringForButton(SDL_GameControllerButton(code)) : nullptr)
+                            : (code != SDLK_UNKNOWN ? SDL_GetKeyName(code) : nullptr);
+  Append(name && *name ? name : "none");
+  lastMoveFrame_ = -1;
+}
+
+void InputRecorder::Bound(Control control, bool button, int slot, int code) {
+  // Kept as the numbers until the next frame begins (no lines out of time order).
+  pendingBinds_ += char('0' + int(control));
+  pendingBinds_ += button ? 'b' : 'k';
+  pendingBinds_ += char('0' + slot);
+  pendingBinds_ += std::to_string(code);
+  pendingBinds_ += ';';
+}
+
+void InputRecorder::FrameDone() {
+  ++frames_;
+  size_t at = 0;
+  while (at < pendingBinds_.size()) {
+    size_t end = pendingBinds_.find(';', at);
+    const char* p = pendingBinds_.c_str() + at;
+    AppendBind(Control(p[0] - '0'), p[1] == 'b', p[2] - '0', std::atoi(p + 3));
+    at = end + 1;
+  }
+  pendingBinds_.clear();
 }
 
 void InputRecorder::Stamp() {

@@ -22,12 +22,13 @@ class InputRecorder : public InputListener {
     int width = 1280, height = 720;
     int sceneIndex = 0;
     std::map<std::string, int> progress;     // the progress store's keys
-    std::map<std::string, int> preferences;  // the preferences file's keys
+    std::map<std::string, int> preferences;  // the preferences file's whole-number keys
+    InputBindings bindings;                  // written as `bind` lines where not the defaults
   };
   explicit InputRecorder(const Start& start);
 
   // A frame has been stepped: what arrives from now on belongs to the next one.
-  void FrameDone() { ++frames_; }
+  void FrameDone();
   long frames() const { return frames_; }
 
   // Writes the script; false and why in `error` when it cannot.
@@ -40,12 +41,18 @@ class InputRecorder : public InputListener {
   void Key(SDL_Keycode key, bool down) override;
   void ControllerButton(SDL_GameControllerButton button, bool down) override;
   void ControllerAxis(SDL_GameControllerAxis axis, float value) override;
+  // A binding changed (the settings panel draws in the middle of a frame): written at the start
+  // of the next frame, the first whose input the new binding reads.
+  void Bound(Control control, bool button, int slot, int code) override;
 
  private:
   void Stamp();  // begins a line with the time of the frame being gathered
   void Append(const char* text);
 
+  void AppendBind(Control control, bool button, int slot, int code);
+
   int fps_;
+  std::string pendingBinds_;  // `bind` lines waiting for the next frame, without their times
   long frames_ = 0;
   std::string text_;
   size_t lastMoveAt_ = std::string::npos;  // where this frame's last `move` line starts

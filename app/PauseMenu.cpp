@@ -60,13 +60,13 @@ void PauseMenu::AfterFrame() {
   const Input& in = services_.input;
   if (!s->paused) {
     // Start is also the controller's confirm: where a play or continue button is up it presses
-    // that, and only Esc pauses.
+    // that, and only the pause key (Esc unless the player chose another) pauses.
     // (The frame that read the press may have started play already: what counts is how things
     // stood before it.)
     GameManager* gm = s->FindFirst<GameManager>(true);
     bool buttonsWereUp = gm && !playingBefore_;
     playingBefore_ = gm && gm->mainGameIsRunning;
-    if (in.GetActionDown(Action::Pause) && (!buttonsWereUp || in.GetKeyDown(SDLK_ESCAPE))) Pause();
+    if (in.GetActionDown(Action::Pause) && (!buttonsWereUp || in.GetActionKeyDown(Action::Pause))) Pause();
     return;
   }
   if (in.GetActionDown(Action::Pause)) {

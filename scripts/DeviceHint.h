@@ -1,6 +1,7 @@
 // A hint that speaks of the device the player last used: "Drag..." to a finger or mouse, the
-// bound key to a keyboard player, the pad button to a controller player. {Fire}, {SwitchView} and
-// {Confirm} in a text stand for the key or button bound to that action.
+// bound key to a keyboard player, the pad button to a controller player. {Fire}, {SwitchView},
+// {Confirm}, {Back}, {Pause}, {Forward}, {Backward}, {Left} and {Right} in a text stand for the
+// first key or button the player has bound to that control.
 #pragma once
 #include <string>
 
@@ -22,11 +23,12 @@ class DeviceHint : public Behaviour {
   static void Describe(TypeBuilder<DeviceHint>& t);
 
   // `text` with each action's placeholder replaced by its bound key's or button's name.
-  static std::string WithBindings(std::string text, InputDevice device);
+  static std::string WithBindings(std::string text, InputDevice device, const InputBindings& bindings);
 
  private:
-  void Show(InputDevice device);
+  void Show(InputDevice device, const InputBindings& bindings);
   InputDevice shown_ = InputDevice::Pointer;
+  InputBindings shownBindings_;
   bool shownOnce_ = false;
 };
 

@@ -13,21 +13,6 @@ namespace {
 
 constexpr float kTriggerPressed = 0.5f;
 
-struct Binding {
-  Key keys[2];
-  int buttons[2];  // SDL_GameControllerButton, or -1
-  bool trigger;
-};
-// Indexed by Action.
-constexpr Binding kBindings[] = {
-    {{SDLK_SPACE, SDLK_UNKNOWN}, {SDL_CONTROLLER_BUTTON_A, -1}, true},                       // Fire
-    {{SDLK_v, SDLK_TAB}, {SDL_CONTROLLER_BUTTON_Y, -1}, false},                              // SwitchView
-    {{SDLK_RETURN, SDLK_KP_ENTER}, {SDL_CONTROLLER_BUTTON_START, -1}, false},                // Confirm
-    {{SDLK_ESCAPE, SDLK_UNKNOWN}, {SDL_CONTROLLER_BUTTON_B, SDL_CONTROLLER_BUTTON_BACK}, false},  // Back
-    {{SDLK_ESCAPE, SDLK_UNKNOWN}, {SDL_CONTROLLER_BUTTON_START, -1}, false},                 // Pause
-};
-static_assert(std::size(kBindings) == kActionCount);
-
 uint32_t ButtonBit(int button) { return button >= 0 && button < 32 ? 1u << button : 0u; }
 
 }  // namespace
@@ -129,8 +114,45 @@ void Input::HandleSdlEvent(const SDL_Event& e) {
   }
 }
 
-Key Input::BoundKey(Action a) { return kBindings[size_t(a)].keys[0]; }
-int Input::BoundButton(Action a) { return kBindings[size_t(a)].buttons[0]; }
+Key Input::BoundKey(Control c) const {
+  for (int s = 0; s < InputBindings::kPerControl; ++s)
+    if (bindings_.key(c, s) != SDLK_UNKNOWN) return bindings_.key(c, s);
+  return SDLK_UNKNOWN;
+}
+
+int Input::BoundButton(Control c) const {
+  for (int s = 0; s < InputBindings::kPerControl; ++s)
+    if (bindings_.button(c, s) >= 0) return bindings_.button(c, s);
+  return InputBindings::kNoButton;
+}
+
+void Input::SetBindings(const InputBindings& bindings) {
+  if (bindings == bindings_) return;
+  if (listener_)
+    for (int c = 0; c < InputBindings::kControls; ++c)
+      for (int s = 0; s < InputBindings::kPerControl; ++s) {
+        if (bindings.key(Control(c), s) != bindings_.key(Control(c), s))
+          listener_->Bound(Control(c), false, s, bindings.key(Control(c), s));
+        if (bindings.button(Control(c), s) != bindings_.button(Control(c), s))
+          listener_->Bound(Control(c), true, s, bindings.button(Control(c), s));
+      }
+  bindings_ = bindings;
+}
+
+void Input::BeginCapture() {
+  capturing_ = true;
+  captured_ = false;
+  capturedKey_ = SDLK_UNKNOWN;
+  capturedButton_ = InputBindings::kNoButton;
+}
+
+bool Input::TakeCaptured(Key& key, int& button) {
+  if (!captured_) return false;
+  key = capturedKey_;
+  button = capturedButton_;
+  captured_ = capturing_ = false;
+  return true;
+}
 
 void Input::PointerDown(Vec2 position) {
   lastDevice_ = InputDevice::Pointer;
@@ -157,6 +179,12 @@ void Input::PointerUp() {
 void Input::KeyDown(Key key) {
   int s = KeySlot(key);
   if (s < 0 || (keys_[size_t(s)] & kHeld)) return;
+  if (capturing_ && !captured_) {
+    // Never held, so its release is ignored as well.
+    captured_ = true;
+    capturedKey_ = key;
+    return;
+  }
   if (listener_) listener_->Key(key, true);
   keys_[size_t(s)] |= kHeld | kPendingDown;
   lastDevice_ = InputDevice::Keyboard;
@@ -182,6 +210,11 @@ void Input::ControllerButton(int32_t controllerId, SDL_GameControllerButton butt
   Controller* c = FindController(controllerId, true);
   uint32_t bit = ButtonBit(button);
   if (!c || !bit) return;
+  if (down && capturing_ && !captured_ && !(c->held & bit)) {
+    captured_ = true;
+    capturedButton_ = button;
+    return;
+  }
   if (listener_ && down != bool(c->held & bit)) listener_->ControllerButton(button, down);
   if (down && !(c->held & bit)) {
     lastDevice_ = InputDevice::Controller;
@@ -251,9 +284,18 @@ bool Input::GetKeyUp(Key key) const {
   return s >= 0 && (keys_[size_t(s)] & kUp);
 }
 
+bool Input::ControlKeyHeld(Control c) const {
+  for (int s = 0; s < InputBindings::kPerControl; ++s)
+    if (GetKey(bindings_.key(c, s))) return true;
+  for (auto& pad : controllersCur_)
+    for (int s = 0; s < InputBindings::kPerControl; ++s)
+      if (pad.id >= 0 && (pad.held & ButtonBit(bindings_.button(c, s)))) return true;
+  return false;
+}
+
 Vec2 Input::MoveAxis() const {
-  auto key = [this](Key a, Key b) { return GetKey(a) || GetKey(b) ? 1.f : 0.f; };
-  Vec2 v{key(SDLK_d, SDLK_RIGHT) - key(SDLK_a, SDLK_LEFT), key(SDLK_w, SDLK_UP) - key(SDLK_s, SDLK_DOWN)};
+  auto held = [this](Control c) { return ControlKeyHeld(c) ? 1.f : 0.f; };
+  Vec2 v{held(Control::Right) - held(Control::Left), held(Control::Forward) - held(Control::Backward)};
   for (auto& c : controllersCur_) {
     if (c.id < 0) continue;
     float len = glm::length(c.stick);
@@ -264,25 +306,25 @@ Vec2 Input::MoveAxis() const {
 }
 
 bool Input::ActionHeldNow(Action a) const {
-  const Binding& b = kBindings[size_t(a)];
-  for (Key k : b.keys)
-    if (k != SDLK_UNKNOWN && GetKey(k)) return true;
-  for (auto& c : controllersCur_) {
-    if (c.id < 0) continue;
-    for (int btn : b.buttons)
-      if (c.held & ButtonBit(btn)) return true;
-    if (b.trigger && c.rightTrigger > kTriggerPressed) return true;
-  }
+  if (ControlKeyHeld(Control(a))) return true;
+  // The right trigger fires as well; it is an axis, not a button to bind.
+  if (a == Action::Fire)
+    for (auto& c : controllersCur_)
+      if (c.id >= 0 && c.rightTrigger > kTriggerPressed) return true;
+  return false;
+}
+
+bool Input::GetActionKeyDown(Action a) const {
+  for (int s = 0; s < InputBindings::kPerControl; ++s)
+    if (GetKeyDown(bindings_.key(Control(a), s))) return true;
   return false;
 }
 
 bool Input::ActionPressedThisFrame(Action a) const {
-  const Binding& b = kBindings[size_t(a)];
-  for (Key k : b.keys)
-    if (k != SDLK_UNKNOWN && GetKeyDown(k)) return true;
+  if (GetActionKeyDown(a)) return true;
   for (auto& c : controllersCur_)
-    for (int btn : b.buttons)
-      if (c.down & ButtonBit(btn)) return true;
+    for (int s = 0; s < InputBindings::kPerControl; ++s)
+      if (c.down & ButtonBit(bindings_.button(Control(a), s))) return true;
   return false;
 }
 

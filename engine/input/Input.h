@@ -3,7 +3,8 @@
 // actions. Events arrive at any time between frames; NewFrame makes them the current frame's, so
 // a press and a release between two frames are both seen, each for exactly one frame.
 //
-// Default bindings (desktop players use the keyboard or a pad, phones the pointer):
+// Default bindings (desktop players use the keyboard or a pad, phones the pointer; the player may
+// change the keys and buttons, see InputBindings):
 //   MoveAxis    W A S D or the arrow keys, and a controller's left stick (dead zone 0.2)
 //   Fire        Space, or the controller's A button or right trigger
 //   SwitchView  V or Tab, or the controller's Y button
@@ -16,6 +17,7 @@
 #include <array>
 #include <cstdint>
 
+#include "engine/input/InputBindings.h"
 #include "engine/math/Math.h"
 
 namespace tl {
@@ -25,9 +27,9 @@ class InputListener;
 
 enum class Action { Fire, SwitchView, Confirm, Back, Pause };
 inline constexpr int kActionCount = 5;
+static_assert(int(Control::Pause) == kActionCount - 1, "each Action is the Control of the same number");
 // What the player last used: the hints speak of fingers, keys or pad buttons accordingly.
 enum class InputDevice { Pointer, Keyboard, Controller };
-using Key = SDL_Keycode;  // SDLK_SPACE, SDLK_w, SDLK_LEFT, ...
 
 class Input {
  public:
@@ -87,10 +89,27 @@ class Input {
   bool GetAction(Action a) const { return actionHeld_[size_t(a)]; }
   // The device of the latest press, key or stick push (the pointer until anything else is used).
   InputDevice lastDevice() const { return lastDevice_; }
-  // The first key and pad button bound to an action (SDLK_UNKNOWN or -1 when there is none).
-  static Key BoundKey(Action a);
-  static int BoundButton(Action a);
+  // The first key and pad button bound to a control (SDLK_UNKNOWN or -1 when there is none).
+  Key BoundKey(Control c) const;
+  int BoundButton(Control c) const;
+  Key BoundKey(Action a) const { return BoundKey(Control(a)); }
+  int BoundButton(Action a) const { return BoundButton(Control(a)); }
   bool GetActionDown(Action a) const { return actionDown_[size_t(a)]; }
+  // Pressed this frame by one of its keys (not a pad button).
+  bool GetActionKeyDown(Action a) const;
+
+  // --- bindings ---
+  // The keys and buttons of the controls from the next frame on; the listener hears each
+  // binding that changes, so that a recording replays with the bindings of its moment.
+  void SetBindings(const InputBindings& bindings);
+  const InputBindings& bindings() const { return bindings_; }
+  // Waiting for the player to name a new key or button: the next key or button pressed is kept
+  // for TakeCaptured instead of reaching the game (and a recording); its release is not seen.
+  void BeginCapture();
+  void EndCapture() { capturing_ = false; }
+  bool capturing() const { return capturing_; }
+  // What was pressed while capturing (false while nothing yet); ends the capture.
+  bool TakeCaptured(Key& key, int& button);
 
  private:
   struct PointerState {
@@ -116,6 +135,7 @@ class Input {
   void UpdateActions();
   bool ActionHeldNow(Action a) const;
   bool ActionPressedThisFrame(Action a) const;
+  bool ControlKeyHeld(Control c) const;
 
   PointerState pending_, cur_;
   PointerOwner owner_ = PointerOwner::None;
@@ -131,6 +151,10 @@ class Input {
   int screenWidth_ = 1280, screenHeight_ = 720;
   Vec2 pointerScale_{1.f, 1.f};
   InputDevice lastDevice_ = InputDevice::Pointer;
+  InputBindings bindings_ = InputBindings::Defaults();
+  bool capturing_ = false, captured_ = false;
+  Key capturedKey_ = SDLK_UNKNOWN;
+  int capturedButton_ = InputBindings::kNoButton;
 };
 
 }  // namespace tl

@@ -3,6 +3,7 @@
 #pragma once
 #include <SDL.h>
 
+#include "engine/input/InputBindings.h"
 #include "engine/math/Math.h"
 
 namespace tl {
@@ -16,6 +17,8 @@ class InputListener {
   virtual void Key(SDL_Keycode key, bool down) = 0;
   virtual void ControllerButton(SDL_GameControllerButton button, bool down) = 0;
   virtual void ControllerAxis(SDL_GameControllerAxis axis, float value) = 0;
+  // A slot of the bindings now holds another key (or pad button, when `button`).
+  virtual void Bound(Control control, bool button, int slot, int code) {}
 };
 
 }  // namespace tl

@@ -107,6 +107,30 @@ ScriptInput ScriptInput::Parse(std::string_view text) {
       if (e.button == SDL_CONTROLLER_BUTTON_INVALID) throw fail("unknown controller button \"" + name + "\" (a, b, start, ...)");
       if (state != "down" && state != "up") throw fail("button " + name + " must be followed by down or up");
       e.keyDown = state == "down";
+    } else if (verb == "bind") {
+      e.verb = Verb::Bind;
+      std::string control(NextWord(rest)), slot(NextWord(rest));
+      std::string name(Trim(rest));  // key names may hold spaces
+      rest = {};
+      auto c = InputBindings::FromFileName(control);
+      if (!c) throw fail("bind: unknown control \"" + control + "\" (Fire, SwitchView, Confirm, Back, Pause, Forward, ...)");
+      e.control = *c;
+      if (slot == "key1" || slot == "key2" || slot == "button1" || slot == "button2") {
+        e.keyDown = slot[0] == 'b';
+        e.slot = slot.back() - '1';
+      } else {
+        throw fail("bind " + control + " needs key1, key2, button1 or button2, got \"" + slot + "\"");
+      }
+      if (name.empty()) throw fail("bind " + control + " " + slot + " needs a name, or none");
+      if (name == "none") {
+        e.code = e.keyDown ? InputBindings::kNoButton : SDLK_UNKNOWN;
+      } else if (e.keyDown) {
+        e.code = SDL_GameControllerGetButtonFromString(name.c_str());
+        if (e.code < 0) throw fail("unknown controller button \"" + name + "\"");
+      } else {
+        e.code = SDL_GetKeyFromName(name.c_str());
+        if (e.code == SDLK_UNKNOWN) throw fail("unknown key \"" + name + "\"");
+      }
     } else if (verb == "click") {
       e.verb = Verb::Click;
       e.target = std::string(Trim(rest));  // object names may hold spaces
@@ -129,7 +153,7 @@ ScriptInput ScriptInput::Parse(std::string_view text) {
     } else if (verb.empty()) {
       throw fail("missing verb after the time");
     } else {
-      throw fail("unknown verb \"" + std::string(verb) + "\" (down, move, up, key, click, call, axis, button)");
+      throw fail("unknown verb \"" + std::string(verb) + "\" (down, move, up, key, click, call, axis, button, bind)");
     }
     if (!Trim(rest).empty()) throw fail("unexpected \"" + std::string(Trim(rest)) + "\" at the end of the line");
     script.events_.push_back(std::move(e));
@@ -168,6 +192,15 @@ void ScriptInput::Feed(double time, Input& input) {
         break;
       case Verb::Axis: input.ControllerAxis(kScriptController, e.axis, e.value); break;
       case Verb::Button: input.ControllerButton(kScriptController, e.button, e.keyDown); break;
+      case Verb::Bind: {
+        InputBindings b = input.bindings();
+        Control clash = Control::Fire;
+        bool ok = e.keyDown ? b.SetButton(e.control, e.slot, e.code, &clash) : b.SetKey(e.control, e.slot, e.code, &clash);
+        if (ok) input.SetBindings(b);
+        else errors_.push_back("input script line " + std::to_string(e.line) + ": bind: " + InputBindings::Label(clash) +
+                               " already has it; the bindings stay as they were");
+        break;
+      }
       case Verb::Click: {
         Vec2 centre{0.f};
         if (!locator_ || !locator_(e.target, centre)) {

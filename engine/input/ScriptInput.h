@@ -8,6 +8,9 @@
 //   3.0 call GameManager.PlayBtn [2]   handed to the call handler, with an optional integer
 //   4.0 axis leftx -0.5     a game controller's axis, by its SDL name, to a value in -1..1
 //   4.1 button start down   a game controller's button, by its SDL name, goes down or up
+//   5.0 bind Fire key1 F    from now on a control's key (key1, key2) or pad button (button1,
+//                           button2) is another, by its SDL name, or none; a recording made by
+//                           a player who changed the bindings carries them this way
 // Blank lines and lines starting with # are skipped; a bad line is a ScriptError naming its
 // number. An event is applied in the first frame whose play time has reached it; a click takes
 // two frames of its own (press, release), so the events after it wait for the frame after that.
@@ -35,7 +38,7 @@ class ScriptInput : public InputSource {
   using WidgetLocator = std::function<bool(const std::string& objectPath, Vec2& centre)>;
   using CallHandler = std::function<void(const std::string& type, const std::string& op, std::optional<int> arg)>;
 
-  enum class Verb { Down, Move, Up, Key, Click, Call, Axis, Button };
+  enum class Verb { Down, Move, Up, Key, Click, Call, Axis, Button, Bind };
   // The one controller a script plays with, an id no real controller gets.
   static constexpr int32_t kScriptController = 1 << 30;
   struct Event {
@@ -48,6 +51,9 @@ class ScriptInput : public InputSource {
     SDL_GameControllerAxis axis = SDL_CONTROLLER_AXIS_INVALID;
     SDL_GameControllerButton button = SDL_CONTROLLER_BUTTON_INVALID;
     float value = 0;  // an axis's
+    Control control = Control::Fire;  // a bind's, with `keyDown` for a button slot and `slot`
+    int slot = 0;
+    int code = 0;  // the key or button bound, SDLK_UNKNOWN / -1 for none
     std::string target;  // the widget of a click, the type of a call
     std::string op;      // the operation of a call
     std::optional<int> argument;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <iterator>
 
+#include "engine/core/Log.h"
 #include "engine/store/SettingsStore.h"
 
 namespace tl {
@@ -22,8 +23,8 @@ float Preferences::Shape(float length, float deadZone, float sensitivity) {
 }
 
 PlayerSettings::PlayerSettings(const std::filesystem::path& dataDir, Log* log)
-    : store_(std::make_unique<SettingsStore>(dataDir, log, kFileName)) {
-  values = Read(*store_);
+    : store_(std::make_unique<SettingsStore>(dataDir, log, kFileName, /*texts=*/true)) {
+  values = Read(*store_, log);
 }
 
 PlayerSettings::~PlayerSettings() = default;
@@ -63,8 +64,16 @@ static Preferences ReadWith(const IntGetter& get) {
   return p;
 }
 
-Preferences PlayerSettings::Read(const SettingsStore& s) {
-  return ReadWith([&s](const char* key, int fallback) { return s.GetInt(key, fallback); });
+Preferences PlayerSettings::Read(const SettingsStore& s, Log* log) {
+  Preferences p = ReadWith([&s](const char* key, int fallback) { return s.GetInt(key, fallback); });
+  std::map<std::string, std::string> names;
+  for (auto& [key, text] : s.texts())
+    if (key.rfind("bind.", 0) == 0) names.emplace(key, text);
+  std::vector<std::string> problems;
+  p.bindings = InputBindings::FromNames(names, problems);
+  if (log)
+    for (auto& line : problems) log->Warning(line);
+  return p;
 }
 
 Preferences PlayerSettings::FromInts(const std::map<std::string, int>& values) {
@@ -94,6 +103,7 @@ std::map<std::string, int> PlayerSettings::ToInts(const Preferences& p) {
 
 void PlayerSettings::Write(const Preferences& p, SettingsStore& s) {
   for (auto& [key, value] : ToInts(p)) s.SetInt(key, value);
+  for (auto& [key, name] : p.bindings.ToNames()) s.SetText(key, name);
 }
 
 }  // namespace tl

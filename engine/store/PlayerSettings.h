@@ -1,14 +1,18 @@
 // How the player likes the game to play, kept in preferences.json in the data directory, apart
 // from the saved progress (settings.json) so that a broken one never costs the other. Stored as
 // whole numbers (percentages, 0/1 switches) through a SettingsStore of its own, which keeps a
-// broken file aside and saves atomically. A stored value out of its range is brought back into
-// it; the defaults play exactly as the game does without any preferences at all.
+// broken file aside and saves atomically; the key bindings are kept by SDL's names for keys and
+// buttons ("Space", "a"), which read well and do not change when SDL renumbers its keycodes. A
+// stored value out of its range is brought back into it, a binding that names no key or clashes
+// falls back to its default; the defaults play exactly as the game does without any preferences.
 #pragma once
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
+
+#include "engine/input/InputBindings.h"
 
 namespace tl {
 
@@ -34,6 +38,8 @@ struct Preferences {
   bool reducedFlashes = false;        // caps the red damage glow and the muzzle flash
   bool colourBlindHealthBar = false;  // blue, yellow, magenta instead of green, yellow, red
   bool showFrameTime = false;
+  // Keys and controller buttons.
+  InputBindings bindings = InputBindings::Defaults();
 
   static constexpr int kFrameCaps[] = {30, 60, 120, 0};
   static constexpr float kReducedFlashAlpha = 0.35f;  // the brightest a flash may get then
@@ -58,9 +64,11 @@ class PlayerSettings {
   // Writes values to the file at once; false (and logged) when it cannot.
   bool Save();
 
-  static Preferences Read(const SettingsStore& store);
+  // Problems met while reading go to `log` (may be null), one line each.
+  static Preferences Read(const SettingsStore& store, Log* log = nullptr);
   static void Write(const Preferences& p, SettingsStore& store);
-  // The same as whole numbers by key, as the file holds them (a recording's header carries them).
+  // The whole-number preferences by key, as the file holds them (a recording's header carries
+  // them; the bindings reach a recording as `bind` lines instead, and come back as the defaults).
   static std::map<std::string, int> ToInts(const Preferences& p);
   static Preferences FromInts(const std::map<std::string, int>& values);
 

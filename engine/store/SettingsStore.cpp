@@ -52,11 +52,16 @@ std::string ReadRegularFile(const fs::path& path, std::uintmax_t maxBytes, std::
 }
 
 // Why the text is not a flat object of ints, or an empty string if it is one; fills values.
-std::string Parse(const std::string& text, std::map<std::string, int, std::less<>>& values) {
+std::string Parse(const std::string& text, std::map<std::string, int, std::less<>>& values,
+                  std::map<std::string, std::string, std::less<>>* texts) {
   nlohmann::json doc = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
   if (doc.is_discarded()) return "is not valid JSON";
   if (!doc.is_object()) return std::string("holds a JSON ") + doc.type_name() + " instead of an object";
   for (const auto& [key, value] : doc.items()) {
+    if (texts && value.is_string()) {
+      texts->emplace(key, value.get<std::string>());
+      continue;
+    }
     bool fits = false;
     if (value.is_number_unsigned()) {
       fits = value.get<uint64_t>() <= static_cast<uint64_t>(INT_MAX);
@@ -85,8 +90,8 @@ bool WriteAll(int fd, const std::string& text) {
 
 }  // namespace
 
-SettingsStore::SettingsStore(fs::path dataDir, Log* log, std::string fileName)
-    : dataDir_(std::move(dataDir)), fileName_(std::move(fileName)), log_(log) {
+SettingsStore::SettingsStore(fs::path dataDir, Log* log, std::string fileName, bool texts)
+    : dataDir_(std::move(dataDir)), fileName_(std::move(fileName)), log_(log), allowTexts_(texts) {
   std::error_code ec;
   fs::create_directories(dataDir_, ec);
   if (ec) {
@@ -114,6 +119,7 @@ int SettingsStore::GetInt(std::string_view key, int defaultValue) const {
 }
 
 void SettingsStore::SetInt(std::string_view key, int value) {
+  if (auto text = texts_.find(key); text != texts_.end()) texts_.erase(text);
   auto it = values_.find(key);
   if (it != values_.end()) {
     it->second = value;
@@ -122,15 +128,27 @@ void SettingsStore::SetInt(std::string_view key, int value) {
   }
 }
 
+void SettingsStore::SetText(std::string_view key, std::string value) {
+  if (!allowTexts_) return;
+  DeleteKey(key);
+  texts_.insert_or_assign(std::string(key), std::move(value));
+}
+
 void SettingsStore::DeleteKey(std::string_view key) {
   auto it = values_.find(key);
   if (it != values_.end()) values_.erase(it);
+  auto text = texts_.find(key);
+  if (text != texts_.end()) texts_.erase(text);
 }
 
-void SettingsStore::DeleteAll() { values_.clear(); }
+void SettingsStore::DeleteAll() {
+  values_.clear();
+  texts_.clear();
+}
 
 void SettingsStore::Load() {
   values_.clear();
+  texts_.clear();
   std::error_code ec;
   bool present = fs::exists(fs::symlink_status(File(), ec));
   if (ec && ec != std::errc::no_such_file_or_directory) {
@@ -154,16 +172,19 @@ void SettingsStore::Load() {
     return;
   }
   std::map<std::string, int, std::less<>> loaded;
-  std::string problem = Parse(text, loaded);
+  std::map<std::string, std::string, std::less<>> loadedTexts;
+  std::string problem = Parse(text, loaded, allowTexts_ ? &loadedTexts : nullptr);
   if (!problem.empty()) {
     KeepAside(problem);
     return;
   }
   values_ = std::move(loaded);
+  texts_ = std::move(loadedTexts);
 }
 
 void SettingsStore::KeepAside(const std::string& reason) {
   values_.clear();
+  texts_.clear();
   // Never clobber an earlier broken file: two in the same second get numbered names.
   std::string stem = File().string() + ".bad-" + std::to_string(static_cast<long long>(std::time(nullptr)));
   fs::path aside = stem;
@@ -233,6 +254,7 @@ bool SettingsStore::Save() {
   try {
     nlohmann::json doc = nlohmann::json::object();
     for (const auto& [key, value] : values_) doc[key] = value;
+    for (const auto& [key, value] : texts_) doc[key] = value;
     // A key that is not UTF-8 is saved with replacement characters rather than losing the save.
     text = doc.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
   } catch (const std::exception& e) {

@@ -40,7 +40,9 @@ class SettingsStore {
   // are removed. log may be null.
   // fileName is the store's own file in dataDir: the progress keys live in settings.json, the
   // player's preferences in a file of their own so that neither can spoil the other.
-  SettingsStore(std::filesystem::path dataDir, Log* log, std::string fileName = "settings.json");
+  // With `texts`, string values are kept too (GetText / SetText): the preferences file names
+  // keys by their names; the progress file holds integers only.
+  SettingsStore(std::filesystem::path dataDir, Log* log, std::string fileName = "settings.json", bool texts = false);
 
   // $XDG_DATA_HOME/treadline, else $HOME/.local/share/treadline, else ./treadline-data.
   static std::filesystem::path DefaultDataDir();
@@ -56,6 +58,9 @@ class SettingsStore {
   void DeleteKey(std::string_view key);
   void DeleteAll();
   const std::map<std::string, int, std::less<>>& values() const { return values_; }
+  // String values (a store made with `texts` only); a key holds a number or a text, not both.
+  const std::map<std::string, std::string, std::less<>>& texts() const { return texts_; }
+  void SetText(std::string_view key, std::string value);
 
   // Brings every stored value that a range covers back inside it, logs one warning per value
   // changed and saves at once if any changed. Returns how many changed.
@@ -89,6 +94,8 @@ class SettingsStore {
   std::string fileName_;
   Log* log_;
   std::map<std::string, int, std::less<>> values_;
+  std::map<std::string, std::string, std::less<>> texts_;
+  bool allowTexts_ = false;
   // Set when a broken settings.json could not be moved aside: saving over it would destroy it.
   bool brokenFileInPlace_ = false;
   std::function<void(SaveStage)> saveStageHook_;

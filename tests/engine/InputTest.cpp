@@ -419,6 +419,11 @@ const ParseErrorCase kParseErrors[] = {
     {"AxisBeyondFullTravel", "0 axis leftx 1.5\n", "line 1: axis leftx needs a value from -1 to 1"},
     {"AxisWithoutValue", "0 axis lefty\n", "line 1: axis lefty needs a value"},
     {"UnknownButton", "0 button z down\n", "line 1: unknown controller button \"z\""},
+    {"BindUnknownControl", "0 bind Jump key1 j\n", "line 1: bind: unknown control \"Jump\""},
+    {"BindBadSlot", "0 bind Fire key3 j\n", "line 1: bind Fire needs key1, key2, button1 or button2"},
+    {"BindWithoutName", "0 bind Fire key1\n", "line 1: bind Fire key1 needs a name"},
+    {"BindUnknownKey", "0 bind Fire key2 nosuchkey\n", "line 1: unknown key \"nosuchkey\""},
+    {"BindUnknownButton", "0 bind Fire button1 z\n", "line 1: unknown controller button \"z\""},
     {"ButtonWithBadState", "0 button a pressed\n", "line 1: button a must be followed by down or up"},
 };
 

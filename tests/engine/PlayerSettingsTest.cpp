@@ -80,6 +80,43 @@ TEST_F(PlayerSettingsTest, ABrokenFileIsKeptAsideAndTheProgressFileStaysAsItWas)
   EXPECT_EQ(PlayerSettings(dir, &log).values, Preferences{});
 }
 
+TEST_F(PlayerSettingsTest, BindingsSurviveARestartByTheirNames) {
+  InputBindings b = InputBindings::Defaults();
+  ASSERT_TRUE(b.SetKey(Control::Fire, 0, SDLK_f));
+  ASSERT_TRUE(b.SetButton(Control::SwitchView, 0, SDL_CONTROLLER_BUTTON_X));
+  {
+    PlayerSettings first(dir, &log);
+    first.values.bindings = b;
+    first.values.masterVolume = 0.5f;
+    ASSERT_TRUE(first.Save());
+  }
+  std::ifstream in(dir / "preferences.json");
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("\"bind.Fire.key1\": \"F\""), std::string::npos) << text;
+  EXPECT_NE(text.find("\"bind.SwitchView.button1\": \"x\""), std::string::npos) << text;
+  PlayerSettings second(dir, &log);
+  EXPECT_EQ(second.values.bindings, b);
+  EXPECT_FLOAT_EQ(second.values.masterVolume, 0.5f);
+}
+
+TEST_F(PlayerSettingsTest, ABadBindingFallsBackAloneAndTheRestOfTheFileStands) {
+  WriteFile("preferences.json",
+            R"({"masterVolume": 40, "bind.Fire.key1": "Nope", "bind.Pause.key1": "V", "bind.Forward.key1": "I"})");
+  PlayerSettings s(dir, &log);
+  EXPECT_FLOAT_EQ(s.values.masterVolume, 0.4f);
+  EXPECT_EQ(s.values.bindings.key(Control::Fire, 0), SDLK_SPACE);
+  EXPECT_EQ(s.values.bindings.key(Control::Pause, 0), SDLK_ESCAPE);  // V switches the view
+  EXPECT_EQ(s.values.bindings.key(Control::Forward, 0), SDLK_i);
+  int aside = 0;
+  for (auto& e : std::filesystem::directory_iterator(dir))
+    aside += e.path().filename().string().find(".bad-") != std::string::npos;
+  EXPECT_EQ(aside, 0) << "a bad name is not a broken file";
+  // The progress file still holds whole numbers only: a text there is a broken file.
+  WriteFile("settings.json", R"({"coinCount": "lots"})");
+  SettingsStore progress(dir, &log);
+  EXPECT_FALSE(progress.HasKey("coinCount"));
+}
+
 TEST(PreferencesShape, DeadZoneAndSensitivity) {
   struct Case {
     float length, deadZone, sensitivity, shaped;

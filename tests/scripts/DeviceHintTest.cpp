@@ -60,7 +60,28 @@ TEST_F(DeviceHintTest, ADeviceWithoutATextOfItsOwnKeepsTheTouchText) {
   input.ControllerButton(1, SDL_CONTROLLER_BUTTON_A, true);
   Frame();
   EXPECT_EQ(text->text, "Tap FIRE");
-  EXPECT_EQ(DeviceHint::WithBindings("{Fire} {Fire} {Confirm}", InputDevice::Keyboard), "Space Space Return");
+  EXPECT_EQ(DeviceHint::WithBindings("{Fire} {Fire} {Confirm}", InputDevice::Keyboard, InputBindings::Defaults()),
+            "Space Space Return");
+  EXPECT_EQ(DeviceHint::WithBindings("{Forward} {Left} {Backward} {Right}", InputDevice::Keyboard, InputBindings::Defaults()),
+            "W A S D");
+}
+
+TEST_F(DeviceHintTest, NamesTheKeysAndButtonsThePlayerBound) {
+  input.KeyDown(SDLK_w);
+  Frame();
+  EXPECT_EQ(text->text, "Space: fire, V: look");
+  InputBindings b = InputBindings::Defaults();
+  ASSERT_TRUE(b.SetKey(Control::Fire, 0, SDLK_LCTRL));
+  ASSERT_TRUE(b.SetKey(Control::SwitchView, 0, SDLK_UNKNOWN));  // the second key (Tab) is named then
+  ASSERT_TRUE(b.SetButton(Control::Fire, 0, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER));
+  input.SetBindings(b);
+  Frame();
+  EXPECT_EQ(text->text, "Left Ctrl: fire, Tab: look") << "the shown hint follows a change at once";
+  ASSERT_TRUE(b.SetKey(Control::Forward, 0, SDLK_i));
+  EXPECT_EQ(DeviceHint::WithBindings("{Forward} {Backward}", InputDevice::Keyboard, b), "I S");
+  input.ControllerButton(3, SDL_CONTROLLER_BUTTON_X, true);
+  Frame();
+  EXPECT_EQ(text->text, "RIGHTSHOULDER: fire");
 }
 
 }  // namespace

@@ -619,12 +619,12 @@ def tutorial_ui(turret_sensor):
     hints = [
         # Shown over the menu too: right of the workshop and above the play button, over nothing.
         hint(0, (1, 0.5), (-215, 40), ("Drag anywhere on the left to drive into the marked zone",
-                                       "Drive into the marked zone with W A S D",
+                                       "Drive into the marked zone with {Forward} {Left} {Backward} {Right}",
                                        "Drive into the marked zone with the left stick"), (0, -60), True),
         hint(1, (1, 0), (-400, 230), ("Switch to the gunner's view", "{SwitchView}: switch to the gunner's view",
                                       "{SwitchView}: switch to the gunner's view"), (70, -120), False),
         hint(2, (0.5, 0.75), (0, 0), ("Drag to turn the turret onto the target",
-                                      "Turn the turret onto the target with A and D",
+                                      "Turn the turret onto the target with {Left} and {Right}",
                                       "Turn the turret onto the target with the left stick"), (0, -70), True, aim),
         hint(3, (1, 0), (-260, 330), ("Fire!", "{Fire}: fire!", "{Fire}: fire!"), (130, -150), False),
         hint(4, (1, 0), (-400, 230), ("Back to the driving view", "{SwitchView}: back to the driving view",
