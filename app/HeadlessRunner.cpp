@@ -1,8 +1,11 @@
 #include "app/HeadlessRunner.h"
 
+#include <chrono>
 #include <cstdio>
+#include <memory>
 
 #include "app/AppServices.h"
+#include "app/FrameBench.h"
 #include "app/OperationCall.h"
 #include "app/Screenshot.h"
 #include "app/WidgetLocator.h"
@@ -30,10 +33,11 @@ void HeadlessRunner::Fail(const std::string& message) {
 
 bool HeadlessRunner::OpenDevices() {
   if (!services_.graphics) {
-    if (options_.WantsScreenshots()) {
+    if (options_.WantsScreenshots() || options_.benchFrames) {
       std::string error;
       if (!services_.OpenOffscreenGraphics(options_.width, options_.height, error)) {
-        std::fprintf(stderr, "treadline: screenshots need offscreen OpenGL: %s\n", error.c_str());
+        std::fprintf(stderr, "treadline: %s need offscreen OpenGL: %s\n",
+                     options_.benchFrames ? "rendering benchmarks" : "screenshots", error.c_str());
         return false;
       }
     } else {
@@ -104,8 +108,23 @@ int HeadlessRunner::Run() {
   if (!OpenDevices() || !LoadInput() || !services_.LoadFirstScene(options_)) return 1;
   nextShot_ = options_.screenshotEvery;
   const long frames = options_.FrameCount();
+  std::unique_ptr<FrameBench> bench;
+  if (options_.benchFrames) bench = std::make_unique<FrameBench>(*options_.benchFrames, Options::kBenchWarmup);
   try {
-    for (long f = 0; f < frames; ++f) Step(f);
+    for (long f = 0; f < frames; ++f) {
+      auto start = std::chrono::steady_clock::now();
+      Step(f);
+      if (bench) {
+        // Wait for the GPU, or the figure would be how fast commands queue, not how fast they draw.
+        services_.graphics->Finish();
+        bench->Record(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+      }
+    }
+    if (bench)
+      std::fprintf(stderr, "%s\n",
+                   bench->Summary("headless " + std::to_string(options_.width) + "x" + std::to_string(options_.height) +
+                                  " level " + std::to_string(options_.benchLevel))
+                       .c_str());
     if (frames == 0 && !options_.screenshot.empty()) TakeScreenshots(0, true);
   } catch (const LoadError& e) {
     Fail(std::string("cannot load the next scene:\n") + e.what());

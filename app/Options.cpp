@@ -38,6 +38,7 @@ ParsedCommandLine Usage(std::string message) {
 }  // namespace
 
 long Options::FrameCount() const {
+  if (benchFrames) return kBenchWarmup + *benchFrames;
   if (frames) return *frames;
   double s = seconds ? *seconds : 10.0;
   return long(std::llround(s * fps));
@@ -110,6 +111,17 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
                       ->type_name("DIR");
   shotDir->needs(every);
 
+  long benchFrames = 0;
+  auto* bench = app.add_option("--bench-frames", benchFrames,
+                               "Play a level with no input, uncapped, and print the frame-time percentiles of N frames")
+                    ->type_name("N")
+                    ->check(CLI::PositiveNumber);
+  bench->excludes(secondsOpt)->excludes(framesOpt);
+  app.add_option("--bench-level", o.benchLevel, "The level --bench-frames plays (default 20)")
+      ->type_name("N")
+      ->check(CLI::PositiveNumber)
+      ->needs(bench);
+
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -129,6 +141,10 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
   o.sceneFile = sceneFile;
   if (*secondsOpt) o.seconds = seconds;
   if (*framesOpt) o.frames = frames;
+  if (*bench) {
+    o.benchFrames = benchFrames;
+    if (!*scene && sceneFile.empty()) o.sceneIndex = 1;  // the game scene, past the loading screen
+  }
 
   if (o.headless) {
     if (*windowed || *fullscreen) return Usage("--headless cannot be combined with --windowed or --fullscreen");

@@ -22,6 +22,13 @@ struct Options {
   std::string dataDir;    // empty: SettingsStore::DefaultDataDir()
   uint64_t seed = 1;
 
+  // --bench-frames N: plays level benchLevel of the game scene with no input, uncapped (no vsync,
+  // no frame-rate target), in a window or headless with offscreen GL, and prints the frame-time
+  // percentiles of N frames after kBenchWarmup frames. Progress lives in a data dir of its own.
+  std::optional<long> benchFrames;
+  int benchLevel = 20;
+  static constexpr long kBenchWarmup = 60;
+
   // Headless runs only.
   std::optional<double> seconds;
   std::optional<long> frames;
@@ -33,7 +40,8 @@ struct Options {
   double screenshotEvery = 0;    // seconds of game time between screenshots; 0: none
   std::string screenshotDir;     // empty: <data dir>/screenshots
 
-  // The number of frames a headless run steps: --frames, else --seconds at --fps, else 10 s.
+  // The number of frames a headless run steps: the bench's warm-up and frames, else --frames,
+  // else --seconds at --fps, else 10 s.
   long FrameCount() const;
   bool WantsScreenshots() const { return !screenshot.empty() || screenshotEvery > 0; }
 };

@@ -1,6 +1,7 @@
 #include "app/WindowRunner.h"
 
 #include <filesystem>
+#include <memory>
 
 #include <SDL.h>
 
@@ -9,6 +10,7 @@
 #include <thread>
 
 #include "app/AppServices.h"
+#include "app/FrameBench.h"
 #include "app/HeadlessRunner.h"
 #include "app/Screenshot.h"
 #include "engine/core/Scene.h"
@@ -108,6 +110,7 @@ int WindowRunner::Run() {
   g.width = options_.width;
   g.height = options_.height;
   g.fullscreen = options_.fullscreen;
+  g.vsync = !options_.benchFrames;  // the bench measures the frame, not the display's refresh
   std::string error;
   if (!services_.OpenGraphics(g, error)) return RunDemo(error);
   // With no display SDL falls back to a driver that shows nothing; a window nobody sees would
@@ -128,6 +131,8 @@ int WindowRunner::Run() {
 
   SceneManager& scenes = *services_.scenes;
   const double ticks = double(SDL_GetPerformanceFrequency());
+  std::unique_ptr<FrameBench> bench;
+  if (options_.benchFrames) bench = std::make_unique<FrameBench>(*options_.benchFrames, Options::kBenchWarmup);
   lastFrame_ = SDL_GetPerformanceCounter();
   int status = 0;
   try {
@@ -144,8 +149,19 @@ int WindowRunner::Run() {
         continue;
       }
       // The scene's clock clamps a long stall (a dragged window, a debugger) itself.
-      scene.Frame(float(double(start - lastFrame_) / ticks));
+      const double frameTime = double(start - lastFrame_) / ticks;
+      scene.Frame(float(frameTime));
       lastFrame_ = start;
+      // From one frame's start to the next: the frame, its present and the events between.
+      if (bench && scene.time.frameCount > 1) {
+        bench->Record(frameTime);
+        if (bench->done()) {
+          std::printf("%s\n", bench->Summary("window " + std::to_string(g.width) + "x" + std::to_string(g.height) +
+                                              " level " + std::to_string(options_.benchLevel))
+                                   .c_str());
+          break;
+        }
+      }
       if (screenshotAsked_) {
         SaveScreenshotNow();
         screenshotAsked_ = false;
@@ -153,7 +169,7 @@ int WindowRunner::Run() {
       services_.graphics->Present();
       int target = scene.time.targetFrameRate;  // read before a scene switch drops the scene
       scenes.ApplyPending();
-      if (target > 0) {
+      if (target > 0 && !bench) {
         // Vsync may already have waited; sleep only what is left of the frame's share.
         double spent = double(SDL_GetPerformanceCounter() - start) / ticks;
         double left = 1.0 / target - spent;

@@ -138,6 +138,10 @@ void GraphicsDevice::Present() {
   if (window_) SDL_GL_SwapWindow(window_);
 }
 
+void GraphicsDevice::Finish() const {
+  if (HasGl()) glFinish();
+}
+
 bool GraphicsDevice::ReadPixels(std::vector<uint8_t>& rgba, int& w, int& h) const {
   if (!HasGl() || width_ <= 0 || height_ <= 0) return false;
   w = width_;

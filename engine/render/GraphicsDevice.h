@@ -60,6 +60,8 @@ class GraphicsDevice {
   void OnResize(int windowWidth, int windowHeight);
   // Shows the finished frame.
   void Present();
+  // Waits until the GPU has drawn everything asked of it (for timing; nothing without GL).
+  void Finish() const;
   // The back buffer as RGBA rows from the top, as the frame left it before Present.
   bool ReadPixels(std::vector<uint8_t>& rgba, int& w, int& h) const;
   // Writes the back buffer to a PNG file; call after drawing and before Present.

@@ -96,6 +96,19 @@ TEST_F(HarnessOptions, AcceptedFormsSetTheirValues) {
          EXPECT_EQ(o.screenshotDir, "shots");
          EXPECT_TRUE(o.WantsScreenshots());
        }},
+      // A bench plays the game scene's level 20 unless told otherwise, in a window or headless.
+      {{"--windowed", "--bench-frames", "300"},
+       [](const Options& o) {
+         EXPECT_EQ(o.benchFrames, 300);
+         EXPECT_EQ(o.benchLevel, 20);
+         EXPECT_EQ(o.sceneIndex, 1);
+       }},
+      {{"--headless", "--bench-frames", "100", "--bench-level", "3", "--scene", "0"},
+       [](const Options& o) {
+         EXPECT_EQ(o.benchLevel, 3);
+         EXPECT_EQ(o.sceneIndex, 0);
+         EXPECT_EQ(o.FrameCount(), Options::kBenchWarmup + 100);
+       }},
   };
   for (auto& c : cases) {
     std::string line;
@@ -146,6 +159,9 @@ TEST_F(HarnessOptions, BadArgumentsExitWithUsageErrorNamingTheFlag) {
       {{"--headless", "--report", ""}, "--report"},
       {{"--headless", "--screenshot-dir", "shots"}, "--screenshot-every"},
       {{"--headless", "--screenshot-every", "0"}, "--screenshot-every"},
+      {{"--bench-frames", "0"}, "--bench-frames"},
+      {{"--headless", "--bench-frames", "10", "--frames", "10"}, "--frames"},
+      {{"--bench-level", "5"}, "--bench-frames"},
   };
   for (auto& c : cases) {
     std::string line;
