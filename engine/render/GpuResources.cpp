@@ -45,6 +45,7 @@ bool GpuResources::Init(std::string& error) {
     if (!BuildProgram(n, builtins_.Find(n), error)) return false;
   if (!BuildProgram("Ribbon", builtins_.Find("Particle"), error)) return false;
   if (!BuildProgram("ShadowDepth", nullptr, error)) return false;
+  if (!BuildProgram("Copy", nullptr, error)) return false;
 
   glGenBuffers(1, &instanceVbo_);
   glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
@@ -162,11 +163,22 @@ void GpuResources::BindMeshInstances(const Mesh& m, size_t first) const {
                           reinterpret_cast<void*>(base + offsetof(MeshInstance, normal) + c * sizeof(Vec4)));
 }
 
+// The streaming buffers are written once a frame, before the frame's first draw: no draw of this
+// frame reads them yet and the last frame's have mostly finished, so writing in place costs the
+// driver no new storage, where orphaning would have it allocate a fresh buffer every frame.
+namespace {
+void Stream(GLuint vbo, size_t& capacity, size_t stride, const void* data, size_t count) {
+  glBindBuffer(GL_ARRAY_BUFFER, vbo);
+  if (count > capacity) {
+    while (capacity < count) capacity *= 2;
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(capacity * stride), nullptr, GL_STREAM_DRAW);
+  }
+  if (count) glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(count * stride), data);
+}
+}  // namespace
+
 void GpuResources::UploadMeshInstances(const MeshInstance* data, size_t count) {
-  glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-  while (instanceCapacity_ < count) instanceCapacity_ *= 2;
-  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instanceCapacity_ * sizeof(MeshInstance)), nullptr, GL_STREAM_DRAW);
-  if (count) glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(count * sizeof(MeshInstance)), data);
+  Stream(instanceVbo_, instanceCapacity_, sizeof(MeshInstance), data, count);
 }
 
 const GlProgram* GpuResources::Program(std::string_view name) const {
@@ -215,23 +227,11 @@ void GpuResources::BindParticleRange(size_t first) const {
 }
 
 void GpuResources::UploadParticles(const ParticleInstance* data, size_t count) {
-  glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
-  if (count > particleCapacity_) {
-    while (particleCapacity_ < count) particleCapacity_ *= 2;
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(particleCapacity_ * sizeof(ParticleInstance)), nullptr, GL_STREAM_DRAW);
-  } else {
-    // Orphan last frame's storage so the driver need not wait for draws still reading it.
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(particleCapacity_ * sizeof(ParticleInstance)), nullptr, GL_STREAM_DRAW);
-  }
-  if (count) glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(count * sizeof(ParticleInstance)), data);
+  Stream(particleVbo_, particleCapacity_, sizeof(ParticleInstance), data, count);
 }
 
 void GpuResources::UploadRibbons(const RibbonVertex* data, size_t count) {
-  glBindBuffer(GL_ARRAY_BUFFER, ribbonVbo_);
-  if (count > ribbonCapacity_)
-    while (ribbonCapacity_ < count) ribbonCapacity_ *= 2;
-  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(ribbonCapacity_ * sizeof(RibbonVertex)), nullptr, GL_STREAM_DRAW);
-  if (count) glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(count * sizeof(RibbonVertex)), data);
+  Stream(ribbonVbo_, ribbonCapacity_, sizeof(RibbonVertex), data, count);
 }
 
 }  // namespace tl
