@@ -68,6 +68,8 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
   auto* windowed = app.add_flag("--windowed", windowedFlag, "Open a window (the default)");
   auto* fullscreen = app.add_flag("--fullscreen", o.fullscreen, "Open a full-screen window");
   windowed->excludes(fullscreen);
+  auto* fixedResolution = app.add_flag("--fixed-resolution", o.fixedResolution,
+                                       "Keep the 3D view at full size on a software renderer, however slow");
   app.add_option("--size", size, "Window or offscreen size WIDTHxHEIGHT (default 1280x720)")->type_name("WxH");
   auto* scene = app.add_option("--scene", o.sceneIndex, "Build index of the scene to load (default 0)")
                     ->type_name("N")
@@ -148,6 +150,7 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
 
   if (o.headless) {
     if (*windowed || *fullscreen) return Usage("--headless cannot be combined with --windowed or --fullscreen");
+    if (*fixedResolution) return Usage("--fixed-resolution is for a window; headless pictures are always full size");
   } else {
     for (const CLI::Option* opt : {secondsOpt, framesOpt, fps, input, watch, report, shot, every})
       if (*opt) return Usage(opt->get_name() + " needs --headless");

@@ -13,6 +13,9 @@ namespace tl {
 struct Options {
   bool headless = false;
   bool fullscreen = false;  // --fullscreen; --windowed (the default) clears it
+  // --fixed-resolution: a window on a software rasteriser keeps the 3D view at full size even
+  // when frames miss their budget.
+  bool fixedResolution = false;
   int width = 1280;
   int height = 720;
 

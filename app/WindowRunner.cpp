@@ -110,6 +110,7 @@ int WindowRunner::Run() {
   g.width = options_.width;
   g.height = options_.height;
   g.fullscreen = options_.fullscreen;
+  g.dynamicResolution = !options_.fixedResolution;
   g.vsync = !options_.benchFrames;  // the bench measures the frame, not the display's refresh
   std::string error;
   if (!services_.OpenGraphics(g, error)) return RunDemo(error);

@@ -7,6 +7,7 @@
 
 #include "engine/core/Scene.h"
 #include "engine/render/CameraCache.h"
+#include "engine/render/GraphicsDevice.h"
 #include "engine/render/Light.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/MeshRenderer.h"
@@ -60,6 +61,62 @@ FrameRenderer::FrameRenderer(GpuResources& gpu)
   nodes_.reserve(TrailRenderer::kCapacity + 1);
   ribbonDraws_.reserve(64);
   cameraOrder_.reserve(8);
+}
+
+FrameRenderer::~FrameRenderer() {
+  glDeleteFramebuffers(1, &viewFbo_);
+  glDeleteTextures(1, &viewColor_);
+  glDeleteRenderbuffers(1, &viewDepth_);
+}
+
+// ---------------------------------------------------------------- resolution
+
+bool FrameRenderer::ChooseScale(RenderWorld& world, int width, int height) {
+  scale_ = 1.f;
+  const GraphicsDevice* device = world.device();
+  if (!device || !device->dynamicResolution() || !copy_) return false;
+  // The time from the last frame's drawing to this one's is the whole frame: game, HUD, present.
+  const auto now = std::chrono::steady_clock::now();
+  if (lastDraw_ != std::chrono::steady_clock::time_point{})
+    scale_ = scaler_.Update(std::chrono::duration<float>(now - lastDraw_).count());
+  lastDraw_ = now;
+  stats_.resolutionScale = scale_;
+  if (scale_ >= 1.f) return false;
+  if (width != viewWidth_ || height != viewHeight_) {
+    glDeleteFramebuffers(1, &viewFbo_);
+    glDeleteTextures(1, &viewColor_);
+    glDeleteRenderbuffers(1, &viewDepth_);
+    viewWidth_ = width;
+    viewHeight_ = height;
+    GLint previous = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
+    glGenTextures(1, &viewColor_);
+    glBindTexture(GL_TEXTURE_2D, viewColor_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glBindTexture(GL_TEXTURE_2D, GLuint(previous));
+    glGenRenderbuffers(1, &viewDepth_);
+    glBindRenderbuffer(GL_RENDERBUFFER, viewDepth_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
+    glGenFramebuffers(1, &viewFbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, viewFbo_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, viewColor_, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, viewDepth_);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  }
+  return true;
+}
+
+Camera::PixelRect FrameRenderer::TargetRect(const Camera& camera) const {
+  Camera::PixelRect r = camera.pixelRect();
+  if (scale_ >= 1.f) return r;
+  const int x1 = int(std::lround(float(r.x + r.width) * scale_)), y1 = int(std::lround(float(r.y + r.height) * scale_));
+  r.x = int(std::lround(float(r.x) * scale_));
+  r.y = int(std::lround(float(r.y) * scale_));
+  r.width = std::max(1, x1 - r.x);
+  r.height = std::max(1, y1 - r.y);
+  return r;
 }
 
 // ---------------------------------------------------------------- gathering
@@ -207,6 +264,8 @@ void FrameRenderer::DrawShadow() {
 
 void FrameRenderer::Draw(RenderWorld& world, int width, int height) {
   stats_ = Stats{};
+  const bool scaled = ChooseScale(world, width, height);
+  target_ = scaled ? viewFbo_ : 0;
   Gather(world);
   PackParticles(world);
   PrepareEnvironment(world);
@@ -237,7 +296,20 @@ void FrameRenderer::Draw(RenderWorld& world, int width, int height) {
   glClearColor(0, 0, 0, 1);
   glClearStencil(0);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+  if (scaled) {
+    glBindFramebuffer(GL_FRAMEBUFFER, viewFbo_);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  }
   for (const CameraPass& p : cameraPasses_) DrawCamera(p);
+  if (scaled) {
+    // Stretch the small view over the screen; the HUD is drawn after, at full size.
+    const int w = std::max(1, int(std::lround(float(width) * scale_))), h = std::max(1, int(std::lround(float(height) * scale_)));
+    glDisable(GL_SCISSOR_TEST);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, viewFbo_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, w, h, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  }
 
   // Leave GL as the UI pass expects to find it.
   glDisable(GL_SCISSOR_TEST);
@@ -272,7 +344,7 @@ void FrameRenderer::DropCachesOfGoneCameras(RenderWorld& world) {
 void FrameRenderer::PrepareCamera(Camera& camera, RenderWorld& world) {
   CameraPass p;
   p.camera = &camera;
-  const Camera::PixelRect rect = camera.pixelRect();
+  const Camera::PixelRect rect = TargetRect(camera);
   if (camera.redrawInterval > 0 && copy_) {
     p.cache = &CacheFor(camera);
     p.redraw = p.cache->Due(camera.scene().time.unscaledTime, rect.width, rect.height);
@@ -338,7 +410,7 @@ void FrameRenderer::UploadInstances() {
 }
 
 void FrameRenderer::DrawCamera(const CameraPass& p) {
-  const Camera::PixelRect r = p.camera->pixelRect();
+  const Camera::PixelRect r = TargetRect(*p.camera);
   if (!p.cache) {
     DrawView(p, r);
     return;
@@ -346,7 +418,7 @@ void FrameRenderer::DrawCamera(const CameraPass& p) {
   if (p.redraw) {
     p.cache->BindTarget();
     DrawView(p, Camera::PixelRect{0, 0, r.width, r.height});
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, target_);
   }
   p.cache->Show(r, *copy_, gpu_.emptyVao());
 }

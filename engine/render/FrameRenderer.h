@@ -8,11 +8,13 @@
 #pragma once
 #include <vector>
 
+#include <chrono>
 #include <memory>
 
 #include "engine/render/Camera.h"
 #include "engine/render/CameraCache.h"
 #include "engine/render/GpuResources.h"
+#include "engine/render/ResolutionScale.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/RibbonBuilder.h"
 
@@ -26,12 +28,15 @@ class RenderWorld;
 class FrameRenderer {
  public:
   explicit FrameRenderer(GpuResources& gpu);
+  ~FrameRenderer();
+  FrameRenderer(const FrameRenderer&) = delete;
   void Draw(RenderWorld& world, int width, int height);
 
   // What the last frame drew, for tests of culling.
   struct Stats {
     int shadowCasters = 0;
     int meshesDrawn = 0;  // over every camera that drew
+    float resolutionScale = 1.f;  // of the 3D view's width and height
     int camerasDrawn = 0;  // cameras that drew anew; a cached camera that is not due only shows its picture
     int instanceUploads = 0;
   };
@@ -103,6 +108,10 @@ class FrameRenderer {
   void DrawCamera(const CameraPass& pass);
   void DrawView(const CameraPass& pass, const Camera::PixelRect& r);
   CameraCache& CacheFor(const Camera& camera);
+  // The camera's viewport in the frame's target (smaller by the resolution scale).
+  Camera::PixelRect TargetRect(const Camera& camera) const;
+  // Picks this frame's resolution scale; true when the view is drawn into the smaller target.
+  bool ChooseScale(RenderWorld& world, int width, int height);
   void DropCachesOfGoneCameras(RenderWorld& world);
   void SetFrameUniforms(const View& v);
   void DrawItems(const Pass& pass, bool blended);
@@ -126,6 +135,14 @@ class FrameRenderer {
   const GlProgram* shadow_;
   const GlProgram* copy_;
   std::vector<std::unique_ptr<CameraCache>> caches_;
+  // The 3D view at a reduced resolution: a screen-sized target of which a corner is drawn and
+  // stretched onto the screen; made once (again after a resize).
+  ResolutionScale scaler_;
+  float scale_ = 1.f;
+  std::chrono::steady_clock::time_point lastDraw_{};
+  GLuint target_ = 0;  // the framebuffer cameras draw into this frame
+  GLuint viewFbo_ = 0, viewColor_ = 0, viewDepth_ = 0;
+  int viewWidth_ = 0, viewHeight_ = 0;
   RenderSettings defaults_;  // the environment of a scene without RenderSettings
   Environment env_;
   std::vector<Item> items_;

@@ -74,6 +74,7 @@ bool GraphicsDevice::OpenGl(const GraphicsOptions& o, std::string& error) {
   const char* v = reinterpret_cast<const char*>(glGetString(GL_VERSION));
   renderer_ = std::string(r ? r : "?") + " / " + (v ? v : "?");
   glGetIntegerv(GL_SAMPLES, &samples_);
+  dynamicResolution_ = o.dynamicResolution && mode_ == Mode::Window && samples_ == 0 && IsSoftwareRenderer();
   RefreshSize();
 
   gpu_ = std::make_unique<GpuResources>();

@@ -64,6 +64,7 @@ TEST_F(HarnessOptions, AcceptedFormsSetTheirValues) {
        }},
       {{"--fullscreen"}, [](const Options& o) { EXPECT_TRUE(o.fullscreen); }},
       {{"--windowed"}, [](const Options& o) { EXPECT_FALSE(o.fullscreen); }},
+      {{"--fixed-resolution"}, [](const Options& o) { EXPECT_TRUE(o.fixedResolution); }},
       {{"--scene", "1"}, [](const Options& o) { EXPECT_EQ(o.sceneIndex, 1); }},
       {{"--headless", "--scene-file", scene}, [scene](const Options& o) { EXPECT_EQ(o.sceneFile, scene); }},
       {{"--headless", "--seed", "18446744073709551615"},
@@ -162,6 +163,7 @@ TEST_F(HarnessOptions, BadArgumentsExitWithUsageErrorNamingTheFlag) {
       {{"--bench-frames", "0"}, "--bench-frames"},
       {{"--headless", "--bench-frames", "10", "--frames", "10"}, "--frames"},
       {{"--bench-level", "5"}, "--bench-frames"},
+      {{"--headless", "--fixed-resolution"}, "--fixed-resolution"},
   };
   for (auto& c : cases) {
     std::string line;
