@@ -1,7 +1,7 @@
 // Frames per second of the renderer at 1280 x 720, offscreen: a battlefield of 300 lit objects
-// (tanks, crates, rocks, trees) with the game scene's sun, shadows and fog, its minimap camera,
-// sky, and 500 live particles in smoke, fire and dust, under the game's HUD. Also counts heap
-// allocations per frame, which must be zero once warmed up.
+// (tanks, crates, rocks, trees) with the game scene's sun, shadows and fog, its minimap camera
+// (redrawn at 10 Hz), sky, and 500 live particles in smoke, fire and dust, under the game's HUD.
+// Also counts heap allocations per frame, which must be zero once warmed up.
 // Run: build-xxx/RenderBench [--benchmark_filter=...]; set TL_BENCH_SHOT=path.png for a picture.
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
@@ -129,6 +129,7 @@ Battlefield Build(Scene& s) {
   miniCam.rect = {0.8153f, 0.6556f, 0.1688f, 0.3f};
   miniCam.nearClipPlane = 1;
   miniCam.farClipPlane = 300;
+  miniCam.redrawInterval = 0.1f;  // as the game's: 10 Hz
 
   auto& ground = s.CreateObject("Ground").AddComponent<MeshRenderer>();
   ground.mesh = PrimitiveMesh::Plane;
