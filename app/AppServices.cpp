@@ -1,5 +1,7 @@
 #include "app/AppServices.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 
 #include "engine/io/LoadError.h"
@@ -71,13 +73,23 @@ AppServices::~AppServices() {
   scenes.reset();
   graphics.reset();
   audio.reset();
+  if (!benchDataDir_.empty()) {
+    std::error_code ec;
+    fs::remove_all(benchDataDir_, ec);
+  }
 }
 
 bool AppServices::Start(const Options& o, std::string& error) {
   width_ = o.width;
   height_ = o.height;
-  dataDir_ = o.dataDir.empty() ? SettingsStore::DefaultDataDir() : fs::path(o.dataDir);
   std::error_code ec;
+  if (o.benchFrames && o.dataDir.empty()) {
+    // A benchmark must neither read nor change the player's progress.
+    benchDataDir_ = fs::temp_directory_path(ec) / ("treadline-bench-" + std::to_string(::getpid()));
+    dataDir_ = benchDataDir_;
+  } else {
+    dataDir_ = o.dataDir.empty() ? SettingsStore::DefaultDataDir() : fs::path(o.dataDir);
+  }
   dataDir_ = fs::absolute(dataDir_, ec);
 
   std::string tried;
@@ -98,6 +110,7 @@ bool AppServices::Start(const Options& o, std::string& error) {
   if (o.fullscreenAsked) preferences->values.fullscreen = o.fullscreen;
   // The keys count from the first frame on (a recording starts with them, before any device opens).
   input.SetBindings(preferences->values.bindings);
+  if (o.benchFrames) SeedBenchProgress(o.benchLevel);
   analytics = std::make_unique<Analytics>(dataDir_, &log);
   input.SetScreenSize(width_, height_);
   scenes = std::make_unique<SceneManager>(assetsDir_, Engine{}, o.seed);
@@ -107,6 +120,16 @@ bool AppServices::Start(const Options& o, std::string& error) {
   scenes->asyncBudget = 400;
   ShareEngine();
   return true;
+}
+
+void AppServices::SeedBenchProgress(int level) {
+  // A player past the tutorial, at the bench's level, who goes straight from the menu to play.
+  for (const char* k : {"damageLevel", "armorLevel", "wheelsLevel", "reloadLevel"})
+    if (!settings->HasKey(k)) settings->SetInt(k, 1);
+  if (!settings->HasKey("coinCount")) settings->SetInt("coinCount", 0);
+  settings->SetInt("currentLevel", level);
+  settings->SetInt("tutorial", 1);
+  settings->SetInt("GoToGame", 1);
 }
 
 bool AppServices::OpenGraphics(const GraphicsOptions& options, std::string& error) {

@@ -80,7 +80,9 @@ class AppServices {
 
  private:
   void ShareEngine();
+  void SeedBenchProgress(int level);
   std::filesystem::path dataDir_;
+  std::filesystem::path benchDataDir_;  // made for a --bench-frames run, removed at the end
   std::filesystem::path assetsDir_;
   int width_ = 1280;
   int height_ = 720;

@@ -1,10 +1,14 @@
 #include "app/HeadlessRunner.h"
 
+#include <chrono>
 #include <cstdio>
+#include <memory>
 
 #include "app/AppServices.h"
 #include "app/Autopilot.h"
 #include "app/InputScriptLoader.h"
+#include "app/FrameBench.h"
+#include "app/OperationCall.h"
 #include "app/Screenshot.h"
 #include "app/InputRecorder.h"
 #include "engine/core/Scene.h"
@@ -40,10 +44,11 @@ void HeadlessRunner::Fail(const std::string& message) {
 
 bool HeadlessRunner::OpenDevices() {
   if (!services_.graphics) {
-    if (options_.WantsScreenshots()) {
+    if (options_.WantsScreenshots() || options_.benchFrames) {
       std::string error;
       if (!services_.OpenOffscreenGraphics(options_.width, options_.height, error)) {
-        return StartFailed("screenshots need offscreen OpenGL: " + error);
+        return StartFailed(std::string(options_.benchFrames ? "rendering benchmarks" : "screenshots") +
+                           " need offscreen OpenGL: " + error);
       }
     } else {
       services_.UseNullGraphics(options_.width, options_.height);
@@ -119,8 +124,23 @@ int HeadlessRunner::Run() {
   nextShot_ = options_.screenshotEvery;
   if (services_.graphics->HasGl()) UiContext::Get().overlay = [this] { pause_.Draw(); };
   const long frames = options_.FrameCount();
+  std::unique_ptr<FrameBench> bench;
+  if (options_.benchFrames) bench = std::make_unique<FrameBench>(*options_.benchFrames, Options::kBenchWarmup);
   try {
-    for (long f = 0; f < frames && !pause_.quitRequested(); ++f) Step(f);
+    for (long f = 0; f < frames && !pause_.quitRequested(); ++f) {
+      auto start = std::chrono::steady_clock::now();
+      Step(f);
+      if (bench) {
+        // Wait for the GPU, or the figure would be how fast commands queue, not how fast they draw.
+        services_.graphics->Finish();
+        bench->Record(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+      }
+    }
+    if (bench)
+      std::fprintf(stderr, "%s\n",
+                   bench->Summary("headless " + std::to_string(options_.width) + "x" + std::to_string(options_.height) +
+                                  " level " + std::to_string(options_.benchLevel))
+                       .c_str());
     if (frames == 0 && !options_.screenshot.empty()) TakeScreenshots(0, true);
   } catch (const LoadError& e) {
     Fail(std::string("cannot load the next scene:\n") + e.what());

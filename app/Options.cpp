@@ -49,6 +49,7 @@ ParsedCommandLine Usage(std::string message) {
 }  // namespace
 
 long Options::FrameCount() const {
+  if (benchFrames) return kBenchWarmup + *benchFrames;
   if (frames) return *frames;
   double s = seconds ? *seconds : 10.0;
   return long(std::llround(s * fps));
@@ -78,6 +79,8 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
   auto* windowed = app.add_flag("--windowed", windowedFlag, "Open a window (the default)");
   auto* fullscreen = app.add_flag("--fullscreen", o.fullscreen, "Open a full-screen window");
   windowed->excludes(fullscreen);
+  auto* fixedResolution = app.add_flag("--fixed-resolution", o.fixedResolution,
+                                       "Keep the 3D view at full size on a software renderer, however slow");
   app.add_option("--size", size, "Window or offscreen size WIDTHxHEIGHT (default 1280x720)")->type_name("WxH");
   auto* scene = app.add_option("--scene", o.sceneIndex, "Build index of the scene to load (default 0)")
                     ->type_name("N")
@@ -129,6 +132,17 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
                       ->type_name("DIR");
   shotDir->needs(every);
 
+  long benchFrames = 0;
+  auto* bench = app.add_option("--bench-frames", benchFrames,
+                               "Play a level with no input, uncapped, and print the frame-time percentiles of N frames")
+                    ->type_name("N")
+                    ->check(CLI::PositiveNumber);
+  bench->excludes(secondsOpt)->excludes(framesOpt);
+  app.add_option("--bench-level", o.benchLevel, "The level --bench-frames plays (default 20)")
+      ->type_name("N")
+      ->check(CLI::PositiveNumber)
+      ->needs(bench);
+
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -154,9 +168,14 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
   o.lengthGiven = *secondsOpt || *framesOpt;
   if (*secondsOpt) o.seconds = seconds;
   if (*framesOpt) o.frames = frames;
+  if (*bench) {
+    o.benchFrames = benchFrames;
+    if (!*scene && sceneFile.empty()) o.sceneIndex = 1;  // the game scene, past the loading screen
+  }
 
   if (o.headless) {
     if (*windowed || *fullscreen) return Usage("--headless cannot be combined with --windowed or --fullscreen");
+    if (*fixedResolution) return Usage("--fixed-resolution is for a window; headless pictures are always full size");
   } else {
     for (const CLI::Option* opt : {framesOpt, fps, shot, every})
       if (*opt) return Usage(opt->get_name() + " needs --headless");

@@ -14,6 +14,9 @@ struct Options {
   bool headless = false;
   bool fullscreen = false;  // --fullscreen; --windowed (the default) clears it
   bool fullscreenAsked = false;  // either flag was given: it wins over the stored preference
+  // --fixed-resolution: a window on a software rasteriser keeps the 3D view at full size even
+  // when frames miss their budget.
+  bool fixedResolution = false;
   int width = 1280;
   int height = 720;
 
@@ -27,6 +30,13 @@ struct Options {
   std::string recordFile;  // --record: the game's input is written there as an input script
   bool autopilot = false;  // --autopilot: the game plays itself through the player's controls
 
+  // --bench-frames N: plays level benchLevel of the game scene with no input, uncapped (no vsync,
+  // no frame-rate target), in a window or headless with offscreen GL, and prints the frame-time
+  // percentiles of N frames after kBenchWarmup frames. Progress lives in a data dir of its own.
+  std::optional<long> benchFrames;
+  int benchLevel = 20;
+  static constexpr long kBenchWarmup = 60;
+
   // Headless runs only.
   std::optional<double> seconds;
   std::optional<long> frames;
@@ -38,7 +48,8 @@ struct Options {
   double screenshotEvery = 0;    // seconds of game time between screenshots; 0: none
   std::string screenshotDir;     // empty: <data dir>/screenshots
 
-  // The number of frames a headless run steps: --frames, else --seconds at --fps, else 10 s.
+  // The number of frames a headless run steps: the bench's warm-up and frames, else --frames,
+  // else --seconds at --fps, else 10 s.
   long FrameCount() const;
   bool WantsScreenshots() const { return !screenshot.empty() || screenshotEvery > 0; }
 };

@@ -1,6 +1,7 @@
 #include "app/WindowRunner.h"
 
 #include <filesystem>
+#include <memory>
 
 #include <SDL.h>
 
@@ -12,6 +13,7 @@
 #include "app/AppServices.h"
 #include "app/AttractMode.h"
 #include "app/Autopilot.h"
+#include "app/FrameBench.h"
 #include "app/HeadlessRunner.h"
 #include "app/InputRecorder.h"
 #include "app/InputScriptLoader.h"
@@ -161,7 +163,8 @@ int WindowRunner::Run() {
   g.height = options_.height;
   const Preferences& prefs = services_.preferences->values;
   g.fullscreen = prefs.fullscreen;
-  g.vsync = prefs.vsync;
+  g.dynamicResolution = !options_.fixedResolution;
+  g.vsync = prefs.vsync && !options_.benchFrames;  // the bench measures the frame, not the display's refresh
   std::string error;
   if (!services_.OpenGraphics(g, error)) return RunDemo(error);
   // With no display SDL falls back to a driver that shows nothing; a window nobody sees would
@@ -197,6 +200,8 @@ int WindowRunner::Run() {
 
   SceneManager& scenes = *services_.scenes;
   const double ticks = double(SDL_GetPerformanceFrequency());
+  std::unique_ptr<FrameBench> bench;
+  if (options_.benchFrames) bench = std::make_unique<FrameBench>(*options_.benchFrames, Options::kBenchWarmup);
   lastFrame_ = SDL_GetPerformanceCounter();
   const uint64_t began = lastFrame_;
   long framesDrawn = 0;
@@ -213,13 +218,24 @@ int WindowRunner::Run() {
       if (options_.seconds && double(start - began) / ticks >= *options_.seconds) break;
       Scene& scene = *scenes.Current();
       // The scene's clock clamps a long stall (a dragged window, a debugger) itself.
-      scene.Frame(fixedStep ? 1.f / float(options_.fps) : float(double(start - lastFrame_) / ticks));
+      const double frameTime = fixedStep ? 1.0 / double(options_.fps) : double(start - lastFrame_) / ticks;
+      scene.Frame(float(frameTime));
       lastFrame_ = start;
       pause_.AfterFrame();
       if (attract_) attract_->Tick(double(SDL_GetTicks()) / 1000.0, pause_.InMenu(), pause_.open());
       if (services_.recorder) services_.recorder->FrameDone();
       if (pause_.quitRequested()) quit_ = true;
       pausedByFocus_ = pausedByFocus_ && pause_.open();
+      // From one frame's start to the next: the frame, its present and the events between.
+      if (bench && scene.time.frameCount > 1) {
+        bench->Record(frameTime);
+        if (bench->done()) {
+          std::printf("%s\n", bench->Summary("window " + std::to_string(g.width) + "x" + std::to_string(g.height) +
+                                              " level " + std::to_string(options_.benchLevel))
+                                   .c_str());
+          break;
+        }
+      }
       if (screenshotAsked_) {
         SaveScreenshotNow();
         screenshotAsked_ = false;
@@ -233,7 +249,7 @@ int WindowRunner::Run() {
       // The player's frame cap stands in for the rate the game asks for (60 unless changed).
       int target = fixedStep ? options_.fps : prefs.frameCap > 0 ? prefs.frameCap : -1;
       scenes.ApplyPending();
-      if (target > 0) {
+      if (target > 0 && !bench) {
         // Frames are due on a fixed schedule, so that the time spent between frames (events,
         // a sleep that overshoots) does not add up; vsync may already have waited. After a slow
         // frame the schedule starts again from now rather than rushing to catch up.

@@ -1,6 +1,7 @@
 // Frames per second of the renderer at 1280 x 720, offscreen: a battlefield of 300 lit objects
-// (tanks, crates, rocks, trees) with shadows, fog and sky, and 500 live particles in smoke,
-// fire and dust. Also counts heap allocations per frame, which must be zero once warmed up.
+// (tanks, crates, rocks, trees) with the game scene's sun, shadows and fog, its minimap camera
+// (redrawn at 10 Hz), sky, and 500 live particles in smoke, fire and dust, under the game's HUD.
+// Also counts heap allocations per frame, which must be zero once warmed up.
 // Run: build-xxx/RenderBench [--benchmark_filter=...]; set TL_BENCH_SHOT=path.png for a picture.
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
@@ -92,19 +93,43 @@ ParticleEffect& Effect(Scene& s, const Vec3& at, const char* material, float rat
 Battlefield Build(Scene& s) {
   Battlefield b;
   auto& env = s.CreateObject("Environment").AddComponent<RenderSettings>();
-  env.fogStart = 40;
-  env.fogEnd = 320;
+  // The game scene's sun and fog.
+  env.fogStart = 90;
+  env.fogEnd = 420;
+  env.fogColor = {0.78f, 0.82f, 0.86f, 1};
+  env.ambientColor = {0.5f, 0.53f, 0.6f, 1};
 
   auto& sun = s.CreateObject("Sun");
   sun.transform().SetRotation(math::Euler(42, -35, 0));
-  sun.AddComponent<Light>();
+  auto& light = sun.AddComponent<Light>();
+  light.color = {1.f, 0.96f, 0.88f, 1};
+  light.intensity = 1.15f;
+  light.shadows = true;
+  light.shadowStrength = 0.75f;
+  light.shadowDistance = 90;
 
   auto& cam = s.CreateObject("Camera");
   cam.tag = "MainCamera";
   cam.transform().SetPosition({0, 6, -15});
   cam.transform().LookAt({0, 1, 10});
   b.camera = &cam.AddComponent<Camera>();
-  b.camera->farClipPlane = 600;
+  b.camera->farClipPlane = 900;
+  b.camera->fieldOfView = 55;
+
+  // The game's minimap: an orthographic camera over the tank in the top-right corner.
+  auto& mini = s.CreateObject("Minimap");
+  mini.transform().SetPosition({0, 80, 0});
+  mini.transform().SetRotation(math::Euler(90, 0, 0));
+  auto& miniCam = mini.AddComponent<Camera>();
+  miniCam.orthographic = true;
+  miniCam.orthographicSize = 60;
+  miniCam.depth = 2;
+  miniCam.clearFlags = Camera::ClearFlags::SolidColor;
+  miniCam.backgroundColor = {0.2f, 0.25f, 0.2f, 1};
+  miniCam.rect = {0.8153f, 0.6556f, 0.1688f, 0.3f};
+  miniCam.nearClipPlane = 1;
+  miniCam.farClipPlane = 300;
+  miniCam.redrawInterval = 0.1f;  // as the game's: 10 Hz
 
   auto& ground = s.CreateObject("Ground").AddComponent<MeshRenderer>();
   ground.mesh = PrimitiveMesh::Plane;
@@ -262,8 +287,11 @@ void BM_RenderBattlefield(benchmark::State& state) {
   Image& reloadCover = BuildHud(scene);
 
   // Warm up: particles reach their steady count, skid marks their length, textures upload.
+  // Each frame is finished, or a software rasteriser would still be drawing the warm-up while
+  // the measured frames run.
   for (int i = 0; i < 240; ++i) {
     scene.Frame(1.f / 60);
+    glFinish();
     device->Present();
   }
   if (const char* shot = std::getenv("TL_BENCH_SHOT")) {
@@ -288,7 +316,8 @@ void BM_RenderBattlefield(benchmark::State& state) {
   state.counters["allocs/frame"] = double(allocs) / double(std::max<int64_t>(1, state.iterations()));
   state.SetLabel(device->rendererName());
 }
-// The game's settings first (automatic multisampling: none on a software rasteriser, shadows),
+// The game's settings first (automatic multisampling: none on a software rasteriser, the game's
+// shadows),
 // then 4x multisampling forced, then the cheapest picture, for comparison.
 BENCHMARK(BM_RenderBattlefield)
     ->ArgNames({"msaa", "shadows"})

@@ -110,6 +110,7 @@ void Camera::Describe(TypeBuilder<Camera>& t) {
   t.Field("orthographic", &Camera::orthographic);
   t.Field("orthographicSize", &Camera::orthographicSize);
   t.Field("cullingMask", &Camera::cullingMask);
+  t.Field("redrawInterval", &Camera::redrawInterval);
 }
 
 }  // namespace tl

@@ -25,6 +25,9 @@ class Camera : public Component {
   bool orthographic = false;
   float orthographicSize = 5.f;  // half the view's height in world units
   LayerMask cullingMask{0xffffffffu};
+  // Seconds between redraws, 0 for every frame. Between redraws the last picture is shown again:
+  // a minimap at 10 Hz costs a software rasteriser a sixth of its every-frame cost.
+  float redrawInterval = 0.f;
 
   struct PixelRect {
     int x = 0, y = 0, width = 1, height = 1;

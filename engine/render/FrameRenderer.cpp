@@ -6,6 +6,8 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "engine/core/Scene.h"
+#include "engine/render/CameraCache.h"
+#include "engine/render/GraphicsDevice.h"
 #include "engine/render/Light.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/MeshRenderer.h"
@@ -28,6 +30,9 @@ void BlendFor(const Material& m) {
   else glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
 }
 
+// A mesh whose bounding sphere would cover less than this many pixels of radius is not drawn.
+constexpr float kMinPixelRadius = 0.75f;
+
 float MaxScale(const Mat4& m) {
   return std::sqrt(std::max({glm::dot(Vec3(m[0]), Vec3(m[0])), glm::dot(Vec3(m[1]), Vec3(m[1])),
                              glm::dot(Vec3(m[2]), Vec3(m[2]))}));
@@ -42,9 +47,13 @@ FrameRenderer::FrameRenderer(GpuResources& gpu)
       sky_(gpu.Program("Sky")),
       particle_(gpu.Program("Particle")),
       ribbon_(gpu.Program("Ribbon")),
-      shadow_(gpu.Program("ShadowDepth")) {
+      shadow_(gpu.Program("ShadowDepth")),
+      copy_(gpu.Program("Copy")) {
   items_.reserve(1024);
-  order_.reserve(1024);
+  draw_.reserve(4096);
+  cameraPasses_.reserve(8);
+  caches_.reserve(8);
+  meshInstances_.reserve(4096);
   instances_.reserve(4096);
   effects_.reserve(128);
   effectOrder_.reserve(128);
@@ -52,6 +61,62 @@ FrameRenderer::FrameRenderer(GpuResources& gpu)
   nodes_.reserve(TrailRenderer::kCapacity + 1);
   ribbonDraws_.reserve(64);
   cameraOrder_.reserve(8);
+}
+
+FrameRenderer::~FrameRenderer() {
+  glDeleteFramebuffers(1, &viewFbo_);
+  glDeleteTextures(1, &viewColor_);
+  glDeleteRenderbuffers(1, &viewDepth_);
+}
+
+// ---------------------------------------------------------------- resolution
+
+bool FrameRenderer::ChooseScale(RenderWorld& world, int width, int height) {
+  scale_ = 1.f;
+  const GraphicsDevice* device = world.device();
+  if (!device || !device->dynamicResolution() || !copy_) return false;
+  // The time from the last frame's drawing to this one's is the whole frame: game, HUD, present.
+  const auto now = std::chrono::steady_clock::now();
+  if (lastDraw_ != std::chrono::steady_clock::time_point{})
+    scale_ = scaler_.Update(std::chrono::duration<float>(now - lastDraw_).count());
+  lastDraw_ = now;
+  stats_.resolutionScale = scale_;
+  if (scale_ >= 1.f) return false;
+  if (width != viewWidth_ || height != viewHeight_) {
+    glDeleteFramebuffers(1, &viewFbo_);
+    glDeleteTextures(1, &viewColor_);
+    glDeleteRenderbuffers(1, &viewDepth_);
+    viewWidth_ = width;
+    viewHeight_ = height;
+    GLint previous = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
+    glGenTextures(1, &viewColor_);
+    glBindTexture(GL_TEXTURE_2D, viewColor_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glBindTexture(GL_TEXTURE_2D, GLuint(previous));
+    glGenRenderbuffers(1, &viewDepth_);
+    glBindRenderbuffer(GL_RENDERBUFFER, viewDepth_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
+    glGenFramebuffers(1, &viewFbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, viewFbo_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, viewColor_, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, viewDepth_);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  }
+  return true;
+}
+
+Camera::PixelRect FrameRenderer::TargetRect(const Camera& camera) const {
+  Camera::PixelRect r = camera.pixelRect();
+  if (scale_ >= 1.f) return r;
+  const int x1 = int(std::lround(float(r.x + r.width) * scale_)), y1 = int(std::lround(float(r.y + r.height) * scale_));
+  r.x = int(std::lround(float(r.x) * scale_));
+  r.y = int(std::lround(float(r.y) * scale_));
+  r.width = std::max(1, x1 - r.x);
+  r.height = std::max(1, y1 - r.y);
+  return r;
 }
 
 // ---------------------------------------------------------------- gathering
@@ -125,11 +190,12 @@ void FrameRenderer::PrepareEnvironment(RenderWorld& world) {
 
 // ---------------------------------------------------------------- the sun's shadow map
 
-void FrameRenderer::ShadowPass(RenderWorld& world) {
+bool FrameRenderer::PrepareShadow(RenderWorld& world) {
   env_.shadowParams = Vec4(0.f);
+  shadowPass_ = Pass{uint32_t(draw_.size()), 0};
   Light* sun = world.sun();
   Camera* ref = world.mainCamera();
-  if (!sun || !sun->shadows || sun->shadowStrength <= 0 || !ref || !shadow_) return;
+  if (!sun || !sun->shadows || sun->shadowStrength <= 0 || !ref || !shadow_) return false;
 
   // Cover the part of the main camera's view nearer than the shadow distance with one square.
   const Transform& ct = ref->transform();
@@ -165,6 +231,17 @@ void FrameRenderer::ShadowPass(RenderWorld& world) {
 
   Vec4 planes[6];
   ExtractPlanes(env_.shadowViewProj, planes);
+  for (uint32_t i = 0; i < items_.size(); ++i)
+    if (items_[i].cast && !items_[i].blend && Visible(planes, items_[i].centre, items_[i].radius)) draw_.push_back(i);
+  std::sort(draw_.begin() + shadowPass_.first, draw_.end(),
+            [this](uint32_t a, uint32_t b) { return items_[a].mesh < items_[b].mesh; });
+  shadowPass_.count = uint32_t(draw_.size()) - shadowPass_.first;
+  stats_.shadowCasters = int(shadowPass_.count);
+  return true;
+}
+
+void FrameRenderer::DrawShadow() {
+  const int size = gpu_.shadowSize();
   glBindFramebuffer(GL_FRAMEBUFFER, gpu_.shadowFramebuffer());
   glViewport(0, 0, size, size);
   glDisable(GL_SCISSOR_TEST);
@@ -178,11 +255,7 @@ void FrameRenderer::ShadowPass(RenderWorld& world) {
   glPolygonOffset(1.5f, 3.f);
   glUseProgram(shadow_->id());
   glUniformMatrix4fv(shadow_->u.viewProj, 1, GL_FALSE, glm::value_ptr(env_.shadowViewProj));
-  order_.clear();
-  for (uint32_t i = 0; i < items_.size(); ++i)
-    if (items_[i].cast && !items_[i].blend && Visible(planes, items_[i].centre, items_[i].radius)) order_.push_back(i);
-  std::sort(order_.begin(), order_.end(), [this](uint32_t a, uint32_t b) { return items_[a].mesh < items_[b].mesh; });
-  DrawRuns(shadow_, false);
+  DrawRuns(shadowPass_, shadow_, false);
   glDisable(GL_POLYGON_OFFSET_FILL);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
@@ -190,11 +263,32 @@ void FrameRenderer::ShadowPass(RenderWorld& world) {
 // ---------------------------------------------------------------- the frame
 
 void FrameRenderer::Draw(RenderWorld& world, int width, int height) {
+  stats_ = Stats{};
+  const bool scaled = ChooseScale(world, width, height);
+  target_ = scaled ? viewFbo_ : 0;
   Gather(world);
   PackParticles(world);
   PrepareEnvironment(world);
-  ShadowPass(world);
 
+  DropCachesOfGoneCameras(world);
+  // By depth, equal depths in the order they were enabled; an insertion sort, because
+  // std::stable_sort takes a buffer from the heap.
+  cameraOrder_.assign(world.cameras().begin(), world.cameras().end());
+  for (size_t i = 1; i < cameraOrder_.size(); ++i)
+    for (size_t j = i; j > 0 && cameraOrder_[j]->depth < cameraOrder_[j - 1]->depth; --j)
+      std::swap(cameraOrder_[j], cameraOrder_[j - 1]);
+
+  // Cull and sort every pass, then hand the GPU all their copies and ribbons at once.
+  draw_.clear();
+  ribbonVertices_.clear();
+  ribbonDraws_.clear();
+  cameraPasses_.clear();
+  shadows_ = PrepareShadow(world);
+  for (Camera* c : cameraOrder_) PrepareCamera(*c, world);
+  UploadInstances();
+  if (!ribbonVertices_.empty()) gpu_.UploadRibbons(ribbonVertices_.data(), ribbonVertices_.size());
+
+  if (shadows_) DrawShadow();
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glViewport(0, 0, width, height);
   glDisable(GL_SCISSOR_TEST);
@@ -202,14 +296,20 @@ void FrameRenderer::Draw(RenderWorld& world, int width, int height) {
   glClearColor(0, 0, 0, 1);
   glClearStencil(0);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-
-  // By depth, equal depths in the order they were enabled; an insertion sort, because
-  // std::stable_sort takes a buffer from the heap.
-  cameraOrder_.assign(world.cameras().begin(), world.cameras().end());
-  for (size_t i = 1; i < cameraOrder_.size(); ++i)
-    for (size_t j = i; j > 0 && cameraOrder_[j]->depth < cameraOrder_[j - 1]->depth; --j)
-      std::swap(cameraOrder_[j], cameraOrder_[j - 1]);
-  for (Camera* c : cameraOrder_) DrawCamera(*c, world);
+  if (scaled) {
+    glBindFramebuffer(GL_FRAMEBUFFER, viewFbo_);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  }
+  for (const CameraPass& p : cameraPasses_) DrawCamera(p);
+  if (scaled) {
+    // Stretch the small view over the screen; the HUD is drawn after, at full size.
+    const int w = std::max(1, int(std::lround(float(width) * scale_))), h = std::max(1, int(std::lround(float(height) * scale_)));
+    glDisable(GL_SCISSOR_TEST);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, viewFbo_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, w, h, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  }
 
   // Leave GL as the UI pass expects to find it.
   glDisable(GL_SCISSOR_TEST);
@@ -222,9 +322,41 @@ void FrameRenderer::Draw(RenderWorld& world, int width, int height) {
   glActiveTexture(GL_TEXTURE0);
 }
 
-void FrameRenderer::DrawCamera(Camera& camera, RenderWorld& world) {
-  Camera::PixelRect r = camera.pixelRect();
-  View v;
+CameraCache& FrameRenderer::CacheFor(const Camera& camera) {
+  for (auto& c : caches_)
+    if (c->camera() == &camera) return *c;
+  caches_.push_back(std::make_unique<CameraCache>(&camera));  // once, when the camera first draws
+  return *caches_.back();
+}
+
+void FrameRenderer::DropCachesOfGoneCameras(RenderWorld& world) {
+  // A disabled or destroyed camera's picture must not reappear (nor another camera take over
+  // its memory and its picture).
+  const auto& live = world.cameras();
+  caches_.erase(std::remove_if(caches_.begin(), caches_.end(),
+                               [&](const std::unique_ptr<CameraCache>& c) {
+                                 return std::find(live.begin(), live.end(), c->camera()) == live.end() ||
+                                        c->camera()->redrawInterval <= 0;
+                               }),
+                caches_.end());
+}
+
+void FrameRenderer::PrepareCamera(Camera& camera, RenderWorld& world) {
+  CameraPass p;
+  p.camera = &camera;
+  const Camera::PixelRect rect = TargetRect(camera);
+  if (camera.redrawInterval > 0 && copy_) {
+    p.cache = &CacheFor(camera);
+    p.redraw = p.cache->Due(camera.scene().time.unscaledTime, rect.width, rect.height);
+    if (!p.redraw) {
+      p.opaque.first = p.blended.first = uint32_t(draw_.size());
+      p.firstRibbon = uint32_t(ribbonDraws_.size());
+      cameraPasses_.push_back(p);
+      return;
+    }
+  }
+  ++stats_.camerasDrawn;
+  View& v = p.view;
   v.view = camera.worldToCameraMatrix();
   v.proj = camera.projectionMatrix();
   v.viewProj = v.proj * v.view;
@@ -233,8 +365,67 @@ void FrameRenderer::DrawCamera(Camera& camera, RenderWorld& world) {
   v.forward = camera.transform().forward();
   v.orthographic = camera.orthographic;
   v.mask = camera.cullingMask;
+  if (!camera.orthographic)
+    v.pixelsPerUnit = 0.5f * float(rect.height) / std::tan(glm::radians(camera.fieldOfView) * 0.5f);
   ExtractPlanes(v.viewProj, v.planes);
 
+  for (bool blended : {false, true}) {
+    Pass& pass = blended ? p.blended : p.opaque;
+    pass.first = uint32_t(draw_.size());
+    for (uint32_t i = 0; i < items_.size(); ++i) {
+      Item& it = items_[i];
+      if (it.blend != blended || !v.mask.Contains(it.layer) || !Visible(v.planes, it.centre, it.radius)) continue;
+      it.distance = glm::dot(it.centre - v.position, v.forward);
+      // Too small to cover a pixel from here: drawing it would only cost the rasteriser.
+      if (v.pixelsPerUnit > 0 && it.radius * v.pixelsPerUnit < kMinPixelRadius * it.distance) continue;
+      draw_.push_back(i);
+    }
+    auto begin = draw_.begin() + pass.first;
+    if (blended) {
+      // Far to near, so that nearer glass covers farther glass.
+      std::sort(begin, draw_.end(), [this](uint32_t a, uint32_t b) { return items_[a].distance > items_[b].distance; });
+    } else {
+      // By program, then material, then mesh: the fewest state changes.
+      std::sort(begin, draw_.end(), [this](uint32_t a, uint32_t b) {
+        const Item& x = items_[a];
+        const Item& y = items_[b];
+        if (x.program != y.program) return x.program < y.program;
+        if (x.material != y.material) return x.material < y.material;
+        return x.mesh < y.mesh;
+      });
+    }
+    pass.count = uint32_t(draw_.size()) - pass.first;
+    stats_.meshesDrawn += int(pass.count);
+  }
+  BuildRibbons(p, world);
+  cameraPasses_.push_back(p);
+}
+
+void FrameRenderer::UploadInstances() {
+  meshInstances_.clear();
+  for (uint32_t i : draw_) meshInstances_.push_back(items_[i].instance);
+  if (meshInstances_.empty()) return;
+  gpu_.UploadMeshInstances(meshInstances_.data(), meshInstances_.size());
+  ++stats_.instanceUploads;
+}
+
+void FrameRenderer::DrawCamera(const CameraPass& p) {
+  const Camera::PixelRect r = TargetRect(*p.camera);
+  if (!p.cache) {
+    DrawView(p, r);
+    return;
+  }
+  if (p.redraw) {
+    p.cache->BindTarget();
+    DrawView(p, Camera::PixelRect{0, 0, r.width, r.height});
+    glBindFramebuffer(GL_FRAMEBUFFER, target_);
+  }
+  p.cache->Show(r, *copy_, gpu_.emptyVao());
+}
+
+void FrameRenderer::DrawView(const CameraPass& p, const Camera::PixelRect& r) {
+  Camera& camera = *p.camera;
+  const View& v = p.view;
   glViewport(r.x, r.y, r.width, r.height);
   glScissor(r.x, r.y, r.width, r.height);
   glEnable(GL_SCISSOR_TEST);
@@ -256,11 +447,11 @@ void FrameRenderer::DrawCamera(Camera& camera, RenderWorld& world) {
   glActiveTexture(GL_TEXTURE7);
   glBindTexture(GL_TEXTURE_2D, gpu_.shadowTexture());
 
-  DrawItems(v, false);
+  DrawItems(p.opaque, false);
   if (camera.clearFlags == Camera::ClearFlags::Skybox) DrawSky();
-  DrawItems(v, true);
+  DrawItems(p.blended, true);
   DrawParticles(v);
-  DrawRibbons(v, world);
+  DrawRibbons(p);
 }
 
 void FrameRenderer::SetFrameUniforms(const View& v) {
@@ -288,28 +479,8 @@ void FrameRenderer::BindMaterial(const GlProgram& p, const Material& m) {
   p.ApplyMaterial(m, [this](const std::string& name) { return gpu_.Texture(name); });
 }
 
-void FrameRenderer::DrawItems(const View& v, bool blended) {
-  order_.clear();
-  for (uint32_t i = 0; i < items_.size(); ++i) {
-    Item& it = items_[i];
-    if (it.blend != blended || !v.mask.Contains(it.layer) || !Visible(v.planes, it.centre, it.radius)) continue;
-    it.distance = glm::dot(it.centre - v.position, v.forward);
-    order_.push_back(i);
-  }
-  if (order_.empty()) return;
-  if (blended) {
-    // Far to near, so that nearer glass covers farther glass.
-    std::sort(order_.begin(), order_.end(), [this](uint32_t a, uint32_t b) { return items_[a].distance > items_[b].distance; });
-  } else {
-    // By program, then material, then mesh: the fewest state changes.
-    std::sort(order_.begin(), order_.end(), [this](uint32_t a, uint32_t b) {
-      const Item& x = items_[a];
-      const Item& y = items_[b];
-      if (x.program != y.program) return x.program < y.program;
-      if (x.material != y.material) return x.material < y.material;
-      return x.mesh < y.mesh;
-    });
-  }
+void FrameRenderer::DrawItems(const Pass& pass, bool blended) {
+  if (pass.count == 0) return;
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glEnable(GL_CULL_FACE);
@@ -318,24 +489,22 @@ void FrameRenderer::DrawItems(const View& v, bool blended) {
   glDepthMask(blended ? GL_FALSE : GL_TRUE);
   if (!blended) glDisable(GL_BLEND);
 
-  DrawRuns(nullptr, blended);
+  DrawRuns(pass, nullptr, blended);
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
 }
 
-void FrameRenderer::DrawRuns(const GlProgram* fixedProgram, bool blended) {
-  meshInstances_.clear();
-  for (uint32_t i : order_) meshInstances_.push_back(items_[i].instance);
-  gpu_.UploadMeshInstances(meshInstances_.data(), meshInstances_.size());
+void FrameRenderer::DrawRuns(const Pass& pass, const GlProgram* fixedProgram, bool blended) {
   const GlProgram* program = nullptr;
   const Material* material = nullptr;
-  size_t i = 0;
-  while (i < order_.size()) {
-    const Item& first = items_[order_[i]];
+  const uint32_t last = pass.first + pass.count;
+  uint32_t i = pass.first;
+  while (i < last) {
+    const Item& first = items_[draw_[i]];
     // The run: the following items that draw exactly the same way.
-    size_t end = i + 1;
-    while (end < order_.size()) {
-      const Item& next = items_[order_[end]];
+    uint32_t end = i + 1;
+    while (end < last) {
+      const Item& next = items_[draw_[end]];
       if (next.mesh != first.mesh || (!fixedProgram && (next.material != first.material || next.program != first.program)))
         break;
       ++end;
@@ -400,10 +569,11 @@ void FrameRenderer::DrawParticles(const View& v) {
   glDisable(GL_BLEND);
 }
 
-void FrameRenderer::DrawRibbons(const View& v, RenderWorld& world) {
+void FrameRenderer::BuildRibbons(CameraPass& pass, RenderWorld& world) {
+  pass.firstRibbon = uint32_t(ribbonDraws_.size());
+  pass.ribbonCount = 0;
   if ((world.trails().empty() && world.lines().empty()) || !ribbon_) return;
-  ribbonVertices_.clear();
-  ribbonDraws_.clear();
+  const View& v = pass.view;
   RibbonBuilder::Eye eye{v.position, v.forward, v.orthographic};
   const double now = world.trails().empty() ? 0.0 : world.trails().front()->scene().time.time;
 
@@ -439,9 +609,11 @@ void FrameRenderer::DrawRibbons(const View& v, RenderWorld& world) {
     size_t n = RibbonBuilder::Append(ribbonVertices_, nodes_.data(), nodes_.size(), eye, false);
     if (n) ribbonDraws_.push_back({m, first, GLsizei(n)});
   }
-  if (ribbonDraws_.empty()) return;
+  pass.ribbonCount = uint32_t(ribbonDraws_.size()) - pass.firstRibbon;
+}
 
-  gpu_.UploadRibbons(ribbonVertices_.data(), ribbonVertices_.size());
+void FrameRenderer::DrawRibbons(const CameraPass& pass) {
+  if (pass.ribbonCount == 0) return;
   glUseProgram(ribbon_->id());
   glBindVertexArray(gpu_.ribbonVao());
   glEnable(GL_DEPTH_TEST);
@@ -449,7 +621,8 @@ void FrameRenderer::DrawRibbons(const View& v, RenderWorld& world) {
   glDisable(GL_CULL_FACE);
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(-1.f, -4.f);  // skid marks lie on the ground without flickering into it
-  for (const RibbonDraw& d : ribbonDraws_) {
+  for (uint32_t i = pass.firstRibbon; i < pass.firstRibbon + pass.ribbonCount; ++i) {
+    const RibbonDraw& d = ribbonDraws_[i];
     BindMaterial(*ribbon_, *d.material);
     BlendFor(*d.material);
     glDrawArrays(GL_TRIANGLE_STRIP, d.first, d.count);

@@ -1,12 +1,20 @@
 // Draws one frame of a RenderWorld with GL: gathers what is visible, fills the sun's shadow map,
 // then draws each camera's viewport (opaque meshes front to back by state, the sky, blended
-// meshes back to front, particles, trails and lines). Its lists are kept from frame to frame,
-// so a steady frame allocates nothing and creates no GL object.
+// meshes back to front, particles, trails and lines). Every pass is culled and sorted first, so
+// that the copies of all passes (and the ribbons of all cameras) go to the GPU in one upload a
+// frame into buffers that only grow: a software rasteriser is never made to wait for, or copy,
+// a buffer that an earlier pass of the frame still reads. Its lists are kept from frame to
+// frame, so a steady frame allocates nothing and creates no GL object.
 #pragma once
 #include <vector>
 
+#include <chrono>
+#include <memory>
+
 #include "engine/render/Camera.h"
+#include "engine/render/CameraCache.h"
 #include "engine/render/GpuResources.h"
+#include "engine/render/ResolutionScale.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/RibbonBuilder.h"
 
@@ -20,7 +28,19 @@ class RenderWorld;
 class FrameRenderer {
  public:
   explicit FrameRenderer(GpuResources& gpu);
+  ~FrameRenderer();
+  FrameRenderer(const FrameRenderer&) = delete;
   void Draw(RenderWorld& world, int width, int height);
+
+  // What the last frame drew, for tests of culling.
+  struct Stats {
+    int shadowCasters = 0;
+    int meshesDrawn = 0;  // over every camera that drew
+    float resolutionScale = 1.f;  // of the 3D view's width and height
+    int camerasDrawn = 0;  // cameras that drew anew; a cached camera that is not due only shows its picture
+    int instanceUploads = 0;
+  };
+  const Stats& stats() const { return stats_; }
 
  private:
   struct Item {
@@ -53,6 +73,19 @@ class FrameRenderer {
     bool orthographic = false;
     Vec4 planes[6];
     LayerMask mask;
+    float pixelsPerUnit = 0;  // at one unit ahead; 0 for an orthographic view (no distance cull)
+  };
+  // A run of draw_ (and of the uploaded copies, which follow the same order).
+  struct Pass {
+    uint32_t first = 0, count = 0;
+  };
+  struct CameraPass {
+    Camera* camera;
+    View view;
+    Pass opaque, blended;
+    uint32_t firstRibbon = 0, ribbonCount = 0;
+    CameraCache* cache = nullptr;  // for a camera that redraws at an interval
+    bool redraw = true;
   };
   struct Environment {
     Vec3 lightDir{0, 1, 0};  // towards the sun
@@ -67,16 +100,28 @@ class FrameRenderer {
   void Gather(RenderWorld& world);
   void PackParticles(RenderWorld& world);
   void PrepareEnvironment(RenderWorld& world);
-  void ShadowPass(RenderWorld& world);
-  void DrawCamera(Camera& camera, RenderWorld& world);
+  // The sun's square and its casters; false when there are no shadows this frame.
+  bool PrepareShadow(RenderWorld& world);
+  void DrawShadow();
+  void PrepareCamera(Camera& camera, RenderWorld& world);
+  void UploadInstances();
+  void DrawCamera(const CameraPass& pass);
+  void DrawView(const CameraPass& pass, const Camera::PixelRect& r);
+  CameraCache& CacheFor(const Camera& camera);
+  // The camera's viewport in the frame's target (smaller by the resolution scale).
+  Camera::PixelRect TargetRect(const Camera& camera) const;
+  // Picks this frame's resolution scale; true when the view is drawn into the smaller target.
+  bool ChooseScale(RenderWorld& world, int width, int height);
+  void DropCachesOfGoneCameras(RenderWorld& world);
   void SetFrameUniforms(const View& v);
-  void DrawItems(const View& v, bool blended);
-  // Uploads the instances of order_'s items and draws each run of equal mesh (and material,
-  // unless only depth is drawn) with one instanced call.
-  void DrawRuns(const GlProgram* fixedProgram, bool blended);
+  void DrawItems(const Pass& pass, bool blended);
+  // Draws each run of equal mesh (and material, unless only depth is drawn) of the pass with one
+  // instanced call.
+  void DrawRuns(const Pass& pass, const GlProgram* fixedProgram, bool blended);
   void DrawSky();
   void DrawParticles(const View& v);
-  void DrawRibbons(const View& v, RenderWorld& world);
+  void BuildRibbons(CameraPass& pass, RenderWorld& world);
+  void DrawRibbons(const CameraPass& pass);
   void BindMaterial(const GlProgram& p, const Material& m);
   static void ExtractPlanes(const Mat4& viewProj, Vec4 planes[6]);
   static bool Visible(const Vec4 planes[6], const Vec3& c, float r);
@@ -88,10 +133,24 @@ class FrameRenderer {
   const GlProgram* particle_;
   const GlProgram* ribbon_;
   const GlProgram* shadow_;
+  const GlProgram* copy_;
+  std::vector<std::unique_ptr<CameraCache>> caches_;
+  // The 3D view at a reduced resolution: a screen-sized target of which a corner is drawn and
+  // stretched onto the screen; made once (again after a resize).
+  ResolutionScale scaler_;
+  float scale_ = 1.f;
+  std::chrono::steady_clock::time_point lastDraw_{};
+  GLuint target_ = 0;  // the framebuffer cameras draw into this frame
+  GLuint viewFbo_ = 0, viewColor_ = 0, viewDepth_ = 0;
+  int viewWidth_ = 0, viewHeight_ = 0;
   RenderSettings defaults_;  // the environment of a scene without RenderSettings
   Environment env_;
   std::vector<Item> items_;
-  std::vector<uint32_t> order_;
+  std::vector<uint32_t> draw_;  // item indices, pass after pass
+  Pass shadowPass_;
+  bool shadows_ = false;
+  std::vector<CameraPass> cameraPasses_;
+  Stats stats_;
   std::vector<GpuResources::MeshInstance> meshInstances_;
   std::vector<GpuResources::ParticleInstance> instances_;
   std::vector<EffectDraw> effects_;

@@ -17,12 +17,12 @@ GpuResources::~GpuResources() {
   for (auto& [_, id] : textureIds_) glDeleteTextures(1, &id);
   glDeleteFramebuffers(1, &shadowFbo_);
   glDeleteTextures(1, &shadowTex_);
-  glDeleteBuffers(1, &instanceVbo_);
+  instances_.Free();
   glDeleteVertexArrays(1, &particleVao_);
   glDeleteBuffers(1, &particleQuad_);
-  glDeleteBuffers(1, &particleVbo_);
+  particles_.Free();
   glDeleteVertexArrays(1, &ribbonVao_);
-  glDeleteBuffers(1, &ribbonVbo_);
+  ribbons_.Free();
   glDeleteVertexArrays(1, &emptyVao_);
 }
 
@@ -45,11 +45,9 @@ bool GpuResources::Init(std::string& error) {
     if (!BuildProgram(n, builtins_.Find(n), error)) return false;
   if (!BuildProgram("Ribbon", builtins_.Find("Particle"), error)) return false;
   if (!BuildProgram("ShadowDepth", nullptr, error)) return false;
+  if (!BuildProgram("Copy", nullptr, error)) return false;
 
-  glGenBuffers(1, &instanceVbo_);
-  glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-  instanceCapacity_ = 1024;
-  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instanceCapacity_ * sizeof(MeshInstance)), nullptr, GL_STREAM_DRAW);
+  instances_.Make(1024, sizeof(MeshInstance));
   for (int i = 0; i < kPrimitiveMeshCount; ++i) BuildMesh(PrimitiveMesh(i));
   // Every texture the library can make, now: none is created mid-frame.
   white_ = Texture("white");
@@ -88,10 +86,7 @@ bool GpuResources::Init(std::string& error) {
   glBufferData(GL_ARRAY_BUFFER, sizeof quad, quad, GL_STATIC_DRAW);
   glEnableVertexAttribArray(0);
   glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
-  glGenBuffers(1, &particleVbo_);
-  glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
-  particleCapacity_ = 4096;
-  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(particleCapacity_ * sizeof(ParticleInstance)), nullptr, GL_STREAM_DRAW);
+  particles_.Make(4096, sizeof(ParticleInstance));
   for (GLuint a : {3u, 4u, 5u}) {
     glEnableVertexAttribArray(a);
     glVertexAttribDivisor(a, 1);
@@ -100,17 +95,8 @@ bool GpuResources::Init(std::string& error) {
 
   glGenVertexArrays(1, &ribbonVao_);
   glBindVertexArray(ribbonVao_);
-  glGenBuffers(1, &ribbonVbo_);
-  glBindBuffer(GL_ARRAY_BUFFER, ribbonVbo_);
-  ribbonCapacity_ = 8192;
-  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(ribbonCapacity_ * sizeof(RibbonVertex)), nullptr, GL_STREAM_DRAW);
-  const GLsizei rs = sizeof(RibbonVertex);
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, rs, reinterpret_cast<void*>(offsetof(RibbonVertex, position)));
-  glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, rs, reinterpret_cast<void*>(offsetof(RibbonVertex, color)));
-  glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, rs, reinterpret_cast<void*>(offsetof(RibbonVertex, uv)));
+  ribbons_.Make(8192, sizeof(RibbonVertex));
+  PointRibbonAttributes();
 
   glGenVertexArrays(1, &emptyVao_);
   glBindVertexArray(0);
@@ -152,7 +138,7 @@ void GpuResources::BuildMesh(PrimitiveMesh which) {
 
 void GpuResources::BindMeshInstances(const Mesh& m, size_t first) const {
   glBindVertexArray(m.vao);
-  glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+  glBindBuffer(GL_ARRAY_BUFFER, instances_.id());
   const GLsizei stride = sizeof(MeshInstance);
   const size_t base = first * sizeof(MeshInstance);
   for (GLuint c = 0; c < 4; ++c)
@@ -162,11 +148,45 @@ void GpuResources::BindMeshInstances(const Mesh& m, size_t first) const {
                           reinterpret_cast<void*>(base + offsetof(MeshInstance, normal) + c * sizeof(Vec4)));
 }
 
+void GpuResources::StreamRing::Make(size_t count, size_t stride) {
+  glGenBuffers(kSize, ids);
+  for (int i = 0; i < kSize; ++i) {
+    capacity[i] = count;
+    glBindBuffer(GL_ARRAY_BUFFER, ids[i]);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(count * stride), nullptr, GL_STREAM_DRAW);
+  }
+}
+
+void GpuResources::StreamRing::Free() {
+  glDeleteBuffers(kSize, ids);
+  for (GLuint& id : ids) id = 0;
+}
+
+void GpuResources::StreamRing::Write(const void* data, size_t count, size_t stride) {
+  current = (current + 1) % kSize;
+  glBindBuffer(GL_ARRAY_BUFFER, ids[current]);
+  if (count > capacity[current]) {
+    while (capacity[current] < count) capacity[current] *= 2;
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(capacity[current] * stride), nullptr, GL_STREAM_DRAW);
+  }
+  if (count) glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(count * stride), data);
+}
+
 void GpuResources::UploadMeshInstances(const MeshInstance* data, size_t count) {
-  glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-  while (instanceCapacity_ < count) instanceCapacity_ *= 2;
-  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instanceCapacity_ * sizeof(MeshInstance)), nullptr, GL_STREAM_DRAW);
-  if (count) glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(count * sizeof(MeshInstance)), data);
+  instances_.Write(data, count, sizeof(MeshInstance));
+}
+
+void GpuResources::PointRibbonAttributes() const {
+  glBindVertexArray(ribbonVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, ribbons_.id());
+  const GLsizei rs = sizeof(RibbonVertex);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, rs, reinterpret_cast<void*>(offsetof(RibbonVertex, position)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, rs, reinterpret_cast<void*>(offsetof(RibbonVertex, color)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, rs, reinterpret_cast<void*>(offsetof(RibbonVertex, uv)));
+  glBindVertexArray(0);
 }
 
 const GlProgram* GpuResources::Program(std::string_view name) const {
@@ -206,7 +226,7 @@ GLuint GpuResources::Texture(std::string_view name) {
 }
 
 void GpuResources::BindParticleRange(size_t first) const {
-  glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
+  glBindBuffer(GL_ARRAY_BUFFER, particles_.id());
   const GLsizei s = sizeof(ParticleInstance);
   const size_t base = first * sizeof(ParticleInstance);
   glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, s, reinterpret_cast<void*>(base + offsetof(ParticleInstance, posSize)));
@@ -215,23 +235,12 @@ void GpuResources::BindParticleRange(size_t first) const {
 }
 
 void GpuResources::UploadParticles(const ParticleInstance* data, size_t count) {
-  glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
-  if (count > particleCapacity_) {
-    while (particleCapacity_ < count) particleCapacity_ *= 2;
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(particleCapacity_ * sizeof(ParticleInstance)), nullptr, GL_STREAM_DRAW);
-  } else {
-    // Orphan last frame's storage so the driver need not wait for draws still reading it.
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(particleCapacity_ * sizeof(ParticleInstance)), nullptr, GL_STREAM_DRAW);
-  }
-  if (count) glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(count * sizeof(ParticleInstance)), data);
+  particles_.Write(data, count, sizeof(ParticleInstance));
 }
 
 void GpuResources::UploadRibbons(const RibbonVertex* data, size_t count) {
-  glBindBuffer(GL_ARRAY_BUFFER, ribbonVbo_);
-  if (count > ribbonCapacity_)
-    while (ribbonCapacity_ < count) ribbonCapacity_ *= 2;
-  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(ribbonCapacity_ * sizeof(RibbonVertex)), nullptr, GL_STREAM_DRAW);
-  if (count) glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(count * sizeof(RibbonVertex)), data);
+  ribbons_.Write(data, count, sizeof(RibbonVertex));
+  PointRibbonAttributes();
 }
 
 }  // namespace tl

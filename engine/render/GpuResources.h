@@ -45,7 +45,7 @@ class GpuResources {
 
   bool Init(std::string& error);
 
-  // "Lit", "Unlit", "Sky", "Particle", "Ribbon", "ShadowDepth"; null for another name.
+  // "Lit", "Unlit", "Sky", "Particle", "Ribbon", "ShadowDepth", "Copy"; null for another name.
   const GlProgram* Program(std::string_view name) const;
   const Mesh& MeshFor(PrimitiveMesh m) const { return meshes_[int(m)]; }
   // The texture of that name, uploaded on first use; "white" for a name no one can make.
@@ -57,7 +57,8 @@ class GpuResources {
   GLuint shadowTexture() const { return shadowTex_; }
   int shadowSize() const { return shadowSize_; }
 
-  // Streaming buffers, refilled every frame; they grow only when a frame needs more room.
+  // Streaming buffers, each written once a frame before its first draw; they grow only when a
+  // frame needs more room.
   void UploadMeshInstances(const MeshInstance* data, size_t count);
   // Binds the mesh with its instance attributes pointing at `first`, so that one instanced draw
   // covers a run of copies.
@@ -82,13 +83,29 @@ class GpuResources {
   GLuint white_ = 0;
   float anisotropy_ = 1.f;
   GLuint shadowFbo_ = 0, shadowTex_ = 0;
-  int shadowSize_ = 2048;
-  GLuint instanceVbo_ = 0;
-  size_t instanceCapacity_ = 0;
-  GLuint particleVao_ = 0, particleQuad_ = 0, particleVbo_ = 0;
-  size_t particleCapacity_ = 0;
-  GLuint ribbonVao_ = 0, ribbonVbo_ = 0;
-  size_t ribbonCapacity_ = 0;
+  // 1024 texels over the shadow square (about 0.2 m each at the game's 90 m shadow distance): a
+  // quarter of the fill of 2048 for a software rasteriser, and still sharp at a tank's size.
+  int shadowSize_ = 1024;
+  // Each streaming buffer is a ring of three, one per frame in turn: a frame writes the one the
+  // GPU finished with two frames ago, so a software rasteriser still drawing the last frame on
+  // its threads is neither waited for nor made to copy, and no storage is allocated per frame.
+  struct StreamRing {
+    static constexpr int kSize = 3;
+    GLuint ids[kSize] = {};
+    size_t capacity[kSize] = {};
+    int current = 0;
+    GLuint id() const { return ids[current]; }
+    void Make(size_t count, size_t stride);
+    void Free();
+    // Moves to the next buffer and writes `count` records of `stride` bytes at its start.
+    void Write(const void* data, size_t count, size_t stride);
+  };
+  StreamRing instances_;
+  GLuint particleVao_ = 0, particleQuad_ = 0;
+  StreamRing particles_;
+  GLuint ribbonVao_ = 0;
+  StreamRing ribbons_;
+  void PointRibbonAttributes() const;
   GLuint emptyVao_ = 0;
 };
 

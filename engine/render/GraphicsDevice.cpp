@@ -74,6 +74,7 @@ bool GraphicsDevice::OpenGl(const GraphicsOptions& o, std::string& error) {
   const char* v = reinterpret_cast<const char*>(glGetString(GL_VERSION));
   renderer_ = std::string(r ? r : "?") + " / " + (v ? v : "?");
   glGetIntegerv(GL_SAMPLES, &samples_);
+  dynamicResolution_ = o.dynamicResolution && mode_ == Mode::Window && samples_ == 0 && IsSoftwareRenderer();
   RefreshSize();
 
   gpu_ = std::make_unique<GpuResources>();
@@ -136,6 +137,10 @@ void GraphicsDevice::OnResize(int windowWidth, int windowHeight) {
 
 void GraphicsDevice::Present() {
   if (window_) SDL_GL_SwapWindow(window_);
+}
+
+void GraphicsDevice::Finish() const {
+  if (HasGl()) glFinish();
 }
 
 bool GraphicsDevice::ReadPixels(std::vector<uint8_t>& rgba, int& w, int& h) const {

@@ -24,6 +24,9 @@ struct GraphicsOptions {
   // Multisample anti-aliasing: samples per pixel, 0 for none; -1 picks 4 on a GPU and none on a
   // software rasteriser (Mesa's llvmpipe on CI machines), where it would halve the frame rate.
   int samples = -1;
+  // On a software rasteriser without multisampling, draw the 3D view smaller while frames miss
+  // their budget (see ResolutionScale); the HUD stays at full size. Off for offscreen pictures.
+  bool dynamicResolution = false;
   std::string title = "Treadline";
   std::string videoDriver;  // SDL video driver for a window; empty lets SDL choose
 };
@@ -54,12 +57,15 @@ class GraphicsDevice {
   void* glContext() const { return context_; }
   const std::string& rendererName() const { return renderer_; }
   int samples() const { return samples_; }  // multisampling in use
+  bool dynamicResolution() const { return dynamicResolution_; }
 
   // After the window changed size (SDL_WINDOWEVENT_SIZE_CHANGED's size): re-reads the drawable.
   // An offscreen device keeps the size it was made with; a null device takes the new size.
   void OnResize(int windowWidth, int windowHeight);
   // Shows the finished frame.
   void Present();
+  // Waits until the GPU has drawn everything asked of it (for timing; nothing without GL).
+  void Finish() const;
   // The back buffer as RGBA rows from the top, as the frame left it before Present.
   bool ReadPixels(std::vector<uint8_t>& rgba, int& w, int& h) const;
   // Writes the back buffer to a PNG file; call after drawing and before Present.
@@ -82,6 +88,7 @@ class GraphicsDevice {
   bool ownsVideo_ = false;
   int width_ = 0, height_ = 0;
   int windowWidth_ = 0, windowHeight_ = 0;
+  bool dynamicResolution_ = false;
   int samples_ = 0;
   std::string renderer_;
   std::unique_ptr<GpuResources> gpu_;

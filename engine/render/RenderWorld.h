@@ -73,6 +73,8 @@ class RenderWorld : public SceneService {
   // A fresh seed for an effect's own random stream, the same sequence in every run.
   uint32_t NextSeed();
   long framesDrawn() const { return framesDrawn_; }
+  // The frame drawer, once the first frame with GL has been drawn (null before and without GL).
+  const FrameRenderer* frameRenderer() const { return frame_.get(); }
 
  private:
   GraphicsDevice* device_;

@@ -67,20 +67,16 @@ uniform vec3 u_LightColor;       // colour times intensity
 uniform vec3 u_Ambient;
 uniform sampler2DShadow u_ShadowMap;
 uniform mat4 u_ShadowMatrix;
-uniform vec4 u_ShadowParams;     // x strength (0: none), y texel size, z normal offset
+uniform vec4 u_ShadowParams;     // x strength (0: none), y texel size (unused), z normal offset
 
 float Shadow(vec3 n) {
   if (u_ShadowParams.x <= 0.0 || v_Receive < 0.5) return 1.0;
   vec4 sp = u_ShadowMatrix * vec4(v_WorldPos + n * u_ShadowParams.z, 1.0);
   vec3 p = sp.xyz / sp.w;
   if (p.z >= 1.0 || any(lessThan(p.xy, vec2(0.0))) || any(greaterThan(p.xy, vec2(1.0)))) return 1.0;
-  float t = u_ShadowParams.y;
-  // Four bilinear compare taps a texel apart: soft edges at a fraction of a wide kernel's cost.
-  float s = texture(u_ShadowMap, p + vec3(-t, -t, 0.0));
-  s += texture(u_ShadowMap, p + vec3( t, -t, 0.0));
-  s += texture(u_ShadowMap, p + vec3(-t,  t, 0.0));
-  s += texture(u_ShadowMap, p + vec3( t,  t, 0.0));
-  s *= 0.25;
+  // One bilinear compare tap: the sampler blends four depth tests, soft enough for edges a
+  // fifth of a metre wide, at a quarter of the cost of four taps on a software rasteriser.
+  float s = texture(u_ShadowMap, p);
   // Fade out towards the edge of the shadowed region instead of ending in a hard line.
   vec2 edge = min(p.xy, 1.0 - p.xy);
   float fade = clamp(min(edge.x, edge.y) * 12.0, 0.0, 1.0);
@@ -219,6 +215,15 @@ void main() {
 }
 )";
 
+// A cached camera's picture copied onto the screen, pixel for pixel (the sky's triangle covers
+// the viewport).
+const char* kCopyFragment = R"(
+uniform sampler2D u_Picture;
+uniform ivec2 u_Origin;
+out vec4 o_Color;
+void main() { o_Color = texelFetch(u_Picture, ivec2(gl_FragCoord.xy) - u_Origin, 0); }
+)";
+
 const char* kShadowVertex = R"(
 layout(location = 0) in vec3 a_Position;
 layout(location = 3) in vec4 i_Model0;
@@ -242,6 +247,7 @@ ShaderSources ShaderSources::For(const std::string& program) {
   if (program == "Sky") return {h + kSkyVertex, h + kSkyFragment};
   if (program == "Particle") return {h + kParticleVertex, h + kFog + kParticleFragment};
   if (program == "Ribbon") return {h + kRibbonVertex, h + kFog + kParticleFragment};
+  if (program == "Copy") return {h + kSkyVertex, h + kCopyFragment};
   if (program == "ShadowDepth") return {h + kShadowVertex, h + kShadowFragment};
   return {};
 }

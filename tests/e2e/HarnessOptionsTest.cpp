@@ -64,6 +64,7 @@ TEST_F(HarnessOptions, AcceptedFormsSetTheirValues) {
        }},
       {{"--fullscreen"}, [](const Options& o) { EXPECT_TRUE(o.fullscreen); }},
       {{"--windowed"}, [](const Options& o) { EXPECT_FALSE(o.fullscreen); }},
+      {{"--fixed-resolution"}, [](const Options& o) { EXPECT_TRUE(o.fixedResolution); }},
       {{"--scene", "1"}, [](const Options& o) { EXPECT_EQ(o.sceneIndex, 1); }},
       {{"--headless", "--scene-file", scene}, [scene](const Options& o) { EXPECT_EQ(o.sceneFile, scene); }},
       {{"--headless", "--seed", "18446744073709551615"},
@@ -95,6 +96,19 @@ TEST_F(HarnessOptions, AcceptedFormsSetTheirValues) {
          EXPECT_DOUBLE_EQ(o.screenshotEvery, 1.5);
          EXPECT_EQ(o.screenshotDir, "shots");
          EXPECT_TRUE(o.WantsScreenshots());
+       }},
+      // A bench plays the game scene's level 20 unless told otherwise, in a window or headless.
+      {{"--windowed", "--bench-frames", "300"},
+       [](const Options& o) {
+         EXPECT_EQ(o.benchFrames, 300);
+         EXPECT_EQ(o.benchLevel, 20);
+         EXPECT_EQ(o.sceneIndex, 1);
+       }},
+      {{"--headless", "--bench-frames", "100", "--bench-level", "3", "--scene", "0"},
+       [](const Options& o) {
+         EXPECT_EQ(o.benchLevel, 3);
+         EXPECT_EQ(o.sceneIndex, 0);
+         EXPECT_EQ(o.FrameCount(), Options::kBenchWarmup + 100);
        }},
   };
   for (auto& c : cases) {
@@ -153,6 +167,10 @@ TEST_F(HarnessOptions, BadArgumentsExitWithUsageErrorNamingTheFlag) {
       {{"--headless", "--report", ""}, "--report"},
       {{"--headless", "--screenshot-dir", "shots"}, "--screenshot-every"},
       {{"--headless", "--screenshot-every", "0"}, "--screenshot-every"},
+      {{"--bench-frames", "0"}, "--bench-frames"},
+      {{"--headless", "--bench-frames", "10", "--frames", "10"}, "--frames"},
+      {{"--bench-level", "5"}, "--bench-frames"},
+      {{"--headless", "--fixed-resolution"}, "--fixed-resolution"},
   };
   for (auto& c : cases) {
     std::string line;

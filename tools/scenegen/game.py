@@ -890,7 +890,8 @@ def minimap_camera(game_root, tank_obj, frame):
                           rot=(90, 0, 0))
     cam.add("Camera", orthographic=True, orthographicSize=60, depth=2, clearFlags=SOLID_COLOR,
             backgroundColor=[0.2, 0.25, 0.2, 1], rect=[0.8153, 0.6556, 0.1688, 0.3],
-            cullingMask=mask("Default", "Ground", "Prop", "Wall", "Minimap", "Player"), nearClipPlane=-150, farClipPlane=300)
+            cullingMask=mask("Default", "Ground", "Prop", "Wall", "Minimap", "Player"), nearClipPlane=-150, farClipPlane=300,
+            redrawInterval=0.1)  # 10 Hz: enough for a map, a sixth of the cost
     cam.add("CameraMinimap", target=tank_obj.ref())
     cam.add("CameraFitsWidget", widget=frame.ref(), inset=6)
     return cam

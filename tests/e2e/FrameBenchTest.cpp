@@ -1,0 +1,46 @@
+// The frame-time figures of --bench-frames: warm-up frames dropped, nearest-rank percentiles,
+// the rate over the summed time.
+#include <gtest/gtest.h>
+
+#include "app/FrameBench.h"
+
+namespace tl {
+namespace {
+
+TEST(FrameBench, PercentilesByNearestRank) {
+  struct Case {
+    std::vector<double> sorted;
+    double p, expected;
+  };
+  const std::vector<Case> cases = {
+      {{}, 50, 0},
+      {{7}, 99, 7},
+      {{1, 2, 3, 4}, 50, 2},
+      {{1, 2, 3, 4}, 51, 3},
+      {{1, 2, 3, 4}, 100, 4},
+      {{1, 2, 3, 4}, 0, 1},
+  };
+  for (auto& c : cases) EXPECT_DOUBLE_EQ(FrameBench::Percentile(c.sorted, c.p), c.expected) << c.p;
+}
+
+TEST(FrameBench, DropsTheWarmUpAndStopsAtItsFrames) {
+  FrameBench bench(100, 3);
+  for (int i = 0; i < 3; ++i) bench.Record(1.0);  // loading frames: not counted
+  // 98 frames of 10 ms, one of 20 ms, one of 50 ms; then more that come too late.
+  for (int i = 0; i < 98; ++i) bench.Record(0.010);
+  bench.Record(0.020);
+  bench.Record(0.050);
+  EXPECT_TRUE(bench.done());
+  bench.Record(5.0);
+  FrameBench::Figures f = bench.Compute();
+  EXPECT_EQ(f.frames, 100);
+  EXPECT_NEAR(f.median, 10.0, 1e-9);
+  EXPECT_NEAR(f.p95, 10.0, 1e-9);
+  EXPECT_NEAR(f.p99, 20.0, 1e-9);
+  EXPECT_NEAR(f.fps, 100 / (98 * 0.010 + 0.020 + 0.050), 1e-9);
+  EXPECT_NE(bench.Summary("x").find("100 frames, median 10.00 ms, 95th 10.00 ms, 99th 20.00 ms"), std::string::npos)
+      << bench.Summary("x");
+}
+
+}  // namespace
+}  // namespace tl

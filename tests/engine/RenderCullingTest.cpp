@@ -1,0 +1,159 @@
+// What the renderer leaves out and keeps: meshes outside a camera's view or too small to cover a
+// pixel are not drawn, every pass's copies go up in one upload, and a camera that redraws at an
+// interval shows the very picture it would draw, refreshed only when due.
+#include <gtest/gtest.h>
+
+#include "engine/core/Scene.h"
+#include "engine/render/Camera.h"
+#include "engine/render/FrameRenderer.h"
+#include "engine/render/GraphicsDevice.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderWorld.h"
+
+namespace tl {
+namespace {
+
+class RenderCulling : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    GraphicsOptions o;
+    o.width = 320;
+    o.height = 180;
+    o.offscreen = true;
+    o.vsync = false;
+    std::string error;
+    device = GraphicsDevice::Create(o, error);
+    if (!device) GTEST_SKIP() << "no GL context can be made here: " << error;
+    Engine e;
+    e.graphics = device.get();
+    scene = std::make_unique<Scene>(e);
+    world = &scene->AddService(std::make_unique<RenderWorld>(device.get()));
+    world->materials().Create("Red", "Lit").SetColor({0.9f, 0.1f, 0.1f, 1});
+    auto& cam = scene->CreateObject("Camera");
+    cam.tag = "MainCamera";
+    camera = &cam.AddComponent<Camera>();  // at the origin, looking along +z, 60 degrees high
+    camera->farClipPlane = 2000;
+  }
+
+  MeshRenderer& Box(const Vec3& at, float size) {
+    auto& o = scene->CreateObject("box");
+    o.transform().SetPosition(at);
+    auto& r = o.AddComponent<MeshRenderer>();
+    r.size = Vec3(size);
+    r.materialName = "Red";
+    return r;
+  }
+
+  const FrameRenderer::Stats& Frame() {
+    scene->Frame(1.f / 60);
+    return world->frameRenderer()->stats();
+  }
+
+  std::vector<uint8_t> Pixels(const Camera::PixelRect& r) {
+    std::vector<uint8_t> all, out;
+    int w = 0, h = 0;
+    EXPECT_TRUE(device->ReadPixels(all, w, h));
+    for (int y = h - r.y - r.height; y < h - r.y; ++y)
+      out.insert(out.end(), all.begin() + (size_t(y) * size_t(w) + size_t(r.x)) * 4,
+                 all.begin() + (size_t(y) * size_t(w) + size_t(r.x + r.width)) * 4);
+    return out;
+  }
+
+  std::unique_ptr<GraphicsDevice> device;
+  std::unique_ptr<Scene> scene;
+  RenderWorld* world = nullptr;
+  Camera* camera = nullptr;
+};
+
+TEST_F(RenderCulling, OnlyMeshesInViewAndLargeEnoughToSeeAreDrawn) {
+  // 180 pixels high over 60 degrees: a unit at distance d covers about 156 / d pixels.
+  struct Case {
+    const char* what;
+    Vec3 at;
+    float size;
+    bool drawn;
+  };
+  const Case cases[] = {
+      {"ahead", {0, 0, 10}, 1, true},
+      {"behind", {0, 0, -10}, 1, false},
+      {"far to the side", {100, 0, 10}, 1, false},
+      {"beyond the far plane", {0, 0, 2100}, 1, false},
+      {"straddling the camera", {0, 0, 0}, 4, true},
+      {"a crate far off, under a pixel", {0, 0, 600}, 0.5f, false},
+      {"a house as far off", {0, 0, 600}, 12, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MeshRenderer& r = Box(c.at, c.size);
+    EXPECT_EQ(Frame().meshesDrawn, c.drawn ? 1 : 0);
+    scene->Destroy(r.object());
+    scene->Frame(1.f / 60);
+  }
+  // A top-down map keeps what is small: its scale does not fall off with distance.
+  camera->orthographic = true;
+  camera->orthographicSize = 5;
+  Box({0, 0, 600}, 0.1f);
+  EXPECT_EQ(Frame().meshesDrawn, 1);
+}
+
+TEST_F(RenderCulling, EveryPassIsUploadedOnce) {
+  scene->CreateObject("Sun").AddComponent<Light>();
+  for (int i = 0; i < 20; ++i) Box({float(i % 5) * 2 - 4, 0, 10 + float(i / 5) * 3}, 1);
+  auto& mini = scene->CreateObject("Map");
+  mini.transform().SetPosition({0, 30, 12});
+  mini.transform().SetRotation(math::Euler(90, 0, 0));
+  auto& top = mini.AddComponent<Camera>();
+  top.orthographic = true;
+  top.orthographicSize = 20;
+  top.depth = 1;
+  top.rect = {0.7f, 0.6f, 0.3f, 0.4f};
+  const auto& s = Frame();
+  EXPECT_EQ(s.shadowCasters, 20);
+  EXPECT_EQ(s.meshesDrawn, 40) << "both cameras see all twenty";
+  EXPECT_EQ(s.instanceUploads, 1) << "the shadow map's and both cameras' copies in one upload";
+}
+
+TEST_F(RenderCulling, AnIntervalCameraShowsItsLastPictureUntilDue) {
+  MeshRenderer& box = Box({0, 0, 0}, 2);
+  auto& mini = scene->CreateObject("Map");
+  mini.transform().SetPosition({0, 30, 0});
+  mini.transform().SetRotation(math::Euler(90, 0, 0));
+  auto& top = mini.AddComponent<Camera>();
+  top.orthographic = true;
+  top.orthographicSize = 6;
+  top.depth = 1;
+  top.clearFlags = Camera::ClearFlags::SolidColor;
+  top.rect = {0.6f, 0.5f, 0.4f, 0.5f};
+  const Camera::PixelRect r = top.pixelRect();
+
+  Frame();
+  const std::vector<uint8_t> direct = Pixels(r);
+  top.redrawInterval = 0.1f;
+  Frame();
+  EXPECT_EQ(Pixels(r), direct) << "the cached picture is the one drawn straight to the screen";
+
+  // At 60 frames a second and 0.1 s, the map draws on every sixth frame.
+  int redraws = 0;
+  for (int i = 0; i < 60; ++i) redraws += Frame().camerasDrawn - 1;
+  EXPECT_NEAR(redraws, 10, 1);
+
+  // Moved away, the box stays on the map until the next redraw, then leaves it.
+  for (int i = 0; i < 10 && Frame().camerasDrawn != 2; ++i) {
+  }
+  box.transform().SetPosition({0, 0, 50});
+  EXPECT_EQ(Frame().camerasDrawn, 1);
+  EXPECT_EQ(Pixels(r), direct) << "not due yet: the last picture";
+  for (int i = 0; i < 10 && Frame().camerasDrawn != 2; ++i) {
+  }
+  EXPECT_NE(Pixels(r), direct) << "redrawn without the box";
+
+  // Back to every frame, the map follows at once.
+  top.redrawInterval = 0;
+  box.transform().SetPosition({0, 0, 0});
+  EXPECT_EQ(Frame().camerasDrawn, 2);
+  EXPECT_EQ(Pixels(r), direct);
+}
+
+}  // namespace
+}  // namespace tl

@@ -1,0 +1,37 @@
+// The dynamic resolution's steps: down while frames miss the budget, not below the minimum, up
+// only when the larger view would still fit, and never on a single slow frame.
+#include <gtest/gtest.h>
+
+#include "engine/render/ResolutionScale.h"
+
+namespace tl {
+namespace {
+
+float Feed(ResolutionScale& s, float seconds, int frames) {
+  for (int i = 0; i < frames; ++i) s.Update(seconds);
+  return s.scale();
+}
+
+TEST(ResolutionScale, StepsWithTheFrameTimeAndHoldsBetweenSteps) {
+  ResolutionScale s;
+  s.budget = 0.02f;
+  s.window = 10;
+  EXPECT_FLOAT_EQ(Feed(s, 0.015f, 100), 1.f) << "inside the budget: full size";
+  EXPECT_FLOAT_EQ(Feed(s, 0.040f, 9), 1.f) << "no step before a whole window of frames";
+  EXPECT_FLOAT_EQ(Feed(s, 0.040f, 1), 0.9f);
+  EXPECT_FLOAT_EQ(Feed(s, 0.040f, 1000), 0.5f) << "never below the minimum";
+  // At 0.5 a frame of 15 ms would take about 15 * (0.6 / 0.5)^2 = 21.6 ms at 0.6: too much.
+  EXPECT_FLOAT_EQ(Feed(s, 0.015f, 100), 0.5f);
+  // 10 ms at 0.5 would be 14.4 ms at 0.6: one step up per window, and on while frames stay quick.
+  EXPECT_FLOAT_EQ(Feed(s, 0.010f, 10), 0.6f);
+  EXPECT_FLOAT_EQ(Feed(s, 0.010f, 1000), 1.f) << "back to full size while frames stay quick";
+  // One stall inside a window of quick frames does not step down.
+  ResolutionScale t;
+  t.budget = 0.02f;
+  t.window = 10;
+  Feed(t, 0.010f, 9);
+  EXPECT_FLOAT_EQ(Feed(t, 0.090f, 1), 1.f);
+}
+
+}  // namespace
+}  // namespace tl
