@@ -36,6 +36,7 @@ float Elevation(Vec3 v) { return glm::degrees(std::atan2(v.y, std::sqrt(v.x * v.
 }  // namespace
 
 void Autopilot::Tap(Input& input, Key key) {
+  if (key == SDLK_UNKNOWN) return;  // the player has left that control without a key
   input.KeyDown(key);
   held_ = key;
 }
@@ -166,7 +167,7 @@ void Autopilot::Aim(Input& input, Scene& scene, TankController& tank, SceneObjec
   bool loaded = !tank.shootButton || (tank.shootButton->isActiveAndEnabled() && tank.shootButton->interactable);
   bool onTarget = fireAsItIs || (std::fabs(yaw) < tolerance && std::fabs(pitch) < tolerance);
   if (loaded && onTarget && now_ - lastShot_ > 0.3 && !held_) {
-    Tap(input, SDLK_SPACE);
+    Tap(input, input.BoundKey(Action::Fire));  // whatever key the player has bound
     lastShot_ = now_;
   }
 }
@@ -235,7 +236,7 @@ void Autopilot::Feed(double time, Input& input) {
     // The menu, or a win or loss panel: confirm (play, continue) now and then.
     Stick(input, {0, 0}, nullptr, false);
     if (now_ - lastTap_ > 0.5) {
-      Tap(input, SDLK_RETURN);
+      Tap(input, input.BoundKey(Action::Confirm));
       lastTap_ = now_;
     }
     return;
@@ -255,7 +256,7 @@ void Autopilot::Feed(double time, Input& input) {
   bool gunner = gm->fpsView;
   auto switchView = [&] {
     if (now_ - lastTap_ < 0.4) return;
-    Tap(input, SDLK_v);
+    Tap(input, input.BoundKey(Action::SwitchView));
     lastTap_ = now_;
     lastClearShot_ = now_;
     Stick(input, {0, 0}, scene->engine().preferences, gunner);
