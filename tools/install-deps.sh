@@ -4,7 +4,7 @@
 set -euo pipefail
 PACKAGES=(cmake g++ make pkg-config libsdl2-dev libepoxy-dev libgl1-mesa-dri libegl-dev libegl-mesa0
   xvfb xauth libimgui-dev libstb-dev fonts-dejavu-core libbullet-dev libglm-dev nlohmann-json3-dev
-  libgtest-dev libbenchmark-dev libcli11-dev desktop-file-utils appstream)
+  libgtest-dev libbenchmark-dev libcli11-dev desktop-file-utils appstream xdotool)
 missing=()
 for p in "${PACKAGES[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
