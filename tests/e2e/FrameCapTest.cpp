@@ -1,9 +1,11 @@
-// The frame-cap preference in a real window under Xvfb: a timed run draws the capped number of
-// frames a second, within 5 %. The uncapped run shows the machine could go faster, so that a
-// slow machine cannot make the cap look as if it held.
+// The frame-cap preference in a real window under Xvfb: a timed run never draws more than the
+// capped number of frames a second (5 % over at most), and draws that many within 5 % when the
+// machine could go faster. Uncapped runs just before and just after show whether it could: on a
+// machine busy with other work (the whole suite runs in parallel) the lower bound cannot be told.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -41,13 +43,17 @@ TEST(FrameCap, ATimedWindowRunHoldsTheCappedRate) {
   if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
   fs::path dir = fs::temp_directory_path() / ("treadline-framecap-" + std::to_string(::getpid()));
   fs::remove_all(dir);
-  double uncapped = WindowFps(dir / "uncapped", 0);
+  double before = WindowFps(dir / "before", 0);
   double capped = WindowFps(dir / "capped", 30);
+  double after = WindowFps(dir / "after", 0);
   fs::remove_all(dir);
   ASSERT_GT(capped, 0) << "the capped run did not report its frames";
-  ASSERT_GT(uncapped, 0) << "the uncapped run did not report its frames";
-  if (uncapped < 30 * 1.2) GTEST_SKIP() << "this machine draws only " << uncapped << " fps uncapped: too slow to tell";
-  EXPECT_NEAR(capped, 30.0, 30.0 * 0.05);
+  ASSERT_GT(before, 0) << "the uncapped run did not report its frames";
+  ASSERT_GT(after, 0) << "the uncapped run did not report its frames";
+  EXPECT_LE(capped, 30.0 * 1.05) << "the cap let more frames through";
+  double headroom = std::min(before, after);
+  if (headroom < 30 * 1.2) GTEST_SKIP() << "this machine drew only " << headroom << " fps uncapped: too busy to tell";
+  EXPECT_GE(capped, 30.0 * 0.95) << "uncapped it drew " << before << " and " << after;
 }
 
 }  // namespace
