@@ -10,6 +10,7 @@
 #include "engine/io/LoadError.h"
 #include "engine/io/SceneLoader.h"
 #include "scripts/GameTypes.h"
+#include "tests/scripts/BadSceneFile.h"
 
 namespace tl {
 namespace {
@@ -24,26 +25,8 @@ struct BadCase {
 
 class EnemyAuthoring : public ::testing::TestWithParam<BadCase> {
  protected:
-  void SetUp() override {
-    RegisterGameTypes();
-    root = fs::temp_directory_path() / ("treadline-enemy-authoring-" + std::to_string(::getpid()) + "-" +
-                                        GetParam().name);
-    fs::remove_all(root);
-    fs::create_directories(root / "scenes");
-  }
-  void TearDown() override { fs::remove_all(root); }
-  std::string LoadFailure(const std::string& objects) {
-    std::ofstream(root / "scenes" / "Bad.json") << R"({ "name": "Bad", "objects": [ )" + objects + " ] }";
-    Scene scene;
-    try {
-      SceneLoader(root).LoadSceneAsset("scenes/Bad.json", scene);
-    } catch (const LoadError& e) {
-      std::string all = e.what();
-      return all.substr(0, all.find('\n'));
-    }
-    return "loaded";
-  }
-  fs::path root;
+  std::string LoadFailure(const std::string& objects) const { return file.LoadFailure(objects); }
+  BadSceneFile file{GetParam().name};
 };
 
 // A bullet that is fine on its own: an effect pool to show its hits.

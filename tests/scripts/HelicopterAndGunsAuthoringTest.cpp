@@ -11,6 +11,7 @@
 #include "engine/io/LoadError.h"
 #include "engine/io/SceneLoader.h"
 #include "scripts/GameTypes.h"
+#include "tests/scripts/BadSceneFile.h"
 
 namespace tl {
 namespace {
@@ -25,26 +26,8 @@ struct BadCase {
 
 class HelicopterAndGunsAuthoring : public ::testing::TestWithParam<BadCase> {
  protected:
-  void SetUp() override {
-    RegisterGameTypes();
-    root = fs::temp_directory_path() / ("treadline-heli-authoring-" + std::to_string(::getpid()) + "-" +
-                                        std::string(GetParam().name));
-    fs::remove_all(root);
-    fs::create_directories(root / "scenes");
-  }
-  void TearDown() override { fs::remove_all(root); }
-  std::string LoadFailure(const std::string& objects) {
-    std::ofstream(root / "scenes" / "Bad.json") << R"({ "name": "Bad", "objects": [ )" + objects + " ] }";
-    Scene scene;
-    try {
-      SceneLoader(root).LoadSceneAsset("scenes/Bad.json", scene);
-    } catch (const LoadError& e) {
-      std::string all = e.what();
-      return all.substr(0, all.find('\n'));
-    }
-    return "loaded";
-  }
-  fs::path root;
+  std::string LoadFailure(const std::string& objects) const { return file.LoadFailure(objects); }
+  BadSceneFile file{GetParam().name};
 };
 
 // A helicopter with everything it needs but what each case leaves out or spoils.
@@ -63,14 +46,7 @@ TEST_P(HelicopterAndGunsAuthoring, IsRejectedNamingFileObjectAndField) {
 }
 
 TEST(HelicopterAndGunsAuthoringControl, AWellWiredHelicopterLoads) {
-  RegisterGameTypes();
-  fs::path root = fs::temp_directory_path() / ("treadline-heli-authoring-ok-" + std::to_string(::getpid()));
-  fs::create_directories(root / "scenes");
-  std::ofstream(root / "scenes" / "Good.json")
-      << R"({ "name": "Good", "objects": [ )" HELI(WIRED R"(, "groundMask": [11])") " ] }";
-  Scene scene;
-  EXPECT_NO_THROW(SceneLoader(root).LoadSceneAsset("scenes/Good.json", scene));
-  fs::remove_all(root);
+  EXPECT_EQ(BadSceneFile("heli-ok").LoadFailure(HELI(WIRED R"(, "groundMask": [11])")), "loaded");
 }
 
 const BadCase kBadCases[] = {
