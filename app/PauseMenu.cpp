@@ -2,6 +2,8 @@
 
 #include <imgui.h>
 
+#include <cstdio>
+
 #include "app/AppServices.h"
 #include "engine/core/Scene.h"
 #include "engine/io/SceneManager.h"
@@ -123,7 +125,12 @@ void PauseMenu::Draw() {
     if (ImGui::Begin("Paused", nullptr, ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings |
                                             ImGuiWindowFlags_NoMove | ImGuiWindowFlags_AlwaysAutoResize)) {
       const ImVec2 wide(240, 0);
-      if (ImGui::Button("Resume (Esc)", wide)) Resume();
+      // Named after the key the player has bound to pause, which also resumes.
+      char resume[64];
+      Key pauseKey = services_.input.BoundKey(Action::Pause);
+      if (pauseKey != SDLK_UNKNOWN) std::snprintf(resume, sizeof resume, "Resume (%s)###resume", SDL_GetKeyName(pauseKey));
+      else std::snprintf(resume, sizeof resume, "Resume###resume");
+      if (ImGui::Button(resume, wide)) Resume();
       if (ImGui::Button("Settings", wide)) settings_.visible = true;
       if (ImGui::Button("Back to the menu (M)", wide)) BackToMenu();
       if (ImGui::Button("Quit (Q)", wide)) Quit();
