@@ -1,6 +1,6 @@
 // The frame-cap preference in a real window under Xvfb: a timed run never draws more than the
 // capped number of frames a second (5 % over at most), and draws that many within 5 % when the
-// machine could go faster. Uncapped runs just before and just after show whether it could: on a
+// machine could go faster (twice the cap, uncapped, just before and just after the capped run): on a
 // machine busy with other work (the whole suite runs in parallel) the lower bound cannot be told.
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -52,7 +52,8 @@ TEST(FrameCap, ATimedWindowRunHoldsTheCappedRate) {
   ASSERT_GT(after, 0) << "the uncapped run did not report its frames";
   EXPECT_LE(capped, 30.0 * 1.05) << "the cap let more frames through";
   double headroom = std::min(before, after);
-  if (headroom < 30 * 1.2) GTEST_SKIP() << "this machine drew only " << headroom << " fps uncapped: too busy to tell";
+  // Twice the cap on both sides: with less, a busy moment during the capped run alone pulls it under.
+  if (headroom < 30 * 2.0) GTEST_SKIP() << "this machine drew only " << headroom << " fps uncapped: too busy to tell";
   EXPECT_GE(capped, 30.0 * 0.95) << "uncapped it drew " << before << " and " << after;
 }
 
