@@ -1,6 +1,7 @@
 #include "scripts/BulletManagerBase.h"
 
 #include "engine/core/Scene.h"
+#include "engine/render/TrailRenderer.h"
 #include "scripts/BulletControllerBase.h"
 
 namespace tl {
@@ -32,6 +33,9 @@ void BulletManagerBase::ShootWithTheDamage(Transform& peopleTarget, Transform& o
   SceneObject* bullet = bullets[size_t(bulletIndex)].Get();
   if (!bullet) return;
   Transform& t = bullet->transform();
+  // A bullet still in flight is recalled to the muzzle: its trail starts afresh there instead of
+  // streaking back from wherever the bullet had got to.
+  if (bullet->activeSelf()) TrailRenderer::ClearAllIn(*bullet);
   t.SetPosition(output.position());
   bulletDir = (peopleTarget.position() + math::Up * offset) - t.position();
   t.SetRotation(math::LookRotation(bulletDir, math::Up));

@@ -1,5 +1,7 @@
 #include "scripts/LaserSensor.h"
 
+#include <algorithm>
+
 #include "engine/core/Scene.h"
 #include "engine/physics/PhysicsWorld.h"
 
@@ -11,7 +13,9 @@ void LaserSensor::Update() {
   if (!head || !physics) return;
   const Vec3 from = transform().position();
   const Vec3 forward = transform().forward();
-  if (physics->Raycast(from, forward, kRayLength, layerMask, hit)) head->SetPosition(hit.point);
+  // A hit beyond the laser's own length would draw it longer than a miss does.
+  const float reach = std::min(kRayLength, laserLength);
+  if (reach > 0 && physics->Raycast(from, forward, reach, layerMask, hit)) head->SetPosition(hit.point);
   else head->SetPosition(from + forward * laserLength);
 }
 

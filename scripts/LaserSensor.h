@@ -1,5 +1,7 @@
 // Puts a laser's end point where the object's forward ray first hits something, or far ahead
 // when nothing is in reach. The drawn line is left to whatever draws it (LaserLineFollower).
+// A laser shorter than the ray's reach looks only as far as it is long: it ends at laserLength
+// whether or not something stands farther off.
 #pragma once
 #include "engine/core/Behaviour.h"
 #include "engine/core/TypeBuilder.h"
@@ -10,7 +12,7 @@ namespace tl {
 
 class LaserSensor : public Behaviour {
  public:
-  static constexpr float kRayLength = 200;  // how far the ray looks, whatever laserLength says
+  static constexpr float kRayLength = 200;  // how far the ray looks at most
 
   RaycastHit hit;  // the latest hit
   LayerMask layerMask;

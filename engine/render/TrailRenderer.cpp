@@ -7,6 +7,12 @@ namespace tl {
 
 void TrailRenderer::Clear() { count_ = 0; }
 
+void TrailRenderer::ClearAllIn(SceneObject& root) {
+  for (const auto& c : root.components())
+    if (auto* trail = AsKind<TrailRenderer>(c.get())) trail->Clear();
+  for (Transform* child : root.transform().children()) ClearAllIn(child->object());
+}
+
 void TrailRenderer::Sample(double now) {
   while (count_ > 0 && now - point(0).born > double(time)) --count_;
   if (!emitting) return;

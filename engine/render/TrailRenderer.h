@@ -29,6 +29,10 @@ class TrailRenderer : public Renderer {
   };
 
   void Clear();
+  // Clears every trail in an object's tree (its children too, active or not): for an object that
+  // is put somewhere else at once, such as a pooled bullet fired again while still in flight,
+  // which would otherwise draw a streak from where it was to where it is now.
+  static void ClearAllIn(SceneObject& root);
   // The points still alive, oldest first.
   int pointCount() const { return count_; }
   const Point& point(int i) const { return ring_[size_t((head_ - count_ + i + kCapacity) % kCapacity)]; }

@@ -5,7 +5,10 @@
 
 namespace tl {
 
-void TowermanControllerEnemy::Awake() { gameManager = scene().FindFirst<GameManager>(true); }
+void TowermanControllerEnemy::Awake() {
+  gameManager = scene().FindFirst<GameManager>(true);
+  if (laser) laserRestRotation_ = laser->transform().localRotation();
+}
 
 void TowermanControllerEnemy::Update() {
   if (healthController && healthController->isDead) {
@@ -20,18 +23,37 @@ void TowermanControllerEnemy::Update() {
   if (!shootingTarget || !shootingTarget->object().CompareTag("Soldier")) {
     if (sensorCollider) sensorCollider->SetEnabled(true);
     soldierIsNear = false;
+    AimLaser(nullptr);
     return;
   }
   float d = math::Distance(transform().position(), shootingTarget->position());
-  if (d >= shootingDistance) return;
+  if (d >= shootingDistance) {
+    AimLaser(nullptr);
+    return;
+  }
   float dt = scene().time.deltaTime();
   targetDir = shootingTarget->position() - transform().position();
   if (spine) spine->SetRotation(math::SmoothRotation(spine->rotation(), math::LookRotation(targetDir, math::Up), dt, 10));
+  AimLaser(shootingTarget.Get());
   shootDelta -= dt;
   if (shootDelta < 0) {
     shootDelta = shootTime;
     Shoot();
   }
+}
+
+// The spine turns the rifle onto the tank's position from the gunner's feet, so the rifle itself
+// points a little above the tank and, from close by, over it; the sight is turned the rest of the
+// way so that it meets the tank instead of running on past it into the sky.
+void TowermanControllerEnemy::AimLaser(const Transform* target) {
+  if (!laser) return;
+  Transform& sight = laser->transform();
+  if (!target) {
+    sight.SetLocalRotation(laserRestRotation_);
+    return;
+  }
+  Vec3 toTarget = target->position() - sight.position();
+  if (glm::length(toTarget) > 1e-4f) sight.SetRotation(math::LookRotation(toTarget, math::Up));
 }
 
 void TowermanControllerEnemy::SetTarget(Transform& enemy) {

@@ -106,6 +106,35 @@ TEST(EnemyFire, ATowerGunnerWakesOnlyWhenTheTankEntersItsSensorAndNeverHurts) {
   EXPECT_EQ(driven.watch(kTankHealth), 1.0) << "its shots are sound only";
 }
 
+// The laser sights of the five tower gunners, with the tank driven past the first tower: the one
+// aiming ends on the tank, the idle ones on the ground below their towers. None runs on level or
+// upwards across the sky.
+TEST(EnemyFire, TowerGunnersLasersEndOnTheTankTheyAimAtOrOnTheGroundBelowThem) {
+  auto sight = [](int tower) {
+    return "World/Towers/Tower" + std::to_string(tower) + "/Gunner/Body/Pelvis/Torso/Gun/Muzzle/LaserSight";
+  };
+  GameRun run("tower-lasers");
+  run.Veteran().Input(kDrill + "1.0 key w down\n2.0 key w up\n");  // past the first tower by the start
+  for (int tower = 0; tower < 5; ++tower) run.Watch(sight(tower) + ".position").Watch(sight(tower) + "/LaserHead.position");
+  run.Watch("#TankController.position").Watch("World/Towers/Tower0/Gunner:TowermanControllerEnemy.soldierIsNear");
+  run.Play(6.0);
+  ASSERT_EQ(run.exitCode(), 0) << run.Output();
+  ASSERT_EQ(run.watch("World/Towers/Tower0/Gunner:TowermanControllerEnemy.soldierIsNear"), true);
+  auto length = [](const nlohmann::json& a, const nlohmann::json& b) {
+    double x = double(a[0]) - double(b[0]), y = double(a[1]) - double(b[1]), z = double(a[2]) - double(b[2]);
+    return std::sqrt(x * x + y * y + z * z);
+  };
+  const auto& tank = run.watch("#TankController.position");
+  EXPECT_LT(length(run.watch(sight(0) + "/LaserHead.position"), tank), 2.5) << "the aiming gunner's beam meets the tank";
+  for (int tower = 1; tower < 5; ++tower) {
+    SCOPED_TRACE("tower " + std::to_string(tower));
+    const auto& from = run.watch(sight(tower) + ".position");
+    const auto& to = run.watch(sight(tower) + "/LaserHead.position");
+    EXPECT_LT(length(from, to), 45.01) << "no longer than the sight reaches";
+    EXPECT_LT(double(to[1]), 0.5) << "an idle gunner's beam ends on the ground below him";
+  }
+}
+
 // A rifleman 25 ahead with the block just behind him: the shell bursts on him or the block.
 // His first shot comes before the bullet ring has filled (skipped), his second at 2.9 s; rifle
 // bullets take 0.3 s to fly 25 units, the shell fired at 2.85 s under 0.2 s.

@@ -3,9 +3,11 @@
 // back to the ring; an enemy blast hurts the tank at most four times per one-second window.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "engine/render/TrailRenderer.h"
 #include "scripts/AreaDamagerEnemy.h"
 #include "scripts/BulletControllerEnemy.h"
 #include "scripts/BulletManagerEnemy.h"
@@ -91,6 +93,27 @@ TEST(EnemyBullets, ShotsTakeTheRingInTurnAndRestartABulletStillFlying) {
     r.s.Frames(3);
   }
   EXPECT_EQ(m.bulletIndex, 1);
+}
+
+TEST(EnemyBullets, ABulletRecalledInFlightStartsItsTrailAfreshAtTheMuzzle) {
+  Range r({0, 0, 500});  // out of reach: the bullet is still flying when its slot comes round
+  std::vector<SceneObject*> bullets;
+  BulletManagerEnemy& m = r.Manager(1, bullets);
+  // As the rifle bullets are built: the trail on a child of the bullet.
+  TrailRenderer& trail = r.s.Object("Trail", Vec3(0.f), &bullets[0]->transform()).AddComponent<TrailRenderer>();
+  trail.time = 2;  // long enough that the flight's points would all still be alive
+  SceneObject& muzzle = r.s.Object("Muzzle", {0, 1, 0});
+  r.s.Frame();
+  m.ShootWithTheDamage(r.tank->transform(), muzzle.transform(), 10);
+  r.s.Frames(30);  // half a second at 60 units a second
+  ASSERT_GT(trail.pointCount(), 2);
+  ASSERT_GT(trail.point(trail.pointCount() - 1).position.z, 20.f);
+  m.ShootWithTheDamage(r.tank->transform(), muzzle.transform(), 10);  // the same bullet, back at z 0
+  r.s.Frame();
+  ASSERT_GT(trail.pointCount(), 0);
+  float farthest = 0;
+  for (int i = 0; i < trail.pointCount(); ++i) farthest = std::max(farthest, trail.point(i).position.z);
+  EXPECT_LT(farthest, 3.f) << "the trail streaks back to where the bullet had got to";
 }
 
 struct AimCase {

@@ -3,11 +3,13 @@
 // enemies and bursts props for half a second. The tank's ram bursts props and runs over enemies.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/physics/Collision.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/TrailRenderer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "scripts/AreaDamager.h"
@@ -211,6 +213,23 @@ TEST(MainGun, ShellThatStrikesNothingFliesOnUntilItsSlotIsReused) {
   g.s.Until(g.s.Now() + 0.2);
   EXPECT_NEAR(first.transform().position().z, 2.f + 0.2f * 50.f, 2 * step) << "and flies again";
   EXPECT_EQ(g.ActiveIn(g.nearRing) + g.ActiveIn(g.farRing), 0);
+}
+
+TEST(MainGun, AShellRecalledInFlightStartsItsSmokeAfreshAtTheMuzzle) {
+  Gun g(1, 50);
+  TrailRenderer& smoke = g.Model(0).AddComponent<TrailRenderer>();
+  smoke.time = 2;  // long enough that the flight's points would all still be alive
+  g.s.Frames(2);
+  g.controller->Shoot();
+  g.s.Until(g.s.Now() + 0.5);
+  ASSERT_GT(smoke.pointCount(), 2);
+  ASSERT_GT(smoke.point(smoke.pointCount() - 1).position.z, 20.f) << "the shell has flown 25 units";
+  g.controller->Shoot();  // the only slot: recalled to the muzzle at z 2
+  g.s.Frame();
+  ASSERT_GT(smoke.pointCount(), 0);
+  float farthest = 0;
+  for (int i = 0; i < smoke.pointCount(); ++i) farthest = std::max(farthest, smoke.point(i).position.z);
+  EXPECT_LT(farthest, 4.f) << "the trail streaks back to where the shell had got to";
 }
 
 struct RangeCase {

@@ -151,6 +151,20 @@ TEST_F(LaserSensorTest, OnlyTheLayersOfItsMaskStopTheRayAndTheLineFollowsTheEndP
   EXPECT_TRUE(Near(line.GetPosition(0), gun->transform().position()));
 }
 
+TEST_F(LaserSensorTest, ALaserShorterThanTheRayEndsAtItsLengthThoughSomethingStandsFartherOff) {
+  laser->laserLength = 40;
+  for (float wallAt : {60.f, 30.f}) {
+    SCOPED_TRACE(wallAt);
+    SceneObject& wall = s.Object("Wall", {0, 1, wallAt});
+    wall.AddComponent<BoxCollider>().size = {20, 20, 1};
+    s.Frames(3);
+    float expected = wallAt > 40 ? 40.f : wallAt - 0.5f;
+    EXPECT_NEAR(head->transform().position().z, expected, 1e-2f);
+    s.scene().Destroy(wall);
+    s.Frames(1);
+  }
+}
+
 TEST(ScreamManager, CallsWalkTheRingAndWrap) {
   CombatScene s;
   std::vector<SceneObject*> cries;

@@ -1,13 +1,16 @@
 // The tower gunner: woken only by the tank entering its sensor, it turns its spine onto the tank
 // within its shooting distance and sounds a shot at once and then every 1.4 seconds; it never
-// hurts the tank, lets go when the tank is destroyed, and at death its laser goes out.
+// hurts the tank, lets go when the tank is destroyed, and at death its laser goes out. While it
+// aims, its laser sight meets the tank.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "engine/audio/AudioSource.h"
 #include "scripts/HealthControllerEnemy.h"
 #include "scripts/HealthControllerPlayer.h"
+#include "scripts/LaserSensor.h"
 #include "scripts/forces/TowermanControllerEnemy.h"
 #include "scripts/forces/sensors/TowermanEnemySensor.h"
 #include "tests/scripts/CombatScene.h"
@@ -152,6 +155,34 @@ TEST(TowerGunner, ADestroyedTankIsLetGoAndTheSensorListensAgain) {
   EXPECT_TRUE(t.sensorVolume->enabled());
   t.Frames(200);
   EXPECT_EQ(t.shots, 1);
+}
+
+TEST(TowerGunner, WhileItAimsItsLaserEndsOnTheTankAndOtherwiseLiesAlongTheRifle) {
+  Tower t;
+  // As on the authored gunner: the sight rides on the rifle's muzzle, well above the point the
+  // spine turns about, and looks no farther than its own length.
+  SceneObject& sight = t.s.Object("Sight", {0, 8.5f, 0}, &t.spine->transform());
+  SceneObject& head = t.s.Object("LaserHead", Vec3(0.f), &sight.transform());
+  auto& sensor = sight.AddComponent<LaserSensor>();
+  sensor.laserHead = &head.transform();
+  sensor.layerMask.value = 1u << kTankLayer;
+  sensor.laserLength = 45;
+  t.c->laser = &sight;
+  t.Frames(2);
+  t.TankAt({0, 0, -18});  // inside the sensor: the rifle, parallel to the spine, would pass over it
+  t.Frames(60);
+  ASSERT_TRUE(t.c->soldierIsNear);
+  ASSERT_GT(t.SpineToTank(), 0.999f);
+  Vec3 end = head.transform().position();
+  EXPECT_LT(std::fabs(end.z + 18), 2.6f) << "the beam ends on the tank's 5-long hull, not at " << end.z;
+  EXPECT_LT(std::fabs(end.y), 1.1f) << "the beam ends on the tank's 2-high hull, not at " << end.y;
+
+  t.TankAt({0, 0, -60});  // out of range: it stays engaged but aims at nothing
+  t.Frames(2);
+  EXPECT_GT(glm::dot(sight.transform().forward(), t.spine->transform().forward()), 0.9999f)
+      << "back along the rifle";
+  EXPECT_LT(glm::length(head.transform().position() - sight.transform().position()), 45.01f)
+      << "no longer than the laser itself";
 }
 
 TEST(TowerGunner, KilledWhileEngagedItsLaserGoesOutAndItFallsSilent) {

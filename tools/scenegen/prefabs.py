@@ -37,14 +37,16 @@ def minimap_dot(root, color_material="Marker", size=6, ground=0.0):
     return dot
 
 
-def laser_sight(parent, pos):
-    """A red laser from `pos` along the parent's forward axis to whatever it first meets."""
-    laser = parent.child("LaserSight", pos=pos)
+def laser_sight(parent, pos, length, rot=(0, 0, 0)):
+    """A red laser from `pos` along its own forward axis (the parent's, turned by `rot`) to
+    whatever it first meets within `length`, else `length` long: a sight that reached across the
+    whole field would draw thin lines through the sky wherever its rifle happens to point."""
+    laser = parent.child("LaserSight", pos=pos, rot=rot)
     head = laser.child("LaserHead")
     beam = laser.child("Beam")
     beam.add("LineRenderer", material="Laser", width=0.05, useWorldSpace=True, castShadows=False, receiveShadows=False)
     beam.add("LaserLineFollower", line=beam.ref(), **{"from": laser.ref()}, to=head.ref())
-    laser.add("LaserSensor", layerMask=mask("Default", "Player", "Ground", "Prop", "Wall"), laserLength=500,
+    laser.add("LaserSensor", layerMask=mask("Default", "Player", "Ground", "Prop", "Wall"), laserLength=length,
               laserHead=head.ref(), laserLine=beam.ref())
     return laser
 
@@ -304,6 +306,9 @@ def helicopter():
     return root
 
 
+GUNNER_SHOOTING_DISTANCE = 40
+
+
 def tower_gunner():
     """A gunner at his post on a tower's deck (the tower itself belongs to the battlefield). Only his
     spine turns; his shots are sound only. His body falls from the deck when he dies."""
@@ -312,14 +317,17 @@ def tower_gunner():
     root.add("CapsuleCollider", radius=0.45, height=1.9, center=[0, 0.95, 0])
     body, limbs = soldier_body(root, power=5, disappear=False, arm_rifle=False, animator=GUNNER_ANIMATOR)
     gun, muzzle = rifle(limbs["Torso"])
-    laser = laser_sight(muzzle, (0, 0, 0))
+    # The sight reaches a little past the gunner's shooting distance: as far as a tank he aims at.
+    # While he has nothing to aim at it points down from the rifle, at the ground below his post,
+    # rather than level across the field; aiming, he turns it onto the tank.
+    laser = laser_sight(muzzle, (0, 0, 0), GUNNER_SHOOTING_DISTANCE + 5, rot=(35, 0, 0))
     shot = root.child("ShotSound", pos=(0, 1.5, 0))
     shot.add("AudioSource", clip="rifle", volume=0.8, spatialBlend=1, minDistance=12, maxDistance=220)
     bar, fill = health_bar(root, 2.4, 1.2)
     dot = minimap_dot(root)
     # Towers stand outside the level's roster: a gunner's death does not count towards the win.
     enemy_health(root, bar, fill, dot, 400, ragdoll=body, kill_count=False)
-    root.add("TowermanControllerEnemy", shootingDistance=40, spine=limbs["Torso"].ref(), laser=laser.ref(),
+    root.add("TowermanControllerEnemy", shootingDistance=GUNNER_SHOOTING_DISTANCE, spine=limbs["Torso"].ref(), laser=laser.ref(),
              healthController=root.ref(), sensorAudioSource=shot.ref())
     return root
 
