@@ -12,6 +12,7 @@
 #include "engine/ui/Mask.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiContext.h"
+#include "engine/ui/UncoveredArea.h"
 
 namespace tl {
 
@@ -96,35 +97,54 @@ void UiPainter::SetStencil(ImDrawList& list, uintptr_t state) {
 }
 
 void UiPainter::Paint(ImDrawList& list, const UiContext& ctx, float screenHeight, const std::vector<UiDrawItem>& items,
-                      const TextureLookup* textures) {
+                      const TextureLookup* textures, const UncoveredArea* worldArea) {
   height_ = screenHeight;
   textures_ = textures;
   stencil_ = 0;
   SetStencil(list, kCmdClear);
   for (const UiDrawItem& it : items) {
-    switch (it.kind) {
-      case UiDrawItem::Kind::Graphic:
-        SetStencil(list, StencilState(it.material, kKeep, true));
-        if (auto* image = dynamic_cast<const Image*>(it.graphic)) PaintImage(list, *image, it.rect, it.tint, false);
-        else if (auto* text = dynamic_cast<const Text*>(it.graphic)) PaintText(list, ctx, *text, it.rect, it.scale);
-        break;
-      case UiDrawItem::Kind::MaskBegin:
-        SetStencil(list, StencilState(it.material, kIncrement, it.mask->showMaskGraphic));
-        PaintImage(list, static_cast<const Image&>(*it.graphic), it.rect, it.tint, true);
-        break;
-      case UiDrawItem::Kind::MaskEnd: {
-        // Takes the mask's mark back off exactly the pixels that got it.
-        UiMaterial inside;
-        inside.stencilComp = UiMaterial::Equal;
-        inside.stencilRef = it.depth + 1;
-        SetStencil(list, StencilState(inside, kDecrement, false));
-        PaintImage(list, static_cast<const Image&>(*it.graphic), it.rect, it.tint, true);
-        break;
-      }
+    if (!it.worldSpace || !worldArea || worldArea->whole()) {
+      PaintItem(list, ctx, it);
+      continue;
+    }
+    // Drawn once through each piece of the area it reaches: the pieces do not overlap, so no
+    // pixel is blended twice. Text may stand out of its rectangle, hence the margin.
+    const float margin = it.rect.height;
+    const float x0 = it.rect.x - margin, y0 = it.rect.y - margin;
+    const float x1 = it.rect.x + it.rect.width + margin, y1 = it.rect.y + it.rect.height + margin;
+    for (int i = 0; i < worldArea->count(); ++i) {
+      const Rect& piece = worldArea->piece(i);
+      if (piece.x >= x1 || piece.x + piece.width <= x0 || piece.y >= y1 || piece.y + piece.height <= y0) continue;
+      list.PushClipRect(Im({piece.x, piece.y + piece.height}), Im({piece.x + piece.width, piece.y}), true);
+      PaintItem(list, ctx, it);
+      list.PopClipRect();
     }
   }
   SetStencil(list, kCmdReset);
   stencil_ = 0;
+}
+
+void UiPainter::PaintItem(ImDrawList& list, const UiContext& ctx, const UiDrawItem& it) {
+  switch (it.kind) {
+    case UiDrawItem::Kind::Graphic:
+      SetStencil(list, StencilState(it.material, kKeep, true));
+      if (auto* image = dynamic_cast<const Image*>(it.graphic)) PaintImage(list, *image, it.rect, it.tint, false);
+      else if (auto* text = dynamic_cast<const Text*>(it.graphic)) PaintText(list, ctx, *text, it.rect, it.scale);
+      break;
+    case UiDrawItem::Kind::MaskBegin:
+      SetStencil(list, StencilState(it.material, kIncrement, it.mask->showMaskGraphic));
+      PaintImage(list, static_cast<const Image&>(*it.graphic), it.rect, it.tint, true);
+      break;
+    case UiDrawItem::Kind::MaskEnd: {
+      // Takes the mask's mark back off exactly the pixels that got it.
+      UiMaterial inside;
+      inside.stencilComp = UiMaterial::Equal;
+      inside.stencilRef = it.depth + 1;
+      SetStencil(list, StencilState(inside, kDecrement, false));
+      PaintImage(list, static_cast<const Image&>(*it.graphic), it.rect, it.tint, true);
+      break;
+    }
+  }
 }
 
 void UiPainter::PaintImage(ImDrawList& list, const Image& image, const Rect& r, Color tint, bool forMask) {

@@ -17,6 +17,7 @@
 namespace tl {
 
 class Image;
+class UncoveredArea;
 class Text;
 class UiContext;
 
@@ -27,15 +28,17 @@ class UiPainter {
   UiPainter() { outline_.reserve(256); fan_.reserve(256); imPoints_.reserve(256); }
 
   // Draws the items into `list` for a screen `screenHeight` pixels high; the stencil is
-  // cleared first and left switched off afterwards.
+  // cleared first and left switched off afterwards. Items of world canvases are kept inside
+  // `worldArea` when one is given.
   void Paint(ImDrawList& list, const UiContext& ctx, float screenHeight, const std::vector<UiDrawItem>& items,
-             const TextureLookup* textures);
+             const TextureLookup* textures, const UncoveredArea* worldArea = nullptr);
   // A label in GUI coordinates (top-left origin, y down).
   void PaintLabel(ImDrawList& list, const UiContext& ctx, const Rect& guiRect, std::string_view text, float size,
                   Color color, TextAnchor alignment);
 
  private:
   void SetStencil(ImDrawList& list, uintptr_t state);
+  void PaintItem(ImDrawList& list, const UiContext& ctx, const UiDrawItem& it);
   void PaintImage(ImDrawList& list, const Image& image, const Rect& r, Color tint, bool forMask);
   void PaintShape(ImDrawList& list, const Image& image, const Rect& r, ImU32 col, ImTextureID tex);
   void PaintRadial(ImDrawList& list, const Image& image, const Rect& r, float fill, ImU32 col, ImTextureID tex);

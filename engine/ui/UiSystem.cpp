@@ -11,6 +11,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/GpuResources.h"
 #include "engine/render/GraphicsDevice.h"
+#include "engine/render/RenderWorld.h"
 #include "engine/store/PlayerSettings.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -139,6 +140,7 @@ void UiSystem::LayoutWorldCanvases() {
     if (!cameraLooked) {
       camera = Camera::Main(scene_);
       cameraLooked = true;
+      if (camera) FindViewsOver(*camera);
     }
     if (!camera) return;
     WorldCanvas wc;
@@ -155,6 +157,23 @@ void UiSystem::LayoutWorldCanvases() {
   for (const WorldCanvas& wc : worldCanvases_) {
     ScreenPlace root{wc.placement.pivot, wc.placement.scale};
     VisitNode(wc.canvas->object(), wc.placement.rect, true, 0, -1, &root);
+  }
+}
+
+void UiSystem::FindViewsOver(const Camera& main) {
+  int w = 0, h = 0;
+  ScreenSize(w, h);
+  worldArea_.Reset({0, 0, float(w), float(h)});
+  RenderWorld* world = scene_.Get<RenderWorld>();
+  if (!world) return;
+  for (const Camera* c : world->cameras()) {
+    if (c == &main || !c->isActiveAndEnabled() || c->depth <= main.depth) continue;
+    // Only a view with a picture of its own hides what lies beneath it.
+    if (c->clearFlags != Camera::ClearFlags::Skybox && c->clearFlags != Camera::ClearFlags::SolidColor) continue;
+    const float x0 = math::Clamp01(c->rect.x), y0 = math::Clamp01(c->rect.y);
+    const float x1 = math::Clamp01(c->rect.x + c->rect.z), y1 = math::Clamp01(c->rect.y + c->rect.w);
+    if (x0 <= 0.f && y0 <= 0.f && x1 >= 1.f && y1 >= 1.f) continue;  // the whole screen: a view in its own right
+    worldArea_.TakeOut({x0 * float(w), y0 * float(h), (x1 - x0) * float(w), (y1 - y0) * float(h)});
   }
 }
 
@@ -378,7 +397,7 @@ void UiSystem::Gui(Scene&) {
     GpuResources* gpu = device->gpu();
     textureLookup = [gpu](const std::string& name) { return unsigned(gpu->Texture(name)); };
   }
-  painter_.Paint(*ctx.drawList(), ctx, float(h), items_, &textureLookup);
+  painter_.Paint(*ctx.drawList(), ctx, float(h), items_, &textureLookup, &worldArea_);
 }
 
 void UiSystem::AddLabel(const Rect& guiRect, std::string_view text, int fontSize, Color color, TextAnchor alignment) {

@@ -1,7 +1,8 @@
 // The scene's UI: lays out every active canvas, lets the primary pointer press buttons, and draws
 // the canvases over the 3D view. World canvases come first, beneath every screen canvas, by
 // sorting order and then from the farthest to the nearest; they are placed through the main
-// camera (none shows without one) and are never hit.
+// camera (none shows without one), are never hit, and stay out of the views that cameras drawn
+// after the main one put over part of the screen (the minimap), as they stay beneath the HUD.
 //   BeginFrame (after input): layout, then the pointer is hit-tested against the raycast-target
 //     graphics from the front-most (drawn last) backwards. A press selects the button it lands
 //     on (EventSystem) and a release over that same button clicks it, so clicks happen here,
@@ -24,6 +25,7 @@
 #include "engine/ui/TextAnchor.h"
 #include "engine/ui/UiDrawItem.h"
 #include "engine/ui/UiPainter.h"
+#include "engine/ui/UncoveredArea.h"
 
 namespace tl {
 
@@ -93,6 +95,8 @@ class UiSystem : public SceneService {
     int rank = 0;
   };
   void LayoutWorldCanvases();
+  // The screen less the viewports of cameras that clear and draw over part of it after `main`.
+  void FindViewsOver(const Camera& main);
   // `placed`: on a world canvas, where the parent node is drawn (the canvas's own place for the
   // root); null on a screen canvas.
   void VisitNode(SceneObject& obj, const Rect& parentRect, bool canvasRoot, int depth, int enclosingMask,
@@ -109,6 +113,7 @@ class UiSystem : public SceneService {
   std::vector<int> canvasRank_;  // scene order of each canvas, refreshed when the set changes
   bool canvasesChanged_ = true;
   std::vector<WorldCanvas> worldCanvases_;  // the ones on screen as of the last layout, in drawing order
+  UncoveredArea worldArea_;  // where world canvases may be drawn, as of the last layout
   std::vector<UiDrawItem> items_;
   Ref<EventSystem> eventSystem_;
   Ref<Button> pressed_;

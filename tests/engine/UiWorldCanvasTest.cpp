@@ -475,6 +475,22 @@ class WorldCanvasRender : public ::testing::Test {
     cam.AddComponent<Camera>().fieldOfView = kFov;
   }
 
+  // The scene again, now with rendering, so that cameras draw: the main one clears its view to
+  // kClear as the fixture's own clear does.
+  void Render() {
+    Engine e = scene->engine();
+    scene.reset();
+    scene = std::make_unique<Scene>(e);
+    AddUi(*scene);
+    AddRendering(*scene, "");
+    SceneObject& cam = scene->CreateObject("Main Camera");
+    cam.tag = "MainCamera";
+    Camera& main = cam.AddComponent<Camera>();
+    main.fieldOfView = kFov;
+    main.clearFlags = Camera::ClearFlags::SolidColor;
+    main.backgroundColor = kClear;
+  }
+
   Picture Draw(const char* file) {
     for (int frame = 0; frame < 2; ++frame) {
       glClearColor(kClear.r, kClear.g, kClear.b, 1);
@@ -547,6 +563,37 @@ TEST_F(WorldCanvasRender, ABarShowsSmallOverItsPointBeneathTheHud) {
   EXPECT_LT(red, int(fillArea * 1.2f));
   int hud = p.Count(kHud);
   EXPECT_LT(hud, int(40 * (bounds.height + 20) * 1.2f)) << "only the HUD square is blue";
+}
+
+// A view drawn over part of the main one, as the minimap is, keeps the bars of the world out
+// of it: the bar shows up to the view's edge and not inside it.
+TEST_F(WorldCanvasRender, ABarStaysOutOfAViewDrawnOverTheMainOne) {
+  Render();
+  const Color kView{0.2f, 0.25f, 0.2f, 1};
+  SceneObject& viewObj = scene->CreateObject("Minimap", nullptr);
+  viewObj.transform().SetPosition({0, 100, 0});
+  Camera& view = viewObj.AddComponent<Camera>();
+  view.depth = 2;
+  view.rect = {0.5f, 0.5f, 0.5f, 0.5f};  // the top right quarter: x from 320, y from 180
+  view.clearFlags = Camera::ClearFlags::SolidColor;
+  view.backgroundColor = kView;
+  view.cullingMask = LayerMask{0};  // its own picture only: nothing of the world drawn in it
+  Pinhole pinhole{float(kWidth), float(kHeight)};
+  const Vec3 where{0, 0.8f, 4};  // centred on the view's left edge, in the top half
+  Bar bar = MakeBar(*scene, "HealthBar", where);
+  bar.fill->fillAmount = 1;
+
+  Picture p = Draw("treadline_ui_world_bar_under_view.png");
+  ASSERT_EQ(p.w, kWidth);
+  Vec2 at = pinhole.Project(where);
+  ASSERT_NEAR(at.x, 320.f, 0.5f);
+  ASSERT_GT(at.y, 200.f);
+  float halfWidth = kBarSize.x * kBarScale * pinhole.PixelsPerUnit(where.z) * 0.5f;
+  EXPECT_TRUE(Shows(p, {at.x - halfWidth * 0.5f, at.y}, kRed)) << "the bar beside the view";
+  EXPECT_TRUE(Shows(p, {at.x - 3, at.y}, kRed)) << "up to the view's edge";
+  EXPECT_TRUE(Shows(p, {at.x + 3, at.y}, kView)) << "the view is drawn over the bar";
+  EXPECT_TRUE(Shows(p, {at.x + halfWidth * 0.5f, at.y}, kView));
+  EXPECT_TRUE(Shows(p, {float(kWidth) * 0.25f, float(kHeight) * 0.25f}, kClear)) << "the main view around";
 }
 
 }  // namespace
