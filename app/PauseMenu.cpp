@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "app/AppServices.h"
+#include "app/OverlayStyle.h"
 #include "engine/core/Scene.h"
 #include "engine/io/SceneManager.h"
 #include "engine/input/Input.h"
@@ -83,12 +84,23 @@ void PauseMenu::AfterFrame() {
   }
 }
 
-void PauseMenu::DrawFrameTime(Scene& scene) {
+void PauseMenu::DrawFrameTime(Scene& scene, const OverlayStyle& style) {
   float dt = scene.time.unscaledDeltaTime;
   if (dt > 0) smoothedFrame_ += (dt - smoothedFrame_) * 0.1f;
   char text[48];
   std::snprintf(text, sizeof text, "%.1f ms (%.0f fps)", smoothedFrame_ * 1000.f, smoothedFrame_ > 0 ? 1.f / smoothedFrame_ : 0.f);
-  ImGui::GetForegroundDrawList()->AddText(ImVec2(8, 6), IM_COL32(255, 255, 255, 230), text);
+  ImGui::GetForegroundDrawList()->AddText(ImGui::GetFont(), ImGui::GetFontSize(), ImVec2(style(8), style(6)),
+                                          IM_COL32(255, 255, 255, 230), text);
+}
+
+float PauseMenu::HudScale() {
+  // Held while the player drags a control: the HUD scale slider would otherwise resize the
+  // window under the pointer as it moves.
+  if (!ImGui::IsAnyItemActive()) {
+    float user = services_.preferences ? services_.preferences->values.hudScale : 1.f;
+    overlayScale_ = ImGui::GetIO().DisplaySize.y / kHudHeight * (user > 0 ? user : 1.f);
+  }
+  return overlayScale_;
 }
 
 void PauseMenu::Draw() {
@@ -97,14 +109,16 @@ void PauseMenu::Draw() {
   const ImGuiWindowFlags bare = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings |
                                 ImGuiWindowFlags_NoMove | ImGuiWindowFlags_AlwaysAutoResize;
   ImGuiIO& io = ImGui::GetIO();
-  if (services_.preferences && services_.preferences->values.showFrameTime) DrawFrameTime(*s);
+  const OverlayStyle style(HudScale());
+  if (services_.preferences && services_.preferences->values.showFrameTime) DrawFrameTime(*s, style);
 
   if (!s->paused) {
     // The touch player's way in: a small button at the right edge, in the menu at the top and in
-    // play just under the minimap (whose frame ends 256 units down the 720-unit-high HUD).
+    // play just under the minimap (whose frame ends 256 units down the HUD).
     bool menu = InMenu(*s);
-    float hudUnit = io.DisplaySize.y / 720.f;
-    ImGui::SetNextWindowPos(ImVec2(io.DisplaySize.x - 8, menu ? 8 : 256 * hudUnit), ImGuiCond_Always, ImVec2(1, 0));
+    float hudUnit = io.DisplaySize.y / kHudHeight * (services_.preferences ? services_.preferences->values.hudScale : 1.f);
+    ImGui::SetNextWindowPos(ImVec2(io.DisplaySize.x - style(8), menu ? style(8) : 256 * hudUnit), ImGuiCond_Always,
+                            ImVec2(1, 0));
     ImGui::SetNextWindowBgAlpha(0.35f);
     if (ImGui::Begin("##hudButtons", nullptr, bare)) {
       if (menu) {
@@ -115,7 +129,7 @@ void PauseMenu::Draw() {
     }
     ImGui::End();
     if (!menu) settings_.visible = false;
-    settings_.Draw();
+    settings_.Draw(style);
     return;
   }
   // A veil over the stopped game, then the menu in the middle.
@@ -124,7 +138,7 @@ void PauseMenu::Draw() {
     ImGui::SetNextWindowPos(ImVec2(io.DisplaySize.x * 0.5f, io.DisplaySize.y * 0.5f), ImGuiCond_Always, ImVec2(0.5f, 0.5f));
     if (ImGui::Begin("Paused", nullptr, ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings |
                                             ImGuiWindowFlags_NoMove | ImGuiWindowFlags_AlwaysAutoResize)) {
-      const ImVec2 wide(240, 0);
+      const ImVec2 wide(style(240), 0);
       // Named after the key the player has bound to pause, which also resumes.
       char resume[64];
       Key pauseKey = services_.input.BoundKey(Action::Pause);
@@ -137,7 +151,7 @@ void PauseMenu::Draw() {
     }
     ImGui::End();
   }
-  settings_.Draw();
+  settings_.Draw(style);
 }
 
 }  // namespace tl

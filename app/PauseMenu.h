@@ -6,13 +6,14 @@
 //
 // The keys work in every run, headless too, so that scripts can pause: while paused Esc (or
 // Start) resumes, M goes back to the menu and Q quits. The windows are drawn with Dear ImGui
-// where there is GL.
+// where there is GL, at the HUD's scale (OverlayStyle).
 #pragma once
 #include "app/SettingsPanel.h"
 
 namespace tl {
 
 class AppServices;
+class OverlayStyle;
 class Scene;
 
 class PauseMenu {
@@ -37,13 +38,18 @@ class PauseMenu {
  private:
   Scene* CurrentScene() const;
   bool InMenu(Scene& scene) const;  // the game's main menu is up
-  void DrawFrameTime(Scene& scene);
+  void DrawFrameTime(Scene& scene, const OverlayStyle& style);
+  // The HUD's scale: the window's height over the HUD's, times the player's HUD scale.
+  float HudScale();
+
+  static constexpr float kHudHeight = 720;  // the height the HUD is laid out for
 
   AppServices& services_;
   SettingsPanel settings_;
   bool quitRequested_ = false;
   bool playingBefore_ = false;  // the level was running at the end of the frame before
   float smoothedFrame_ = 1.f / 60;  // seconds, for a frame-time display that can be read
+  float overlayScale_ = 1.f;
 };
 
 }  // namespace tl

@@ -2,10 +2,12 @@
 
 #include <imgui.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <iterator>
 
 #include "app/AppServices.h"
+#include "app/OverlayStyle.h"
 #include "engine/store/PlayerSettings.h"
 
 namespace tl {
@@ -121,7 +123,7 @@ void SettingsPanel::Changed() {
   if (services_.preferences) services_.preferences->Save();
 }
 
-void SettingsPanel::Draw() {
+void SettingsPanel::Draw(const OverlayStyle& style) {
   if (!visible || !services_.preferences) {
     if (waiting_) StopWaiting();  // closed while waiting: the next key is the game's again
     return;
@@ -129,9 +131,10 @@ void SettingsPanel::Draw() {
   Preferences& p = services_.preferences->values;
   ImGuiIO& io = ImGui::GetIO();
   ImGui::SetNextWindowPos(ImVec2(io.DisplaySize.x * 0.5f, io.DisplaySize.y * 0.5f), ImGuiCond_Always, ImVec2(0.5f, 0.5f));
-  ImGui::SetNextWindowSize(ImVec2(560, 0), ImGuiCond_Always);
+  // No wider than the window, whatever the player's HUD scale.
+  ImGui::SetNextWindowSize(ImVec2(std::min(style(560), io.DisplaySize.x - style(16)), 0), ImGuiCond_Always);
   // Taller than a small window: it scrolls rather than running off the screen.
-  ImGui::SetNextWindowSizeConstraints(ImVec2(0, 0), ImVec2(FLT_MAX, io.DisplaySize.y - 16));
+  ImGui::SetNextWindowSizeConstraints(ImVec2(0, 0), ImVec2(FLT_MAX, io.DisplaySize.y - style(16)));
   if (!ImGui::Begin("Settings", &visible, ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings)) {
     ImGui::End();
     return;

@@ -12,6 +12,7 @@
 namespace tl {
 
 class AppServices;
+class OverlayStyle;
 struct Preferences;
 
 class SettingsPanel {
@@ -19,8 +20,8 @@ class SettingsPanel {
   explicit SettingsPanel(AppServices& services) : services_(services) {}
 
   bool visible = false;
-  // Draws the window while visible (closing it hides it again).
-  void Draw();
+  // Draws the window while visible (closing it hides it again), sized by `style`.
+  void Draw(const OverlayStyle& style);
   // A changed preference: applied to the running program and saved.
   void Changed();
 

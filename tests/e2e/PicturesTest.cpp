@@ -1,9 +1,11 @@
 // Pictures of the game rendered offscreen by the real renderer at four window sizes and looked at
 // pixel by pixel: the gunner view's letterbox bars lie under the HUD, the loss panel's captions and
-// numbers do not run into each other, and the crosshair is drawn where the game puts it.
+// numbers do not run into each other, the crosshair is drawn where the game puts it, and the pause
+// menu and settings grow with the window as the HUD does.
 #include <stb/stb_image.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include "tests/e2e/GameRun.h"
@@ -116,6 +118,67 @@ TEST_P(Pictures, TheCrosshairIsDrawnWhereTheGameAimsIt) {
   EXPECT_GT(picture->At(x, y).brightest(), 0.85);
   EXPECT_GT(picture->BrightestIn(x + 24 * s, y - 2, x + 28 * s, y + 2), 0.85);
   EXPECT_LT(picture->At(x + 14 * s, y).brightest(), 0.8);
+}
+
+// The title bar of the window whose bar the screen's centre column crosses first from the top:
+// its height, and its width along its middle row.
+struct TitleBar {
+  bool found = false;
+  double height = 0, width = 0;
+};
+TitleBar FindTitleBar(const Picture& p, int w, int h) {
+  // Dear ImGui's title bar of the focused window, in the game's style.
+  auto isTitle = [](Rgb c) {
+    return std::abs(c.r - 0x29 / 255.0) < 0.03 && std::abs(c.g - 0x4A / 255.0) < 0.03 && std::abs(c.b - 0x7A / 255.0) < 0.03;
+  };
+  TitleBar bar;
+  const double x = w / 2.0;
+  int top = -1, bottom = -1;
+  for (int y = h - 1; y >= 0; --y) {
+    bool title = isTitle(p.At(x, y));
+    if (title && top < 0) top = y;
+    if (!title && top >= 0) {
+      bottom = y + 1;
+      break;
+    }
+  }
+  if (top < 0 || bottom < 0) return bar;
+  const double row = (top + bottom) / 2.0;
+  int left = int(x), right = int(x);
+  for (int px = 0; px < w; ++px)
+    if (isTitle(p.At(px, row))) {
+      left = std::min(left, px);
+      right = std::max(right, px);
+    }
+  bar.found = true;
+  bar.height = top - bottom + 1;
+  bar.width = right - left + 1;
+  return bar;
+}
+
+// Laid out for a 720-pixel-high window: a title bar of 22 (a 16-pixel font in padding of 3 above
+// and below); the pause menu 256 wide (its 240-wide buttons in padding of 8), the settings 560.
+// Paddings are whole pixels when scaled, and the bars' edges blend: a few pixels either way.
+TEST_P(Pictures, ThePauseMenuAndTheSettingsGrowWithTheWindowAsTheHudDoes) {
+  const WindowSize& size = GetParam();
+  const double s = size.scale();
+  const std::string pause = "0.2 call GameManager.PlayBtn\n1.0 key escape down\n1.1 key escape up\n";
+  auto paused = Shoot("pause-menu", pause, 1.5);
+  ASSERT_TRUE(paused->loaded());
+  TitleBar menu = FindTitleBar(*paused, size.w, size.h);
+  ASSERT_TRUE(menu.found) << "no pause menu in the middle of the screen";
+  EXPECT_NEAR(menu.height, 22 * s, 3.0) << "the pause menu's title bar";
+  EXPECT_NEAR(menu.width, 256 * s, 3.0 + 0.02 * 256 * s) << "the pause menu";
+
+  // The settings button, the second of the four, sits 2 units above the screen's middle.
+  const std::string click = "1.3 down " + std::to_string(size.w / 2) + " " + std::to_string(int(size.h / 2.0 + 2 * s)) +
+                            "\n1.4 up\n";
+  auto settings = Shoot("settings", pause + click, 1.7);
+  ASSERT_TRUE(settings->loaded());
+  TitleBar panel = FindTitleBar(*settings, size.w, size.h);
+  ASSERT_TRUE(panel.found) << "no settings panel";
+  EXPECT_NEAR(panel.height, 22 * s, 3.0) << "the settings' title bar";
+  EXPECT_NEAR(panel.width, 560 * s, 3.0 + 0.02 * 560 * s) << "the settings";
 }
 
 const WindowSize kSizes[] = {{800, 600}, {1280, 720}, {1920, 1080}, {2560, 1080}};
