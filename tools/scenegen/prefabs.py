@@ -44,7 +44,8 @@ def laser_sight(parent, pos, length, rot=(0, 0, 0)):
     laser = parent.child("LaserSight", pos=pos, rot=rot)
     head = laser.child("LaserHead")
     beam = laser.child("Beam")
-    beam.add("LineRenderer", material="Laser", width=0.05, useWorldSpace=True, castShadows=False, receiveShadows=False)
+    # Wide enough to stay a solid line, not a dotted one, as far off as a gunner aims.
+    beam.add("LineRenderer", material="Laser", width=0.07, useWorldSpace=True, castShadows=False, receiveShadows=False)
     beam.add("LaserLineFollower", line=beam.ref(), **{"from": laser.ref()}, to=head.ref())
     laser.add("LaserSensor", layerMask=mask("Default", "Player", "Ground", "Prop", "Wall"), laserLength=length,
               laserHead=head.ref(), laserLine=beam.ref())
