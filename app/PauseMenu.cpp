@@ -116,9 +116,7 @@ void PauseMenu::Draw() {
     // The touch player's way in: a small button at the right edge, in the menu at the top and in
     // play just under the minimap (whose frame ends 256 units down the HUD).
     bool menu = InMenu(*s);
-    float hudUnit = io.DisplaySize.y / kHudHeight * (services_.preferences ? services_.preferences->values.hudScale : 1.f);
-    ImGui::SetNextWindowPos(ImVec2(io.DisplaySize.x - style(8), menu ? style(8) : 256 * hudUnit), ImGuiCond_Always,
-                            ImVec2(1, 0));
+    ImGui::SetNextWindowPos(ImVec2(io.DisplaySize.x - style(8), style(menu ? 8 : 256)), ImGuiCond_Always, ImVec2(1, 0));
     ImGui::SetNextWindowBgAlpha(0.35f);
     if (ImGui::Begin("##hudButtons", nullptr, bare)) {
       if (menu) {
