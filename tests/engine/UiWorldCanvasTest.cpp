@@ -28,7 +28,7 @@
 #include "engine/ui/UiTypes.h"
 
 namespace tl {
-namespace {
+namespace ui_world_canvas_test {
 
 constexpr float kFrame = 1.f / 60.f;
 constexpr float kFov = 60.f;
@@ -549,5 +549,5 @@ TEST_F(WorldCanvasRender, ABarShowsSmallOverItsPointBeneathTheHud) {
   EXPECT_LT(hud, int(40 * (bounds.height + 20) * 1.2f)) << "only the HUD square is blue";
 }
 
-}  // namespace
+}  // namespace ui_world_canvas_test
 }  // namespace tl

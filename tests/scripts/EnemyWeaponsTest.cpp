@@ -15,7 +15,7 @@
 #include "tests/scripts/CombatScene.h"
 
 namespace tl {
-namespace {
+namespace enemy_weapons_test {
 
 constexpr int kTankLayer = 8;
 constexpr int kGroundLayer = 10;
@@ -316,5 +316,5 @@ TEST(EnemyBlast, PropsItTouchesStayWholeAndDoNotCount) {
   EXPECT_EQ(b.damager->howManyDamaged, 0);
 }
 
-}  // namespace
+}  // namespace enemy_weapons_test
 }  // namespace tl

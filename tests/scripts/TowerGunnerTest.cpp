@@ -13,7 +13,7 @@
 #include "tests/scripts/CombatScene.h"
 
 namespace tl {
-namespace {
+namespace tower_gunner_test {
 
 constexpr int kTankLayer = 8;
 constexpr int kSensorLayer = 13;
@@ -167,5 +167,5 @@ TEST(TowerGunner, KilledWhileEngagedItsLaserGoesOutAndItFallsSilent) {
   EXPECT_EQ(t.shots, 1);
 }
 
-}  // namespace
+}  // namespace tower_gunner_test
 }  // namespace tl
