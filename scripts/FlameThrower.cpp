@@ -30,7 +30,7 @@ std::string FlameThrower::ValidateAuthoring() const {
 
 void FlameThrower::Describe(TypeBuilder<FlameThrower>& t) {
   DescribeTurret(t);
-  t.Field("flameisOn", &FlameThrower::flameisOn)
+  t.State("flameisOn", &FlameThrower::flameisOn)
       .Field("damager", &FlameThrower::damager)
       .Field("flameParticle", &FlameThrower::flameParticle);
 }
