@@ -8,10 +8,7 @@ namespace tl {
 class RocketmanControllerEnemy : public InfantryController {
  public:
   RocketmanControllerEnemy() : InfantryController(0, 4) {}
-  static void Describe(TypeBuilder<RocketmanControllerEnemy>& t) {
-    DescribeInfantry(t);
-    t.State("shootTime", &InfantryController::shootTime);  // fixed for the rocket soldier
-  }
+  static void Describe(TypeBuilder<RocketmanControllerEnemy>& t);
 };
 
 }  // namespace tl
