@@ -67,6 +67,7 @@ const FixedState kFixed[] = {
     {1, &kDrill, "TankController.reloadUpAmount", 0.025},
     {1, &kDrill, "TankController.upHealthAmount", 500},
     {1, &kDrill, "HealthControllerPlayer.glowTime", 1.5},
+    {1, &kDrill, "EnemySpawner.gameManager", "GameManager"},
     {5, &kHelicopterLevel, "HummerControllerEnemy.shootTime", 0.3},
     {5, &kHelicopterLevel, "HummerControllerEnemy.rb", "Jeep"},
     {5, &kHelicopterLevel, "HummerSensorEnemy.thisCollider", "Jeep/Sensor"},
