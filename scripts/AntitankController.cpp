@@ -132,11 +132,13 @@ void AntitankController::Describe(TypeBuilder<AntitankController>& t) {
   using C = AntitankController;
   using M = GroundEnemyMovement;
   using W = WreckSequence;
-  t.Field("shootDelta", &C::shootDelta)
-      .Field("addingDis", &C::addingDis)
-      .Field("engaged", &C::engaged)
-      .Field("triggerDeath", &C::triggerDeath)
-      .Field("targetDir", &C::targetDir)
+  t.State("shootDelta", &C::shootDelta)
+      .State("shootTime", &C::shootTime)
+      .State("addingDis", &C::addingDis)
+      .State("engaged", &C::engaged)
+      .State("triggerDeath", &C::triggerDeath)
+      .State("targetDir", &C::targetDir)
+      .State("rb", &C::rb)
       .Field("gunOutput", &C::gunOutput)
       .Field("gun", &C::gun)
       .Field("player", &C::player)
@@ -149,6 +151,7 @@ void AntitankController::Describe(TypeBuilder<AntitankController>& t) {
       .Field("antimanAnimator1", &C::antimanAnimator1)
       .Field("antimanAnimator2", &C::antimanAnimator2)
       .Field("audioSource1", &C::audioSource1)
+      .State("gameManager", &C::gameManager)
       .Field("moveSpeed", &C::moveSpeed)
       .Field("turnSpeed", &M::turnSpeed);
   DescribeAvoidance(t);

@@ -17,7 +17,9 @@ class AreaDamager : public Behaviour {
   void OnTriggerEnter(Collider& other) override;
   void DisableIt() { isDamaging = false; }
   static void Describe(TypeBuilder<AreaDamager>& t) {
-    t.Field("damage", &AreaDamager::damage).Field("isDamaging", &AreaDamager::isDamaging);
+    t.State("damage", &AreaDamager::damage)
+        .State("isDamaging", &AreaDamager::isDamaging)
+        .State("upDamageAmount", &AreaDamager::upDamageAmount);
     t.Op("DisableIt", &AreaDamager::DisableIt);
   }
 };

@@ -18,8 +18,8 @@ class AreaDamagerEnemy : public Behaviour {
   std::string ValidateAuthoring() const override;
   static void Describe(TypeBuilder<AreaDamagerEnemy>& t) {
     t.Field("damage", &AreaDamagerEnemy::damage)
-        .Field("isDamaging", &AreaDamagerEnemy::isDamaging)
-        .Field("howManyDamaged", &AreaDamagerEnemy::howManyDamaged);
+        .State("isDamaging", &AreaDamagerEnemy::isDamaging)
+        .State("howManyDamaged", &AreaDamagerEnemy::howManyDamaged);
     t.Op("DisableIt", &AreaDamagerEnemy::DisableIt);
   }
 };

@@ -39,13 +39,15 @@ class AutoTurret : public Behaviour {
 
   template <class T>
   static void DescribeTurret(TypeBuilder<T>& t) {
-    t.Field("shootDelta", &AutoTurret::shootDelta)
-        .Field("engaged", &AutoTurret::engaged)
-        .Field("hasTarget", &AutoTurret::hasTarget)
-        .Field("targetDir", &AutoTurret::targetDir)
+    t.State("shootDelta", &AutoTurret::shootDelta)
+        .State("shootTime", &AutoTurret::shootTime)
+        .State("engaged", &AutoTurret::engaged)
+        .State("hasTarget", &AutoTurret::hasTarget)
+        .State("targetDir", &AutoTurret::targetDir)
         .Field("gun", &AutoTurret::gun)
         .Field("audioSource1", &AutoTurret::audioSource1)
-        .Field("shootingTarget", &AutoTurret::shootingTarget);
+        .State("gameManager", &AutoTurret::gameManager)
+        .State("shootingTarget", &AutoTurret::shootingTarget);
   }
 
  private:

@@ -32,7 +32,7 @@ class AutoTurretSensor : public Behaviour {
  protected:
   template <class T>
   static void DescribeSensor(TypeBuilder<T>& t) {
-    t.Field("controller", &AutoTurretSensor::controller).Field("target", &AutoTurretSensor::target);
+    t.Field("controller", &AutoTurretSensor::controller).State("target", &AutoTurretSensor::target);
   }
 
  private:

@@ -30,6 +30,7 @@ class BulletControllerBase : public Behaviour {
   static void DescribeBullet(TypeBuilder<T>& t) {
     t.Field("bulletspeed", &BulletControllerBase::bulletspeed)
         .Field("rayDis", &BulletControllerBase::rayDis)
+        .State("damage", &BulletControllerBase::damage)
         .Field("hitEnabler", &BulletControllerBase::hitEnabler)
         .Field("layerMask", &BulletControllerBase::layerMask);
   }

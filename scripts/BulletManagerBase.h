@@ -35,13 +35,13 @@ class BulletManagerBase : public Behaviour {
  protected:
   template <class T>
   static void DescribeManager(TypeBuilder<T>& t) {
-    t.Field("bulletIndex", &BulletManagerBase::bulletIndex)
+    t.State("bulletIndex", &BulletManagerBase::bulletIndex)
         .Field("totalBullets", &BulletManagerBase::totalBullets)
         .Field("offset", &BulletManagerBase::offset)
         .Field("creationDelay", &BulletManagerBase::creationDelay)
         .Field("singleObject", &BulletManagerBase::singleObject)
         .Field("bullets", &BulletManagerBase::bullets)
-        .Field("bulletDir", &BulletManagerBase::bulletDir)
+        .State("bulletDir", &BulletManagerBase::bulletDir)
         .Field("theObject", &BulletManagerBase::theObject);
   }
 

@@ -37,8 +37,9 @@ class DamageDirectionMarker : public Behaviour {
         .Field("arcDegrees", &DamageDirectionMarker::arcDegrees)
         .Field("edgeInset", &DamageDirectionMarker::edgeInset)
         .Field("color", &DamageDirectionMarker::color)
-        .Field("shownFor", &DamageDirectionMarker::shownFor)
-        .Field("bearing", &DamageDirectionMarker::bearing);
+        .State("shownFor", &DamageDirectionMarker::shownFor)
+        .State("bearing", &DamageDirectionMarker::bearing)
+        .State("blowsSeen", &DamageDirectionMarker::blowsSeen);
   }
 
  private:

@@ -105,6 +105,7 @@ void EnemySpawner::Describe(TypeBuilder<EnemySpawner>& t) {
   t.State("blankStars", &EnemySpawner::blankStars);
   t.State("blankStarIns", &EnemySpawner::blankStarIns);
   t.State("enemyIsInstantiated", &EnemySpawner::enemyIsInstantiated);
+  t.State("gameManager", &EnemySpawner::gameManager);
 }
 
 }  // namespace tl

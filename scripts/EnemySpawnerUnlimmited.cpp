@@ -47,6 +47,7 @@ void EnemySpawnerUnlimmited::Describe(TypeBuilder<EnemySpawnerUnlimmited>& t) {
       .Field("enemies", &EnemySpawnerUnlimmited::enemies)
       .Field("insPlaces", &EnemySpawnerUnlimmited::insPlaces)
       .State("enemyIns", &EnemySpawnerUnlimmited::enemyIns);
+  t.State("gameManager", &EnemySpawnerUnlimmited::gameManager);
   t.State("howManyEnemy", &EnemySpawnerUnlimmited::howManyEnemy);
   t.State("whichEnemy", &EnemySpawnerUnlimmited::whichEnemy);
   t.State("whichPlace", &EnemySpawnerUnlimmited::whichPlace);

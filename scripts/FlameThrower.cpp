@@ -2,6 +2,7 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/render/ParticleEffect.h"
+#include "scripts/GameManager.h"  // complete for the turret's Describe
 
 namespace tl {
 
@@ -30,7 +31,7 @@ std::string FlameThrower::ValidateAuthoring() const {
 
 void FlameThrower::Describe(TypeBuilder<FlameThrower>& t) {
   DescribeTurret(t);
-  t.Field("flameisOn", &FlameThrower::flameisOn)
+  t.State("flameisOn", &FlameThrower::flameisOn)
       .Field("damager", &FlameThrower::damager)
       .Field("flameParticle", &FlameThrower::flameParticle);
 }

@@ -51,13 +51,16 @@ void HealthControllerEnemy::Die(Transform& by, bool itsExplosion) {
 
 void HealthControllerEnemy::Describe(TypeBuilder<HealthControllerEnemy>& t) {
   t.Field("maxHealth", &HealthControllerEnemy::maxHealth)
-      .Field("healthAmount", &HealthControllerEnemy::healthAmount)
-      .Field("isDead", &HealthControllerEnemy::isDead)
+      .State("healthAmount", &HealthControllerEnemy::healthAmount)
+      .State("isDead", &HealthControllerEnemy::isDead)
       .Field("hasHealthCanvas", &HealthControllerEnemy::hasHealthCanvas)
+      .State("attacker", &HealthControllerEnemy::attacker)
       .Field("healthLine", &HealthControllerEnemy::healthLine)
       .Field("gameCamera", &HealthControllerEnemy::gameCamera)
       .Field("healthCanvas", &HealthControllerEnemy::healthCanvas)
       .Field("dot", &HealthControllerEnemy::dot)
+      .State("gameManager", &HealthControllerEnemy::gameManager)
+      .State("spawner", &HealthControllerEnemy::spawner)
       .Field("ragdollManager", &HealthControllerEnemy::ragdollManager)
       .Field("killCount", &HealthControllerEnemy::killCount)
       .Field("hittable", &HealthControllerEnemy::hittable);

@@ -83,6 +83,7 @@ void HealthControllerPlayer::Describe(TypeBuilder<HealthControllerPlayer>& t) {
   t.Op("DebugDamage", &HealthControllerPlayer::DebugDamage);
   t.State("gameManager", &HealthControllerPlayer::gameManager);
   t.State("glowDelta", &HealthControllerPlayer::glowDelta);
+  t.State("glowTime", &HealthControllerPlayer::glowTime);
 }
 
 }  // namespace tl

@@ -18,7 +18,7 @@ std::string HummerSensorEnemy::ValidateAuthoring() const {
 }
 
 void HummerSensorEnemy::Describe(TypeBuilder<HummerSensorEnemy>& t) {
-  t.Field("thisCollider", &HummerSensorEnemy::thisCollider).Field("enemyController", &HummerSensorEnemy::enemyController);
+  t.State("thisCollider", &HummerSensorEnemy::thisCollider).Field("enemyController", &HummerSensorEnemy::enemyController);
 }
 
 }  // namespace tl

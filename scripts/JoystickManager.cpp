@@ -83,6 +83,7 @@ void JoystickManager::Describe(TypeBuilder<JoystickManager>& t) {
   t.State("pointA", &JoystickManager::pointA);
   t.State("dir", &JoystickManager::dir);
   t.State("rect", &JoystickManager::rect);
+  t.State("gameManager", &JoystickManager::gameManager);
 }
 
 }  // namespace tl

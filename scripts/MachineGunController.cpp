@@ -2,6 +2,7 @@
 
 #include "engine/audio/AudioSource.h"
 #include "scripts/BulletManagerPlayer.h"
+#include "scripts/GameManager.h"  // complete for the turret's Describe
 
 namespace tl {
 

@@ -22,6 +22,8 @@ void MobileUtileScript::OnGUI() {
   GuiLabel(scene(), Rect{0, 0, float(w), float(size)}, text, size, kTextColor, TextAnchor::UpperLeft);
 }
 
-void MobileUtileScript::Describe(TypeBuilder<MobileUtileScript>&) {}
+void MobileUtileScript::Describe(TypeBuilder<MobileUtileScript>& t) {
+  t.State("deltaTime", &MobileUtileScript::deltaTime);
+}
 
 }  // namespace tl

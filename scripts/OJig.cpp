@@ -28,12 +28,18 @@ void OJig::Describe(TypeBuilder<OJig>& t) {
   t.Field("jigPosition", &OJig::jigPosition);
   t.Field("positionJigAmount", &OJig::positionJigAmount);
   t.Field("positionFrequency", &OJig::positionFrequency);
+  t.State("positionTime", &OJig::positionTime);
   t.Field("jigRotation", &OJig::jigRotation);
   t.Field("rotationJigAmount", &OJig::rotationJigAmount);
   t.Field("rotationFrequency", &OJig::rotationFrequency);
+  t.State("rotationTime", &OJig::rotationTime);
   t.Field("jigScale", &OJig::jigScale);
   t.Field("scaleJigAmount", &OJig::scaleJigAmount);
   t.Field("scaleFrequency", &OJig::scaleFrequency);
+  t.State("scaleTime", &OJig::scaleTime);
+  t.State("basePosition", &OJig::basePosition);
+  t.State("baseRotation", &OJig::baseRotation);
+  t.State("baseScale", &OJig::baseScale);
   t.Field("power1", &OJig::power1);
 }
 

@@ -27,6 +27,7 @@ void RangeMarker::Describe(TypeBuilder<RangeMarker>& t) {
   t.Field("enemy", &RangeMarker::enemy);
   t.Field("showBeyond", &RangeMarker::showBeyond);
   t.Field("scalePerDistance", &RangeMarker::scalePerDistance);
+  t.State("gameManager", &RangeMarker::gameManager);
 }
 
 }  // namespace tl

@@ -15,7 +15,9 @@ void ScreamManager::EnableObject() {
 }
 
 void ScreamManager::Describe(TypeBuilder<ScreamManager>& t) {
+  t.State("index", &ScreamManager::index);
   t.Field("objects", &ScreamManager::objects);
+  t.State("totalObjects", &ScreamManager::totalObjects);
   t.Op("EnableObject", &ScreamManager::EnableObject);
 }
 

@@ -32,6 +32,7 @@ void StayInside::LateUpdate() {
 void StayInside::Describe(TypeBuilder<StayInside>& t) {
   t.Field("MinimapCam", &StayInside::MinimapCam);
   t.Field("MinimapSize", &StayInside::MinimapSize);
+  t.State("parentPos", &StayInside::parentPos);
 }
 
 }  // namespace tl

@@ -287,6 +287,9 @@ void TankController::Describe(TypeBuilder<TankController>& t) {
   t.State("gameManager", &TankController::gameManager);
   t.State("moveDir", &TankController::moveDir);
   t.State("rot", &TankController::rot);
+  t.State("reloadSpeed", &TankController::reloadSpeed);
+  t.State("reloadUpAmount", &TankController::reloadUpAmount);
+  t.State("upHealthAmount", &TankController::upHealthAmount);
 }
 
 }  // namespace tl

@@ -55,19 +55,23 @@ class InfantryController : public Behaviour, public GroundEnemyMovement {
   InfantryController(float fixedDamage, float startShootTime) : damage(fixedDamage), shootTime(startShootTime) {}
   template <class T>
   static void DescribeInfantry(TypeBuilder<T>& t) {
-    t.Field("shootDelta", &InfantryController::shootDelta)
-        .Field("shootingStarted", &InfantryController::shootingStarted)
-        .Field("gettingCloser", &InfantryController::gettingCloser)
-        .Field("triggerDeath", &InfantryController::triggerDeath)
+    t.State("shootDelta", &InfantryController::shootDelta)
+        .State("damage", &InfantryController::damage)
+        .State("shootingStarted", &InfantryController::shootingStarted)
+        .State("gettingCloser", &InfantryController::gettingCloser)
+        .State("triggerDeath", &InfantryController::triggerDeath)
         .Field("player", &InfantryController::player)
         .Field("gunOutput", &InfantryController::gunOutput)
         .Field("gun", &InfantryController::gun)
-        .Field("targetDir", &InfantryController::targetDir)
+        .State("targetDir", &InfantryController::targetDir)
+        .State("rb", &InfantryController::rb)
+        .State("thisCollider", &InfantryController::thisCollider)
         .Field("bulletManager", &InfantryController::bulletManager)
         .Field("animator", &InfantryController::animator)
         .Field("healthController", &InfantryController::healthController)
         .Field("layerMask", &InfantryController::layerMask)
         .Field("audioSource1", &InfantryController::audioSource1)
+        .State("gameManager", &InfantryController::gameManager)
         .Field("moveSpeed", &InfantryController::moveSpeed);
     DescribeMovement(t);
     t.Op("Shoot", &InfantryController::Shoot);

@@ -7,10 +7,7 @@ namespace tl {
 class RiflemanControllerEnemy : public InfantryController {
  public:
   RiflemanControllerEnemy() : InfantryController(5, 4) {}
-  static void Describe(TypeBuilder<RiflemanControllerEnemy>& t) {
-    DescribeInfantry(t);
-    t.Field("shootTime", &InfantryController::shootTime);
-  }
+  static void Describe(TypeBuilder<RiflemanControllerEnemy>& t);
 };
 
 }  // namespace tl

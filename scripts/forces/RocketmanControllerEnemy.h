@@ -8,7 +8,7 @@ namespace tl {
 class RocketmanControllerEnemy : public InfantryController {
  public:
   RocketmanControllerEnemy() : InfantryController(0, 4) {}
-  static void Describe(TypeBuilder<RocketmanControllerEnemy>& t) { DescribeInfantry(t); }
+  static void Describe(TypeBuilder<RocketmanControllerEnemy>& t);
 };
 
 }  // namespace tl

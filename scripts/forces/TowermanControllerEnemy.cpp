@@ -79,14 +79,16 @@ std::string TowermanControllerEnemy::ValidateAuthoring() const {
 
 void TowermanControllerEnemy::Describe(TypeBuilder<TowermanControllerEnemy>& t) {
   t.Field("shootingDistance", &TowermanControllerEnemy::shootingDistance)
-      .Field("shootDelta", &TowermanControllerEnemy::shootDelta)
-      .Field("soldierIsNear", &TowermanControllerEnemy::soldierIsNear)
-      .Field("triggerDeath", &TowermanControllerEnemy::triggerDeath)
+      .State("shootDelta", &TowermanControllerEnemy::shootDelta)
+      .State("shootTime", &TowermanControllerEnemy::shootTime)
+      .State("soldierIsNear", &TowermanControllerEnemy::soldierIsNear)
+      .State("triggerDeath", &TowermanControllerEnemy::triggerDeath)
       .Field("spine", &TowermanControllerEnemy::spine)
-      .Field("shootingTarget", &TowermanControllerEnemy::shootingTarget)
-      .Field("targetDir", &TowermanControllerEnemy::targetDir)
+      .State("shootingTarget", &TowermanControllerEnemy::shootingTarget)
+      .State("targetDir", &TowermanControllerEnemy::targetDir)
       .Field("sensorCollider", &TowermanControllerEnemy::sensorCollider)
       .Field("healthController", &TowermanControllerEnemy::healthController)
+      .State("gameManager", &TowermanControllerEnemy::gameManager)
       .Field("laser", &TowermanControllerEnemy::laser)
       .Field("sensorAudioSource", &TowermanControllerEnemy::sensorAudioSource);
   t.Op("Shoot", &TowermanControllerEnemy::Shoot);

@@ -9,7 +9,7 @@
 #include "tests/cycling/CyclingScene.h"
 
 namespace tl::test {
-namespace {
+namespace cycle_sequencing_test {
 
 using S = CyclingScene;
 
@@ -289,5 +289,5 @@ TEST_F(CycleSequencing, ReplacingTheNextStatesRecordMidBlendRepairsTheLinksIntoI
   EXPECT_LT(gloss(), 8 * 0.8f);
 }
 
-}  // namespace
+}  // namespace cycle_sequencing_test
 }  // namespace tl::test

@@ -15,7 +15,7 @@
 #include "scripts/GameTypes.h"
 
 namespace tl::test {
-namespace {
+namespace cycling_files_test {
 
 namespace fs = std::filesystem;
 
@@ -120,5 +120,5 @@ INSTANTIATE_TEST_SUITE_P(
                     {"Cycler", "materials[0]", "uses Sky, not the shader \"Lit\""}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-}  // namespace
+}  // namespace cycling_files_test
 }  // namespace tl::test

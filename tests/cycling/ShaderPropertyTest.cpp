@@ -9,7 +9,7 @@
 #include "tests/cycling/CyclingScene.h"
 
 namespace tl::test {
-namespace {
+namespace shader_property_test {
 
 using S = CyclingScene;
 
@@ -135,5 +135,5 @@ TEST(DeepCopy, GivesAnIndependentRecordThatDrivesTheSameMaterialsAndHasNoLinks) 
   EXPECT_TRUE(emptyCopy.shaderPropertyGroups.properties.empty());
 }
 
-}  // namespace
+}  // namespace shader_property_test
 }  // namespace tl::test

@@ -10,7 +10,7 @@
 #include <string>
 
 namespace tl {
-namespace {
+namespace attract_mode_test {
 
 namespace fs = std::filesystem;
 
@@ -47,5 +47,5 @@ TEST(AttractMode, AnIdleMenuPlaysItselfOnACopyOfTheProgressUntilAKey) {
   fs::remove_all(dir);
 }
 
-}  // namespace
+}  // namespace attract_mode_test
 }  // namespace tl

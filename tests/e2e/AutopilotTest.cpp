@@ -4,7 +4,7 @@
 #include "tests/e2e/GameRun.h"
 
 namespace tl::e2e {
-namespace {
+namespace autopilot_test {
 
 TEST(Autopilot, WinsTheFirstThreeLevelsFromAFreshInstall) {
   GameRun run("autopilot");
@@ -19,5 +19,5 @@ TEST(Autopilot, WinsTheFirstThreeLevelsFromAFreshInstall) {
   EXPECT_NE(run.Output().find("the autopilot won"), std::string::npos) << run.Output();
 }
 
-}  // namespace
+}  // namespace autopilot_test
 }  // namespace tl::e2e

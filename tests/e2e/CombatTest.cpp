@@ -3,7 +3,7 @@
 #include "tests/e2e/GameRun.h"
 
 namespace tl::e2e {
-namespace {
+namespace combat_test {
 
 // The first-run tutorial end to end: drive into the zone, switch to the gunner's view, turn the
 // turret onto the anti-tank gun until the sensor hands over to the fire button, and fire. The
@@ -109,5 +109,5 @@ TEST(Combat, ATankTaking1000DamageDiesAndTheLossFollows) {
   EXPECT_EQ(late.Settings()["coinCount"], -200);
 }
 
-}  // namespace
+}  // namespace combat_test
 }  // namespace tl::e2e

@@ -8,7 +8,7 @@
 #include "tests/e2e/GameRun.h"
 
 namespace tl::e2e {
-namespace {
+namespace enemy_fire_test {
 
 const std::string kDrill = "0.2 call GameManager.PlayBtn\n0.3 call DebugSpawner.HoldRoster\n";
 const std::string kRifleman = "#RiflemanControllerEnemy:RiflemanControllerEnemy.";
@@ -180,5 +180,5 @@ TEST(EnemyFire, ALevelIsLostInPlayThroughEnemyFireAlone) {
   EXPECT_EQ(failures, 1);
 }
 
-}  // namespace
+}  // namespace enemy_fire_test
 }  // namespace tl::e2e

@@ -6,7 +6,7 @@
 #include "tests/e2e/GameRun.h"
 
 namespace tl::e2e {
-namespace {
+namespace extra_guns_play_test {
 
 const std::string kGun = "Tank/ExtraGuns/MG0:MachineGunController.";
 const std::string kRing = "Pools/MachineGunBullets:BulletManagerPlayer.";
@@ -106,5 +106,5 @@ TEST(ExtraGunsPlay, TheGunsHoldFireInTheMenuAndAfterTheLevelIsLost) {
                 ended->watch("Tank/ExtraGuns/MG0/Pivot.rotation")[size_t(axis)].get<double>(), 0.05);
 }
 
-}  // namespace
+}  // namespace extra_guns_play_test
 }  // namespace tl::e2e

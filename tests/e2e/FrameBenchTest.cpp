@@ -5,7 +5,7 @@
 #include "app/FrameBench.h"
 
 namespace tl {
-namespace {
+namespace frame_bench_test {
 
 TEST(FrameBench, PercentilesByNearestRank) {
   struct Case {
@@ -42,5 +42,5 @@ TEST(FrameBench, DropsTheWarmUpAndStopsAtItsFrames) {
       << bench.Summary("x");
 }
 
-}  // namespace
+}  // namespace frame_bench_test
 }  // namespace tl

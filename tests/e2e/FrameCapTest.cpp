@@ -13,7 +13,7 @@
 #include <string>
 
 namespace tl {
-namespace {
+namespace frame_cap_test {
 
 namespace fs = std::filesystem;
 
@@ -57,5 +57,5 @@ TEST(FrameCap, ATimedWindowRunHoldsTheCappedRate) {
   EXPECT_GE(capped, 30.0 * 0.95) << "uncapped it drew " << before << " and " << after;
 }
 
-}  // namespace
+}  // namespace frame_cap_test
 }  // namespace tl

@@ -3,7 +3,7 @@
 #include "tests/e2e/GameRun.h"
 
 namespace tl::e2e {
-namespace {
+namespace game_flow_test {
 
 bool Has(const std::vector<nlohmann::json>& lines, const std::string& event, int level) {
   for (auto& l : lines)
@@ -190,11 +190,11 @@ TEST(GameFlow, ContinueAfterAWinStartsTheNextLevelWithoutTheMenu) {
   EXPECT_TRUE(Has(lines, "level_started", 2));
 }
 
-}  // namespace
+}  // namespace game_flow_test
 }  // namespace tl::e2e
 
 namespace tl::e2e {
-namespace {
+namespace game_flow_test {
 
 TEST(GameFlow, DesktopKeysPlayDriveAndFireLikeTheButtons) {
   GameRun run("keys");
@@ -212,11 +212,11 @@ TEST(GameFlow, DesktopKeysPlayDriveAndFireLikeTheButtons) {
   EXPECT_EQ(run.watch("ShellManager.index"), 1);
 }
 
-}  // namespace
+}  // namespace game_flow_test
 }  // namespace tl::e2e
 
 namespace tl::e2e {
-namespace {
+namespace game_flow_test {
 
 struct LoadingCase {
   double seconds;
@@ -244,5 +244,5 @@ TEST_P(GameLoading, TheLoadingSceneHandsOverOnlyWhenTheBarIsFull) {
 INSTANTIATE_TEST_SUITE_P(Times, GameLoading, ::testing::Values(LoadingCase{3.0, 0}, LoadingCase{6.5, 0},
                                                                LoadingCase{7.5, 1}));
 
-}  // namespace
+}  // namespace game_flow_test
 }  // namespace tl::e2e

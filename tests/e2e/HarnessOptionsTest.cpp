@@ -9,7 +9,7 @@
 #include "app/Options.h"
 
 namespace tl {
-namespace {
+namespace harness_options_test {
 
 namespace fs = std::filesystem;
 
@@ -199,5 +199,5 @@ TEST_F(HarnessOptions, HelpAndVersionPrintAndExitZero) {
   EXPECT_EQ(version.out, std::string("treadline ") + TL_VERSION + "\n");
 }
 
-}  // namespace
+}  // namespace harness_options_test
 }  // namespace tl

@@ -19,7 +19,7 @@
 #include "engine/store/SettingsStore.h"
 
 namespace tl {
-namespace {
+namespace harness_run_test {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -435,5 +435,5 @@ TEST_F(HarnessRun, WindowedRunQuitsCleanlyWhenAskedTo) {
   EXPECT_EQ(err.find("no display available"), std::string::npos) << err;
 }
 
-}  // namespace
+}  // namespace harness_run_test
 }  // namespace tl

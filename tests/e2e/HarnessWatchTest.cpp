@@ -10,7 +10,7 @@
 #include "engine/core/TypeBuilder.h"
 
 namespace tl {
-namespace {
+namespace harness_watch_test {
 
 using nlohmann::json;
 
@@ -200,5 +200,5 @@ TEST_F(HarnessWatch, ReportKeysWatchesByTheirTextInTheOrderGiven) {
   EXPECT_TRUE(it->is_null());
 }
 
-}  // namespace
+}  // namespace harness_watch_test
 }  // namespace tl

@@ -5,7 +5,7 @@
 #include "tests/e2e/GameRun.h"
 
 namespace tl::e2e {
-namespace {
+namespace helicopter_play_test {
 
 const std::string kHeli = "HelicopterControllerEnemy.";
 constexpr double kFiringDistance = 99;  // 1.1 times the sensor's radius of 90
@@ -151,5 +151,5 @@ TEST(HelicopterPlay, ShotByTheMainGunItCrashesOnceAndStaysDown) {
   EXPECT_EQ(later->watch("Helicopter/Rotor.rotation"), crashed->watch("Helicopter/Rotor.rotation"));
 }
 
-}  // namespace
+}  // namespace helicopter_play_test
 }  // namespace tl::e2e

@@ -11,7 +11,7 @@
 #include <string>
 
 namespace tl {
-namespace {
+namespace install_test {
 
 namespace fs = std::filesystem;
 
@@ -72,5 +72,5 @@ TEST_F(InstallTest, TheInstalledProgramFindsItsAssetsFromAnotherFolderAndShowsTh
   EXPECT_NE(Read(root / "run.txt").find("scenes/manifest.json:1:2: invalid JSON"), std::string::npos) << Read(root / "run.txt");
 }
 
-}  // namespace
+}  // namespace install_test
 }  // namespace tl

@@ -11,7 +11,7 @@
 #include "tests/e2e/GameRun.h"
 
 namespace tl::e2e {
-namespace {
+namespace kill_mark_row_test {
 
 constexpr int kRowY = 40;            // the row's centre, pixels from the top of the screen
 constexpr int kCoinsRight = 240;     // the coin panel's right edge
@@ -110,5 +110,5 @@ INSTANTIATE_TEST_SUITE_P(Rosters, KillMarkRow,
                                            RowCase{"Forty", 40, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-}  // namespace
+}  // namespace kill_mark_row_test
 }  // namespace tl::e2e

@@ -3,7 +3,7 @@
 #include "tests/e2e/GameRun.h"
 
 namespace tl::e2e {
-namespace {
+namespace living_battlefield_test {
 
 struct SunReading {
   double intensity = 0;
@@ -34,5 +34,5 @@ TEST(LivingBattlefield, TheSunDriftsTowardsTheThemesWeatherWithinAMinute) {
   }
 }
 
-}  // namespace
+}  // namespace living_battlefield_test
 }  // namespace tl::e2e

@@ -4,7 +4,7 @@
 #include "tests/e2e/GameRun.h"
 
 namespace tl::e2e {
-namespace {
+namespace pause_test {
 
 // Play starts at 0.2 s; the first enemy is due 1 s later, then one every 5 s. A blow of 350 at
 // 0.4 s lights the glow at 0.5, held 1.5 s, then fading by 1 a second.
@@ -105,5 +105,5 @@ TEST(Pause, QuitFromThePauseMenuEndsTheRunAndKeepsTheSavedProgress) {
   EXPECT_EQ(run.Settings()["coinCount"], 42);
 }
 
-}  // namespace
+}  // namespace pause_test
 }  // namespace tl::e2e

@@ -11,7 +11,7 @@
 #include "tests/e2e/GameRun.h"
 
 namespace tl::e2e {
-namespace {
+namespace pictures_test {
 
 struct WindowSize {
   int w, h;
@@ -186,5 +186,5 @@ INSTANTIATE_TEST_SUITE_P(Windows, Pictures, ::testing::ValuesIn(kSizes), [](cons
   return std::to_string(info.param.w) + "x" + std::to_string(info.param.h);
 });
 
-}  // namespace
+}  // namespace pictures_test
 }  // namespace tl::e2e

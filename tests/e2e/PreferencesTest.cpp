@@ -3,7 +3,7 @@
 #include "tests/e2e/GameRun.h"
 
 namespace tl::e2e {
-namespace {
+namespace preferences_test {
 
 // Play from the menu, optionally into the gunner's view, then a drag of `dy` pixels upwards
 // from the joystick's first touch, read while held.
@@ -125,5 +125,5 @@ TEST(Preferences, ABrokenPreferencesFileIsKeptAsideAndTheProgressIsUntouched) {
   EXPECT_TRUE(keptAside);
 }
 
-}  // namespace
+}  // namespace preferences_test
 }  // namespace tl::e2e

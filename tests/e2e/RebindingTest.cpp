@@ -7,7 +7,7 @@
 #include "tests/e2e/GameRun.h"
 
 namespace tl::e2e {
-namespace {
+namespace rebinding_test {
 
 void WritePreferences(const std::filesystem::path& dataDir, const std::string& json) {
   std::filesystem::create_directories(dataDir);
@@ -87,5 +87,5 @@ TEST(Rebinding, ARecordingReplaysTheSameWhateverTheReplayersBindings) {
   fs::remove_all(dir);
 }
 
-}  // namespace
+}  // namespace rebinding_test
 }  // namespace tl::e2e

@@ -13,7 +13,7 @@
 #include <string>
 
 namespace tl {
-namespace {
+namespace record_replay_test {
 
 namespace fs = std::filesystem;
 
@@ -123,5 +123,5 @@ TEST_F(RecordReplay, AGameRecordedInAWindowReplaysHeadlessToTheSameWatchValues) 
   EXPECT_EQ(replayed["watch"], played["watch"]);
 }
 
-}  // namespace
+}  // namespace record_replay_test
 }  // namespace tl

@@ -8,7 +8,7 @@
 #include "tests/e2e/GameRun.h"
 
 namespace tl::e2e {
-namespace {
+namespace tank_collision_test {
 
 const char* kDriveAfterOneSecond =
     "0.2 call GameManager.PlayBtn\n"
@@ -152,5 +152,5 @@ TEST(TankDrive, RammingACrateBurstsIt) {
   EXPECT_GT(run.watch("#TankController.position")[2].get<double>(), z + 3) << "and drives on through the pieces";
 }
 
-}  // namespace
+}  // namespace tank_collision_test
 }  // namespace tl::e2e

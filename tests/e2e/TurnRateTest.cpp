@@ -6,7 +6,7 @@
 #include "tests/e2e/GameRun.h"
 
 namespace tl::e2e {
-namespace {
+namespace turn_rate_test {
 
 constexpr double kHeld = 2.0;  // seconds the key is held
 
@@ -53,5 +53,5 @@ TEST(TurnRate, TheHullAndTurretTurnTheSameAngleAtEveryFrameRate) {
   }
 }
 
-}  // namespace
+}  // namespace turn_rate_test
 }  // namespace tl::e2e

@@ -5,7 +5,7 @@
 #include "tests/e2e/GameRun.h"
 
 namespace tl::e2e {
-namespace {
+namespace tutorial_play_test {
 
 struct StopCase {
   const char* name;
@@ -88,5 +88,5 @@ TEST(TutorialPlay, TwoViewPressesAtTheZoneLeaveAFireButtonAndAWinnableLevel) {
   EXPECT_GE(run.watch("EnemySpawner.spawnCount").get<int>(), 1) << "the roster has started";
 }
 
-}  // namespace
+}  // namespace tutorial_play_test
 }  // namespace tl::e2e

@@ -7,7 +7,7 @@
 #include "tests/e2e/GameRun.h"
 
 namespace tl::e2e {
-namespace {
+namespace vehicles_test {
 
 const char* kPlay = "0.2 call GameManager.PlayBtn\n";
 
@@ -242,5 +242,5 @@ TEST(Vehicles, AFrozenWreckIsSolidAndTheTankCannotDriveThroughIt) {
   EXPECT_NEAR(s["#HummerControllerEnemy.position"][1].get<double>(), 0.0, 0.2) << "the wreck rests on the ground";
 }
 
-}  // namespace
+}  // namespace vehicles_test
 }  // namespace tl::e2e

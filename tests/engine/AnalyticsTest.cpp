@@ -18,7 +18,7 @@
 #include "engine/core/Log.h"
 
 namespace tl {
-namespace {
+namespace analytics_test {
 
 namespace fs = std::filesystem;
 using LevelType = Analytics::LevelType;
@@ -162,5 +162,5 @@ TEST_F(AnalyticsTest, TornLastLineIsSkippedAndDoesNotSwallowTheNext) {
   EXPECT_EQ(log.Lines().size(), 1u);  // the skipped line
 }
 
-}  // namespace
+}  // namespace analytics_test
 }  // namespace tl

@@ -11,7 +11,7 @@
 #include "engine/io/LoadContext.h"
 
 namespace tl {
-namespace {
+namespace animator_test {
 
 constexpr float kDt = 0.01f;
 
@@ -287,5 +287,5 @@ TEST(AnimatorAuthoring, AnAnimatorReadsFromSceneData) {
   EXPECT_EQ(animator.CurrentState(), "Push");
 }
 
-}  // namespace
+}  // namespace animator_test
 }  // namespace tl

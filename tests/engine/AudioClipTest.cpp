@@ -8,7 +8,7 @@
 #include "engine/audio/ClipLibrary.h"
 
 namespace tl {
-namespace {
+namespace audio_clip_test {
 
 const ClipLibrary& Library() {
   static const ClipLibrary library;  // synthesised once for the whole suite
@@ -84,5 +84,5 @@ TEST(AudioClips, LengthsAreKnownWithoutSynthesis) {
   EXPECT_FALSE(ClipLibrary::Loops("trumpet"));
 }
 
-}  // namespace
+}  // namespace audio_clip_test
 }  // namespace tl

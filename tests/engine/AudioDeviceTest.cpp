@@ -23,7 +23,7 @@
 #include "engine/core/Scene.h"
 
 namespace tl {
-namespace {
+namespace audio_device_test {
 
 // Sets an environment variable for one test and puts back what was there.
 class ScopedEnv {
@@ -127,5 +127,5 @@ TEST(AudioDeviceOutput, TheDiskDriverRecordsAGunshot) {
   EXPECT_GT(loud, size_t(ClipLibrary::kSampleRate / 10));  // a tenth of a second of it, at least
 }
 
-}  // namespace
+}  // namespace audio_device_test
 }  // namespace tl

@@ -15,7 +15,7 @@
 #include "engine/core/TypeInfo.h"
 
 namespace tl {
-namespace {
+namespace audio_source_test {
 
 constexpr int kRate = ClipLibrary::kSampleRate;
 
@@ -355,5 +355,5 @@ TEST(AudioSourceAuthoring, ASourceReadsFromSceneDataAndPlaysByName) {
   EXPECT_FALSE(s.isPlaying());
 }
 
-}  // namespace
+}  // namespace audio_source_test
 }  // namespace tl

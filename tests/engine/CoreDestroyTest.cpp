@@ -5,7 +5,7 @@
 #include "tests/engine/CoreJournal.h"
 
 namespace tl::test {
-namespace {
+namespace core_destroy_test {
 
 constexpr float kFrame = 0.02f;
 
@@ -232,5 +232,5 @@ TEST(CoreDelayedDestroy, TargetDestroyedEarlierIsNoTrouble) {
   EXPECT_EQ(scene.objects()[0].get(), &other);
 }
 
-}  // namespace
+}  // namespace core_destroy_test
 }  // namespace tl::test

@@ -6,7 +6,7 @@
 #include "tests/engine/CoreJournal.h"
 
 namespace tl::test {
-namespace {
+namespace core_frame_test {
 
 // Writes each service stage it is called in into the journal; counts physics steps.
 struct StageService : SceneService {
@@ -192,5 +192,5 @@ INSTANTIATE_TEST_SUITE_P(Frames, CoreFrameClock,
                                            ClockCase{"BackwardsClockIsNoTime", -1.f, 1, 0, 0}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-}  // namespace
+}  // namespace core_frame_test
 }  // namespace tl::test

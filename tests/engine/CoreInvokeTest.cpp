@@ -7,7 +7,7 @@
 #include "tests/engine/CoreJournal.h"
 
 namespace tl::test {
-namespace {
+namespace core_invoke_test {
 
 struct Caller : Behaviour {
   std::vector<long> pings;  // the frame of every Ping
@@ -190,5 +190,5 @@ INSTANTIATE_TEST_SUITE_P(Destroyed, CoreInvokeDrop,
                                            DropCase{"ObjectInTheFrameItIsDue", true, 4}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-}  // namespace
+}  // namespace core_invoke_test
 }  // namespace tl::test

@@ -7,7 +7,7 @@
 #include "tests/engine/CoreJournal.h"
 
 namespace tl::test {
-namespace {
+namespace core_lifecycle_test {
 
 constexpr float kFrame = 0.02f;
 
@@ -247,5 +247,5 @@ TEST(CoreLifecycleClose, ClosingASceneDisablesAndDestroysWhileServicesStillRun) 
   EXPECT_EQ(framesDestroyed, 1) << "the running routine's frame is destroyed with the scene";
 }
 
-}  // namespace
+}  // namespace core_lifecycle_test
 }  // namespace tl::test

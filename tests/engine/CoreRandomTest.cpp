@@ -9,7 +9,7 @@
 #include "engine/core/Scene.h"
 
 namespace tl {
-namespace {
+namespace core_random_test {
 
 std::vector<int> Draws(Random& r, int n, int below) {
   std::vector<int> out;
@@ -77,5 +77,5 @@ TEST(CoreRandom, RangesStayWithinTheirBounds) {
   EXPECT_EQ(r.Range(INT_MIN, INT_MIN + 1), INT_MIN);
 }
 
-}  // namespace
+}  // namespace core_random_test
 }  // namespace tl

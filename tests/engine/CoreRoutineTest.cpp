@@ -8,7 +8,7 @@
 #include "tests/engine/CoreJournal.h"
 
 namespace tl::test {
-namespace {
+namespace core_routine_test {
 
 constexpr float kFrame = 0.02f;
 
@@ -320,5 +320,5 @@ TEST_F(CoreRoutine, FailingRoutineIsLoggedAndEnds) {
   EXPECT_EQ(scene.RoutineCount(), 0);
 }
 
-}  // namespace
+}  // namespace core_routine_test
 }  // namespace tl::test

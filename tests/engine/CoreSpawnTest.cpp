@@ -9,7 +9,7 @@
 #include "tests/engine/CoreJournal.h"
 
 namespace tl::test {
-namespace {
+namespace core_spawn_test {
 
 struct Peer : Component {};
 
@@ -266,5 +266,5 @@ TEST(CoreSpawnPose, CopyIsPlacedBeforeItWakes) {
   }
 }
 
-}  // namespace
+}  // namespace core_spawn_test
 }  // namespace tl::test

@@ -11,7 +11,7 @@
 #include "tests/engine/CoreJournal.h"
 
 namespace tl::test {
-namespace {
+namespace core_walk_test {
 
 constexpr float kFrame = 0.02f;
 
@@ -235,5 +235,5 @@ TEST(CoreComponentKind, FoundByItsTypeABaseClassOrAnInterfaceAndNothingElse) {
   EXPECT_EQ(boxes.GetComponent<Box>(), nullptr);
 }
 
-}  // namespace
+}  // namespace core_walk_test
 }  // namespace tl::test

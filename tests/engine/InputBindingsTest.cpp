@@ -13,7 +13,7 @@
 #include "engine/input/ScriptInput.h"
 
 namespace tl {
-namespace {
+namespace input_bindings_test {
 
 InputBindings With(Control c, int slot, Key k) {
   InputBindings b = InputBindings::Defaults();
@@ -237,5 +237,5 @@ TEST(InputBindingNames, AnUnknownOrDuplicateNameFallsBackToItsDefaultWithOneLine
   }
 }
 
-}  // namespace
+}  // namespace input_bindings_test
 }  // namespace tl

@@ -15,7 +15,7 @@
 #include "engine/input/ScriptInput.h"
 
 namespace tl {
-namespace {
+namespace input_test {
 
 constexpr int kW = 1280, kH = 720;
 
@@ -454,5 +454,5 @@ TEST(InputService, FeedsTheScriptAtTheStartOfEachFrame) {
   in.SetSource(nullptr);
 }
 
-}  // namespace
+}  // namespace input_test
 }  // namespace tl

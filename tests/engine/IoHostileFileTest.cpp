@@ -17,7 +17,7 @@
 #include "engine/core/TypeBuilder.h"
 
 namespace tl {
-namespace {
+namespace io_hostile_file_test {
 
 namespace fs = std::filesystem;
 
@@ -210,5 +210,5 @@ TEST_F(IoHostileFiles, TenMegabyteSceneLoads) {
   EXPECT_EQ(h->counts, (std::vector<int>{1, 2, 3}));
 }
 
-}  // namespace
+}  // namespace io_hostile_file_test
 }  // namespace tl

@@ -10,7 +10,7 @@
 #include "engine/io/SceneManifest.h"
 
 namespace tl {
-namespace {
+namespace io_manifest_test {
 
 namespace fs = std::filesystem;
 
@@ -103,5 +103,5 @@ TEST_F(IoManifestFiles, BadListsAreRejectedAtStartUp) {
   EXPECT_THROW(SceneManifest::Load(AssetRoot(root)), LoadError);
 }
 
-}  // namespace
+}  // namespace io_manifest_test
 }  // namespace tl

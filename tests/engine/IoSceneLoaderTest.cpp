@@ -16,17 +16,17 @@
 #include "engine/io/FieldCodec.h"
 
 namespace tl {
-namespace {
+namespace io_scene_loader_test {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
 
 enum class IoMood { Calm = 0, Wary = 1, Angry = 2 };
-}  // namespace
-template <> struct EnumNames<IoMood> {
+}  // namespace io_scene_loader_test
+template <> struct EnumNames<io_scene_loader_test::IoMood> {
   static constexpr std::string_view names[] = {"Calm", "Wary", "Angry"};
 };
-namespace {
+namespace io_scene_loader_test {
 
 struct IoStats {
   float speed = 0;
@@ -597,5 +597,5 @@ TEST_F(IoSceneFiles, SceneFilesOutsideTheAssetsAreLoadedOnlyByTheirOwnPath) {
   EXPECT_NE(byFile.Find("A"), nullptr);
 }
 
-}  // namespace
+}  // namespace io_scene_loader_test
 }  // namespace tl

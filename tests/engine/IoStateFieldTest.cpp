@@ -14,7 +14,7 @@
 #include "scripts/GameTypes.h"
 
 namespace tl {
-namespace {
+namespace io_state_field_test {
 
 namespace fs = std::filesystem;
 
@@ -106,5 +106,5 @@ TEST_F(IoStateFields, AreWatchedLikeAnyField) {
   }
 }
 
-}  // namespace
+}  // namespace io_state_field_test
 }  // namespace tl

@@ -5,7 +5,7 @@
 #include "engine/math/Math.h"
 
 namespace tl {
-namespace {
+namespace math_rotation_test {
 
 using math::AngleAxis;
 using math::Euler;
@@ -192,5 +192,5 @@ TEST(MathAngle, IsExactForEqualAndNearlyEqualRotations) {
   EXPECT_NEAR(math::Angle(math::Identity, AngleAxis(270, math::Up)), 90.f, 1e-2f);
 }
 
-}  // namespace
+}  // namespace math_rotation_test
 }  // namespace tl

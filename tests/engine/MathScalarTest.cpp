@@ -4,7 +4,7 @@
 #include "engine/math/Math.h"
 
 namespace tl {
-namespace {
+namespace math_scalar_test {
 
 struct MoveCase {
   float current, target, maxDelta, expected;
@@ -97,5 +97,5 @@ TEST(MathVectors, DegenerateInputsStaySafe) {
   EXPECT_EQ(math::MoveTowards(Vec3(1, 1, 1), Vec3(1, 1, 1), 0.5f), Vec3(1, 1, 1));
 }
 
-}  // namespace
+}  // namespace math_scalar_test
 }  // namespace tl

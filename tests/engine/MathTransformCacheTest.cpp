@@ -9,7 +9,7 @@
 #include "engine/core/Scene.h"
 
 namespace tl {
-namespace {
+namespace math_transform_cache_test {
 
 Mat4 Reference(const Transform& t) {
   Mat4 local = glm::translate(Mat4(1.f), t.localPosition()) * glm::mat4_cast(t.localRotation()) *
@@ -90,5 +90,5 @@ TEST(MathTransformCacheSpawn, ACopyIsPlacedWhereItsOwnPoseSays) {
   EXPECT_NEAR(glm::distance(copy.transform().position(), Vec3(7, 0, 7)), 0.f, 1e-5f);
 }
 
-}  // namespace
+}  // namespace math_transform_cache_test
 }  // namespace tl

@@ -5,7 +5,7 @@
 #include "engine/core/Scene.h"
 
 namespace tl {
-namespace {
+namespace math_transform_test {
 
 ::testing::AssertionResult Near(const Vec3& actual, const Vec3& expected, float eps = 1e-4f) {
   if (math::Distance(actual, expected) <= eps) return ::testing::AssertionSuccess();
@@ -213,5 +213,5 @@ TEST_F(MathTransform, FindWalksChildNamesBySlashPath) {
   EXPECT_EQ(tank.GetChild(1)->GetSiblingIndex(), 1);
 }
 
-}  // namespace
+}  // namespace math_transform_test
 }  // namespace tl

@@ -21,7 +21,7 @@
 #include "engine/physics/SphereCollider.h"
 
 namespace tl {
-namespace {
+namespace physics_authoring_test {
 
 namespace fs = std::filesystem;
 constexpr float kStep = 0.02f;
@@ -274,5 +274,5 @@ TEST_F(JointScene, AJointWaitsForItsBodiesAndLetsGoWhenOneLeaves) {
   EXPECT_LT(rod.transform().position().y, 4.3f) << "let go";
 }
 
-}  // namespace
+}  // namespace physics_authoring_test
 }  // namespace tl

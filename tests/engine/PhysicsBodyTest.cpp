@@ -12,7 +12,7 @@
 #include "engine/physics/SphereCollider.h"
 
 namespace tl {
-namespace {
+namespace physics_body_test {
 
 constexpr float kStep = 0.02f;
 
@@ -352,5 +352,5 @@ TEST_F(BodyScene, WithoutAWorldMovesPlaceTheObject) {
   EXPECT_EQ(b.velocity(), Vec3(0.f));
 }
 
-}  // namespace
+}  // namespace physics_body_test
 }  // namespace tl

@@ -18,7 +18,7 @@
 #include "engine/physics/SphereCollider.h"
 
 namespace tl {
-namespace {
+namespace physics_contact_test {
 
 constexpr float kStep = 0.02f;
 
@@ -397,5 +397,5 @@ TEST_F(ContactScene, OnlyActiveEnabledComponentsHear) {
   EXPECT_TRUE(off.log.empty());
 }
 
-}  // namespace
+}  // namespace physics_contact_test
 }  // namespace tl

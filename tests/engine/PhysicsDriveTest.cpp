@@ -18,7 +18,7 @@
 #include "engine/physics/SphereCollider.h"
 
 namespace tl {
-namespace {
+namespace physics_drive_test {
 
 constexpr float kStep = 0.02f;
 constexpr float kTopSpeed = 0.4f;        // units per step, the tank's authored top speed
@@ -189,5 +189,5 @@ TEST_F(DriveScene, InTheAirItFallsWhileItIsMoved) {
   EXPECT_NEAR(At().z, 20 * kTopSpeed, 0.05f) << "across gravity it goes where it is moved";
 }
 
-}  // namespace
+}  // namespace physics_drive_test
 }  // namespace tl

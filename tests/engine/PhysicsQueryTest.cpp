@@ -14,7 +14,7 @@
 #include "engine/physics/SphereCollider.h"
 
 namespace tl {
-namespace {
+namespace physics_query_test {
 
 constexpr float kStep = 0.02f;
 
@@ -243,5 +243,5 @@ TEST_F(QueryScene, CapsulesLieAlongTheirDirection) {
   }
 }
 
-}  // namespace
+}  // namespace physics_query_test
 }  // namespace tl

@@ -11,7 +11,7 @@
 #include "tests/engine/DataDirTest.h"
 
 namespace tl {
-namespace {
+namespace player_settings_test {
 
 class PlayerSettingsTest : public DataDirTest {
  protected:
@@ -155,5 +155,5 @@ TEST(MixerVolumes, MasterAndGroupVolumesScaleTheirOwnVoicesOnly) {
   }
 }
 
-}  // namespace
+}  // namespace player_settings_test
 }  // namespace tl

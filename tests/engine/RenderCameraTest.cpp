@@ -7,7 +7,7 @@
 #include "engine/render/RenderWorld.h"
 
 namespace tl {
-namespace {
+namespace render_camera_test {
 
 class RenderCameraTest : public ::testing::Test {
  protected:
@@ -152,5 +152,5 @@ TEST_F(RenderCameraTest, ScreenSizeFollowsTheEngineWithoutADevice) {
   EXPECT_NEAR(c.aspect(), 800.f / 600.f, 1e-6);
 }
 
-}  // namespace
+}  // namespace render_camera_test
 }  // namespace tl

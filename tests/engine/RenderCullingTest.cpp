@@ -12,7 +12,7 @@
 #include "engine/render/RenderWorld.h"
 
 namespace tl {
-namespace {
+namespace render_culling_test {
 
 class RenderCulling : public ::testing::Test {
  protected:
@@ -155,5 +155,5 @@ TEST_F(RenderCulling, AnIntervalCameraShowsItsLastPictureUntilDue) {
   EXPECT_EQ(Pixels(r), direct);
 }
 
-}  // namespace
+}  // namespace render_culling_test
 }  // namespace tl

@@ -9,7 +9,7 @@
 #include "engine/render/TrailRenderer.h"
 
 namespace tl {
-namespace {
+namespace render_effect_test {
 
 constexpr float kDt = 1.f / 50;
 
@@ -282,5 +282,5 @@ TEST_F(RenderEffectTest, LinePointsAreInWorldOrObjectSpace) {
   EXPECT_EQ(world->lines().size(), 1u);
 }
 
-}  // namespace
+}  // namespace render_effect_test
 }  // namespace tl

@@ -12,7 +12,7 @@
 #include "engine/render/TextureLibrary.h"
 
 namespace tl {
-namespace {
+namespace render_material_test {
 
 TEST(RenderMaterialTest, StartsAtItsShadersDefaults) {
   ShaderRegistry shaders;
@@ -277,5 +277,5 @@ TEST(RenderRendererWithoutWorldTest, OwnMaterialStillWorks) {
   EXPECT_EQ(r.mainTextureOffset(), Vec2(0, 2));
 }
 
-}  // namespace
+}  // namespace render_material_test
 }  // namespace tl

@@ -7,7 +7,7 @@
 #include "engine/render/TextureLibrary.h"
 
 namespace tl {
-namespace {
+namespace render_mesh_test {
 
 TEST(RenderMeshDataTest, EveryPrimitiveFitsTheUnitCubeAndFacesOutwards) {
   const PrimitiveMesh all[] = {PrimitiveMesh::Box,  PrimitiveMesh::Cylinder, PrimitiveMesh::Sphere, PrimitiveMesh::Capsule,
@@ -147,5 +147,5 @@ TEST(RenderRibbonBuilderTest, BandFacesTheEyeOrLiesFlatWithItsWidth) {
   EXPECT_NEAR(glm::distance(lastAcross, firstAcross), 0, 1e-5);
 }
 
-}  // namespace
+}  // namespace render_mesh_test
 }  // namespace tl

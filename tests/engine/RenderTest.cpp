@@ -17,7 +17,7 @@
 #include "engine/render/TrailRenderer.h"
 
 namespace tl {
-namespace {
+namespace render_test {
 
 constexpr int kWidth = 960, kHeight = 540;
 
@@ -376,5 +376,5 @@ TEST(RenderGraphicsDeviceTest, NullDeviceHasNoGlAndSceneStillRuns) {
   EXPECT_EQ(cam.pixelRect().height, 600);
 }
 
-}  // namespace
+}  // namespace render_test
 }  // namespace tl

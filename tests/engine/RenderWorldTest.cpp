@@ -17,7 +17,7 @@
 #include "engine/render/RenderWorld.h"
 
 namespace tl {
-namespace {
+namespace render_world_test {
 
 TEST(RenderWorldTest, RenderersTakePartWhileEnabledOnAnActiveObject) {
   Scene scene;
@@ -145,5 +145,5 @@ TEST(RenderTypesTest, AddRenderingLoadsTheMaterialListOrSaysWhatIsWrong) {
   EXPECT_NE(broken.Get<RenderWorld>()->materials().Find("Default"), nullptr) << "the built-ins remain";
 }
 
-}  // namespace
+}  // namespace render_world_test
 }  // namespace tl

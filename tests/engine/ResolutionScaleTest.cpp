@@ -5,7 +5,7 @@
 #include "engine/render/ResolutionScale.h"
 
 namespace tl {
-namespace {
+namespace resolution_scale_test {
 
 float Feed(ResolutionScale& s, float seconds, int frames) {
   for (int i = 0; i < frames; ++i) s.Update(seconds);
@@ -33,5 +33,5 @@ TEST(ResolutionScale, StepsWithTheFrameTimeAndHoldsBetweenSteps) {
   EXPECT_FLOAT_EQ(Feed(t, 0.090f, 1), 1.f);
 }
 
-}  // namespace
+}  // namespace resolution_scale_test
 }  // namespace tl

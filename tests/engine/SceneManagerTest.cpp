@@ -13,7 +13,7 @@
 #include "engine/core/TypeBuilder.h"
 
 namespace tl {
-namespace {
+namespace scene_manager_test {
 
 namespace fs = std::filesystem;
 constexpr float kDt = 1.f / 60;
@@ -231,5 +231,5 @@ TEST_F(SceneManagerFiles, ScenesByPathOrFileKeepTheirBuildIndexAndReloadFromThei
   EXPECT_EQ(Probe(*manager->Current()).value, 5);
 }
 
-}  // namespace
+}  // namespace scene_manager_test
 }  // namespace tl

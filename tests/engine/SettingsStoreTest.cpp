@@ -20,7 +20,7 @@
 #include "engine/store/SettingsStore.h"
 
 namespace tl {
-namespace {
+namespace settings_store_test {
 
 namespace fs = std::filesystem;
 
@@ -351,11 +351,11 @@ INSTANTIATE_TEST_SUITE_P(
                       DataDirCase{"Nothing", std::nullopt, std::nullopt, "./treadline-data"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-}  // namespace
+}  // namespace settings_store_test
 }  // namespace tl
 
 namespace tl {
-namespace {
+namespace settings_store_test {
 
 // Something that is not settings in place of settings.json: each would block a plain read (a
 // FIFO with no writer), never end (/dev/zero) or cost without bound (a 4 GB file).
@@ -452,5 +452,5 @@ TEST_F(SettingsStoreTest, ClampBringsValuesIntoTheirRangesAndSavesOnlyWhenOneCha
   EXPECT_FALSE(SettingsStore(dir, nullptr).HasKey("unsaved")) << "nothing to clamp, nothing saved";
 }
 
-}  // namespace
+}  // namespace settings_store_test
 }  // namespace tl

@@ -21,7 +21,7 @@
 #include "engine/ui/UiTypes.h"
 
 namespace tl {
-namespace {
+namespace ui_render_test {
 
 constexpr int kWidth = 640, kHeight = 360;
 
@@ -303,5 +303,5 @@ TEST_F(UiRender, DrawsAgainInANewGlContext) {
   EXPECT_GT(second.BrightIn({0, 0, 300, 60}), 100) << "the font atlas is there too";
 }
 
-}  // namespace
+}  // namespace ui_render_test
 }  // namespace tl

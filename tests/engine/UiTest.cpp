@@ -30,7 +30,7 @@ namespace tl {
 
 void PrintTo(const Rect& r, std::ostream* os) { *os << "{" << r.x << ", " << r.y << ", " << r.width << ", " << r.height << "}"; }
 
-namespace {
+namespace ui_test {
 
 constexpr float kFrame = 1.f / 60.f;
 
@@ -633,5 +633,5 @@ TEST_F(UiFixture, AButtonCanShowAndHideAPanel) {
   EXPECT_FALSE(panel.activeSelf());
 }
 
-}  // namespace
+}  // namespace ui_test
 }  // namespace tl

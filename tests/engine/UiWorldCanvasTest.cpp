@@ -28,7 +28,7 @@
 #include "engine/ui/UiTypes.h"
 
 namespace tl {
-namespace {
+namespace ui_world_canvas_test {
 
 constexpr float kFrame = 1.f / 60.f;
 constexpr float kFov = 60.f;
@@ -596,5 +596,5 @@ TEST_F(WorldCanvasRender, ABarStaysOutOfAViewDrawnOverTheMainOne) {
   EXPECT_TRUE(Shows(p, {float(kWidth) * 0.25f, float(kHeight) * 0.25f}, kClear)) << "the main view around";
 }
 
-}  // namespace
+}  // namespace ui_world_canvas_test
 }  // namespace tl

@@ -10,7 +10,7 @@
 
 #include "tests/fuzz/SceneLoaderFuzz.h"
 
-namespace {
+namespace fuzz_corpus_replay_test {
 
 namespace fs = std::filesystem;
 
@@ -36,4 +36,4 @@ TEST(FuzzCorpus, EveryInputLoadsOrIsRefusedWithoutACrash) {
   EXPECT_GT(replayed, seeds + 5);
 }
 
-}  // namespace
+}  // namespace fuzz_corpus_replay_test

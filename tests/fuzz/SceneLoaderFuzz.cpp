@@ -13,7 +13,7 @@
 #include "engine/io/SceneLoader.h"
 #include "scripts/GameTypes.h"
 
-namespace {
+namespace scene_loader_fuzz {
 
 namespace fs = std::filesystem;
 
@@ -57,9 +57,10 @@ void LoadAndDrop(tl::SceneLoader& loader, const fs::path& file) {
   scene.Frame(0.02f);
 }
 
-}  // namespace
+}  // namespace scene_loader_fuzz
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  using namespace scene_loader_fuzz;
   static FuzzAssets assets;
   tl::SceneLoader loader(assets.root);
   Write(assets.root / "scenes" / "Fuzzed.json", data, size);

@@ -17,7 +17,7 @@
 #include "tests/scripts/CombatScene.h"
 
 namespace tl {
-namespace {
+namespace antitank_crew_test {
 
 constexpr int kTankLayer = 8;
 constexpr int kEnemyLayer = 9;
@@ -261,5 +261,5 @@ TEST(AntitankCrew, AGunWithoutATargetIsRefusedAtLoadAndStandsStillIfItLosesIt) {
   EXPECT_EQ(r.GunAt(), Vec3(0.f));
 }
 
-}  // namespace
+}  // namespace antitank_crew_test
 }  // namespace tl

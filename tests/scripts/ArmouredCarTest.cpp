@@ -19,7 +19,7 @@
 #include "tests/scripts/CombatScene.h"
 
 namespace tl {
-namespace {
+namespace armoured_car_test {
 
 constexpr int kTankLayer = 8;
 constexpr int kEnemyLayer = 9;
@@ -374,5 +374,5 @@ TYPED_TEST(ArmouredCarTest, MissingReferencesAreNamedByTheLoadCheck) {
   EXPECT_NE(sensor->ValidateAuthoring().find("enemyController"), std::string::npos);
 }
 
-}  // namespace
+}  // namespace armoured_car_test
 }  // namespace tl

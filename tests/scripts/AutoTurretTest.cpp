@@ -22,7 +22,7 @@
 #include "tests/scripts/CombatScene.h"
 
 namespace tl {
-namespace {
+namespace auto_turret_test {
 
 constexpr int kTankLayer = 8;
 constexpr int kEnemyLayer = 9;
@@ -403,5 +403,5 @@ TEST(FlameDamager, HurtsOnlyEnemiesInsideWithItsOwnTransformAsTheAttacker) {
   EXPECT_FLOAT_EQ(enemy.healthAmount, 0.9f);
 }
 
-}  // namespace
+}  // namespace auto_turret_test
 }  // namespace tl

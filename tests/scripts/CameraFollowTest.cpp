@@ -11,7 +11,7 @@
 #include "tests/scripts/GameFixture.h"
 
 namespace tl::test {
-namespace {
+namespace camera_follow_test {
 
 void ExpectVec(const Vec3& actual, const Vec3& expected, float tolerance, const char* what) {
   EXPECT_NEAR(actual.x, expected.x, tolerance) << what;
@@ -131,5 +131,5 @@ TEST_F(CameraFollowTest, LookAtCameraFacesTheCameraUpright) {
   ExpectVec(bar.transform().forward(), math::Normalized({-6, 0, -8}), 1e-4f, "after the camera moved");
 }
 
-}  // namespace
+}  // namespace camera_follow_test
 }  // namespace tl::test

@@ -7,7 +7,7 @@
 #include "tests/scripts/CombatScene.h"
 
 namespace tl {
-namespace {
+namespace car_navigation_test {
 
 constexpr int kObstacleLayer = 10;
 
@@ -122,5 +122,5 @@ TEST(CarNavigationAuthoring, ACarWithoutATargetIsRefusedAtLoadAndStandsStillIfIt
   EXPECT_EQ(car.transform().position(), Vec3(0.f));
 }
 
-}  // namespace
+}  // namespace car_navigation_test
 }  // namespace tl

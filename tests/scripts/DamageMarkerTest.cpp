@@ -12,7 +12,7 @@
 #include "tests/scripts/CombatScene.h"
 
 namespace tl {
-namespace {
+namespace damage_marker_test {
 
 // The tank at the origin, a view camera above it looking along `viewYaw`, and a marker of three dots.
 struct Hud {
@@ -100,5 +100,5 @@ TEST(DamageMarker, ABlowTheHealthIgnoresShowsNothing) {
   EXPECT_FLOAT_EQ(h.health->healthAmount, 1.f);
 }
 
-}  // namespace
+}  // namespace damage_marker_test
 }  // namespace tl

@@ -9,7 +9,7 @@
 #include "scripts/GameTypes.h"
 
 namespace tl::test {
-namespace {
+namespace device_hint_test {
 
 class DeviceHintTest : public ::testing::Test {
  protected:
@@ -84,5 +84,5 @@ TEST_F(DeviceHintTest, NamesTheKeysAndButtonsThePlayerBound) {
   EXPECT_EQ(text->text, "RIGHTSHOULDER: fire");
 }
 
-}  // namespace
+}  // namespace device_hint_test
 }  // namespace tl::test

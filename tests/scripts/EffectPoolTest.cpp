@@ -9,7 +9,7 @@
 #include "tests/scripts/CombatScene.h"
 
 namespace tl {
-namespace {
+namespace effect_pool_test {
 
 // Notes every activation of its object, so a restart by the ring would show.
 struct ActivationCounter : Behaviour {
@@ -160,5 +160,5 @@ TEST(EffectPool, CallsBeforeTheRingHasFilledShowNothingAndLoseNoSlot) {
   EXPECT_FALSE(f.templ->activeSelf()) << "the template itself is never shown";
 }
 
-}  // namespace
+}  // namespace effect_pool_test
 }  // namespace tl

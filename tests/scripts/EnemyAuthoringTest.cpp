@@ -13,7 +13,7 @@
 #include "tests/scripts/BadSceneFile.h"
 
 namespace tl {
-namespace {
+namespace enemy_authoring_test {
 
 namespace fs = std::filesystem;
 
@@ -108,5 +108,5 @@ const BadCase kBadCases[] = {
 INSTANTIATE_TEST_SUITE_P(Enemies, EnemyAuthoring, ::testing::ValuesIn(kBadCases),
                          [](const auto& info) { return info.param.name; });
 
-}  // namespace
+}  // namespace enemy_authoring_test
 }  // namespace tl

@@ -13,7 +13,7 @@
 #include "tests/scripts/CombatScene.h"
 
 namespace tl {
-namespace {
+namespace enemy_health_test {
 
 // One enemy in a level of five with a spawner that counts kills, a health bar, a marker and a
 // one-limb ragdoll.
@@ -211,5 +211,5 @@ TEST(EnemyHealth, TheBarFacesTheCamera) {
   EXPECT_NEAR(e.canvas->transform().forward().z, -1.f, 1e-4f);
 }
 
-}  // namespace
+}  // namespace enemy_health_test
 }  // namespace tl

@@ -17,7 +17,7 @@
 #include "tests/scripts/CombatScene.h"
 
 namespace tl {
-namespace {
+namespace enemy_weapons_test {
 
 constexpr int kTankLayer = 8;
 constexpr int kGroundLayer = 10;
@@ -339,5 +339,5 @@ TEST(EnemyBlast, PropsItTouchesStayWholeAndDoNotCount) {
   EXPECT_EQ(b.damager->howManyDamaged, 0);
 }
 
-}  // namespace
+}  // namespace enemy_weapons_test
 }  // namespace tl

@@ -21,7 +21,7 @@
 #include "tests/scripts/GameFixture.h"
 
 namespace tl::test {
-namespace {
+namespace game_manager_test {
 
 namespace fs = std::filesystem;
 
@@ -486,5 +486,5 @@ TEST_F(GameManagerRestart, HomeReloadsAtOnceIntoTheMenuWithTheStoredProgress) {
   EXPECT_EQ(next.coinText->text, "175");
 }
 
-}  // namespace
+}  // namespace game_manager_test
 }  // namespace tl::test

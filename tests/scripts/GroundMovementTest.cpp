@@ -11,7 +11,7 @@
 #include "tests/scripts/CombatScene.h"
 
 namespace tl {
-namespace {
+namespace ground_movement_test {
 
 constexpr int kPropLayer = 12;
 
@@ -149,5 +149,5 @@ TEST(GroundMovement, ATargetOnTopOfTheEnemyGivesNoDirection) {
   EXPECT_NEAR(glm::length(GroundEnemyMovement::DirectionTo({0, 0, 0}, {3, 4, 0}) - Vec3(0.6f, 0.8f, 0)), 0.f, 1e-6f);
 }
 
-}  // namespace
+}  // namespace ground_movement_test
 }  // namespace tl

@@ -14,7 +14,7 @@
 #include "tests/scripts/BadSceneFile.h"
 
 namespace tl {
-namespace {
+namespace helicopter_and_guns_authoring_test {
 
 namespace fs = std::filesystem;
 
@@ -91,5 +91,5 @@ const BadCase kBadCases[] = {
 INSTANTIATE_TEST_SUITE_P(HelicopterAndGuns, HelicopterAndGunsAuthoring, ::testing::ValuesIn(kBadCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-}  // namespace
+}  // namespace helicopter_and_guns_authoring_test
 }  // namespace tl

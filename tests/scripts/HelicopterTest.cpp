@@ -21,7 +21,7 @@
 #include "tests/scripts/CombatScene.h"
 
 namespace tl {
-namespace {
+namespace helicopter_test {
 
 constexpr int kTankLayer = 8;
 constexpr int kEnemyLayer = 9;
@@ -411,5 +411,5 @@ TEST(Helicopter, AWreckOnARoofKeepsBeingPushedUntilItsRayFindsTheGround) {
   EXPECT_GT(glm::dot(a.Position() - resting, a.heli->transform().forward()), 0.5f) << "still pushed forward";
 }
 
-}  // namespace
+}  // namespace helicopter_test
 }  // namespace tl

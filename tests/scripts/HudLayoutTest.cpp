@@ -18,7 +18,7 @@
 #include "tests/scripts/GameFixture.h"
 
 namespace tl::test {
-namespace {
+namespace hud_layout_test {
 
 struct WindowSize {
   int w, h;
@@ -142,5 +142,5 @@ INSTANTIATE_TEST_SUITE_P(Windows, HudLayout, ::testing::ValuesIn(kSizes), [](con
   return std::to_string(info.param.w) + "x" + std::to_string(info.param.h);
 });
 
-}  // namespace
+}  // namespace hud_layout_test
 }  // namespace tl::test

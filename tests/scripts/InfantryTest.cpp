@@ -21,7 +21,7 @@
 #include "tests/scripts/CombatScene.h"
 
 namespace tl {
-namespace {
+namespace infantry_test {
 
 constexpr int kTankLayer = 8;
 constexpr int kEnemyLayer = 9;
@@ -337,5 +337,5 @@ INSTANTIATE_TEST_SUITE_P(Levels, InfantryMixOrder,
                                            MixCase{7, 3, "rrRrRrR"}, MixCase{12, 6, "rRrRrRrRrRrR"},
                                            MixCase{3, 5, "RRR"}, MixCase{2, -1, "rr"}));
 
-}  // namespace
+}  // namespace infantry_test
 }  // namespace tl

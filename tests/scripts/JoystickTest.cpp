@@ -13,7 +13,7 @@
 #include "tests/scripts/GameFixture.h"
 
 namespace tl::test {
-namespace {
+namespace joystick_test {
 
 void ExpectVec(const Vec3& actual, const Vec3& expected, const char* what) {
   EXPECT_NEAR(actual.x, expected.x, 1e-4f) << what;
@@ -196,5 +196,5 @@ TEST_F(JoystickTest, DisableItDuringADragClearsOnlyUntilTheNextHeldFrame) {
   EXPECT_FALSE(ring->activeSelf()) << "the ring waits for the next touch";
 }
 
-}  // namespace
+}  // namespace joystick_test
 }  // namespace tl::test

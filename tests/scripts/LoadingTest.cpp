@@ -13,7 +13,7 @@
 #include "tests/scripts/GameFixture.h"
 
 namespace tl::test {
-namespace {
+namespace loading_test {
 
 namespace fs = std::filesystem;
 
@@ -142,5 +142,5 @@ const StartupCase kStartupCases[] = {
 INSTANTIATE_TEST_SUITE_P(Startup, SuperinitTest, ::testing::ValuesIn(kStartupCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-}  // namespace
+}  // namespace loading_test
 }  // namespace tl::test

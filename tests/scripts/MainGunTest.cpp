@@ -24,7 +24,7 @@
 #include "tests/scripts/CombatScene.h"
 
 namespace tl {
-namespace {
+namespace main_gun_test {
 
 constexpr int kTankLayer = 8;
 constexpr int kTargetLayer = 9;
@@ -513,5 +513,5 @@ INSTANTIATE_TEST_SUITE_P(Cases, Ramming,
                                            RamCase{"SturdyEnemy", "Enemy", false, false, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-}  // namespace
+}  // namespace main_gun_test
 }  // namespace tl

@@ -8,7 +8,7 @@
 #include "scripts/OccluderHider.h"
 
 namespace tl::test {
-namespace {
+namespace occluder_hider_test {
 
 class OccluderHiderTest : public ::testing::Test {
  protected:
@@ -79,5 +79,5 @@ TEST(OccluderHiderLine, ASphereBlocksOnlyBetweenTheEyeAndThePoint) {
         << c.centre.y << " " << c.centre.z;
 }
 
-}  // namespace
+}  // namespace occluder_hider_test
 }  // namespace tl::test

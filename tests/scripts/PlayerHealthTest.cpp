@@ -13,7 +13,7 @@
 #include "tests/scripts/CombatScene.h"
 
 namespace tl {
-namespace {
+namespace player_health_test {
 
 const Color kFull{0.0f, 1.0f, 0.0f, 1.0f};
 const Color kMid{1.0f, 1.0f, 0.0f, 0.8f};
@@ -267,5 +267,5 @@ TEST(TankDeath, PlaysItsTimelineOnce) { ExpectDeathTimelineOnce(false); }
 // and must still throw the wreck up.
 TEST(TankDeath, KilledInTheGunnersViewTheWreckLeapsToo) { ExpectDeathTimelineOnce(true); }
 
-}  // namespace
+}  // namespace player_health_test
 }  // namespace tl

@@ -13,7 +13,7 @@
 #include "tests/scripts/CombatScene.h"
 
 namespace tl {
-namespace {
+namespace prop_test {
 
 // A crate at `at` whose pieces sit at the given offsets from it, under an inactive parent.
 struct Prop {
@@ -225,5 +225,5 @@ TEST(Piece, ContactWithAnythingButGroundDoesNotFreezeIt) {
   EXPECT_NE(piece.GetComponent<PieceController>(), nullptr);
 }
 
-}  // namespace
+}  // namespace prop_test
 }  // namespace tl

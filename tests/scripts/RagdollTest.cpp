@@ -8,7 +8,7 @@
 #include "tests/scripts/CombatScene.h"
 
 namespace tl {
-namespace {
+namespace ragdoll_test {
 
 struct Soldier {
   SceneObject* root = nullptr;
@@ -171,5 +171,5 @@ TEST(Ragdoll, CorpseSinksAndIsSwitchedOffHalfASecondLater) {
   EXPECT_NEAR(so.pelvis->transform().position().y, p.y + 1.f, 1e-4f) << "the limbs sink with the soldier";
 }
 
-}  // namespace
+}  // namespace ragdoll_test
 }  // namespace tl

@@ -10,7 +10,7 @@
 #include "scripts/RangeMarker.h"
 
 namespace tl::test {
-namespace {
+namespace range_marker_test {
 
 class RangeMarkerTest : public ::testing::Test {
  protected:
@@ -73,5 +73,5 @@ TEST_F(RangeMarkerTest, HiddenWhileTheLevelIsNotInPlay) {
   EXPECT_TRUE(chevron->activeSelf());
 }
 
-}  // namespace
+}  // namespace range_marker_test
 }  // namespace tl::test

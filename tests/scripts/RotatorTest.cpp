@@ -7,7 +7,7 @@
 #include "tests/scripts/GameFixture.h"
 
 namespace tl::test {
-namespace {
+namespace rotator_test {
 
 class RotatorTest : public ::testing::Test {
  protected:
@@ -88,5 +88,5 @@ TEST_F(RotatorTest, RemovingTheComponentStopsItForGood) {
   EXPECT_LT(Off(left), 1e-4f);
 }
 
-}  // namespace
+}  // namespace rotator_test
 }  // namespace tl::test

@@ -15,7 +15,7 @@
 #include "tests/scripts/GameFixture.h"
 
 namespace tl::test {
-namespace {
+namespace shop_test {
 
 enum Row { kDamage, kArmor, kWheels, kReload };
 const char* const kKeys[] = {"damageLevel", "armorLevel", "wheelsLevel", "reloadLevel"};
@@ -283,5 +283,5 @@ TEST_F(ShopTest, AButtonItsPurchaseCannotPayLooksDisabledAndShakesWhenPressed) {
   EXPECT_FALSE(armour->affordable());
 }
 
-}  // namespace
+}  // namespace shop_test
 }  // namespace tl::test

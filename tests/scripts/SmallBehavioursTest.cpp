@@ -18,7 +18,7 @@
 #include "tests/scripts/CombatScene.h"
 
 namespace tl {
-namespace {
+namespace small_behaviours_test {
 
 bool Near(const Vec3& a, const Vec3& b, float eps = 1e-4f) { return glm::length(a - b) < eps; }
 
@@ -297,5 +297,5 @@ TEST(ShownWithDebugOverlay, TheDisplayShowsOnlyWhileTheOverlayIsOpen) {
   EXPECT_FALSE(display.activeSelf());
 }
 
-}  // namespace
+}  // namespace small_behaviours_test
 }  // namespace tl

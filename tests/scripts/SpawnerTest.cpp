@@ -16,7 +16,7 @@
 #include "tests/scripts/GameFixture.h"
 
 namespace tl::test {
-namespace {
+namespace spawner_test {
 
 namespace fs = std::filesystem;
 
@@ -382,5 +382,5 @@ TEST_F(SpawnerTest, ASceneFileWithAnEmptyRosterIsRefusedNamingWhereItIs) {
   EXPECT_FALSE(SavedHas("currentLevel")) << "nothing of the refused scene woke";
 }
 
-}  // namespace
+}  // namespace spawner_test
 }  // namespace tl::test

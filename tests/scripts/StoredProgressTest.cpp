@@ -14,7 +14,7 @@
 
 namespace tl {
 namespace test {
-namespace {
+namespace stored_progress_test {
 
 struct StoredCase {
   const char* name;
@@ -118,6 +118,6 @@ TEST_F(StoredProgressLoad, WinAndRewardAtTheTopLevelStayInRange) {
   EXPECT_EQ(SavedInt("coinCount"), StoredProgress::kMaxCoins);
 }
 
-}  // namespace
+}  // namespace stored_progress_test
 }  // namespace test
 }  // namespace tl

@@ -19,7 +19,7 @@
 #include "tests/scripts/GameFixture.h"
 
 namespace tl::test {
-namespace {
+namespace tank_drive_test {
 
 constexpr float kStep = 0.02f;  // the physics step
 
@@ -476,5 +476,5 @@ TEST_F(TankDriveTest, AvoidSensorLimitsUntilTheFirstOccupantLeaves) {
   EXPECT_NEAR(rig.tank->currentSpeed, 0.1f, 1e-5f) << "forward drive held to a tenth";
 }
 
-}  // namespace
+}  // namespace tank_drive_test
 }  // namespace tl::test

@@ -13,7 +13,7 @@
 #include "scripts/LaserSensor.h"
 
 namespace tl {
-namespace {
+namespace tower_gunner_laser_test {
 
 namespace fs = std::filesystem;
 
@@ -48,5 +48,5 @@ TEST(TowerGunnerLaser, TheAuthoredSightEndsOnTheWallAheadAndItsBeamFollows) {
   EXPECT_LT(glm::length(beam->GetPosition(1) - laser->laserHead->position()), 1e-4f);
 }
 
-}  // namespace
+}  // namespace tower_gunner_laser_test
 }  // namespace tl

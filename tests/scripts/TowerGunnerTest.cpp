@@ -16,7 +16,7 @@
 #include "tests/scripts/CombatScene.h"
 
 namespace tl {
-namespace {
+namespace tower_gunner_test {
 
 constexpr int kTankLayer = 8;
 constexpr int kSensorLayer = 13;
@@ -198,5 +198,5 @@ TEST(TowerGunner, KilledWhileEngagedItsLaserGoesOutAndItFallsSilent) {
   EXPECT_EQ(t.shots, 1);
 }
 
-}  // namespace
+}  // namespace tower_gunner_test
 }  // namespace tl

@@ -19,7 +19,7 @@
 #include "tests/scripts/GameFixture.h"
 
 namespace tl::test {
-namespace {
+namespace tutorial_test {
 
 constexpr float kStep = 0.02f;
 
@@ -287,5 +287,5 @@ TEST_F(TutorialTest, CutoutCoverDrawsOutsideItsMaskOnly) {
   EXPECT_EQ(masked.stencilComp, UiMaterial::Equal) << "a copy is changed, not the material it was given";
 }
 
-}  // namespace
+}  // namespace tutorial_test
 }  // namespace tl::test

@@ -12,7 +12,7 @@
 #include "scripts/GameTypes.h"
 
 namespace tl {
-namespace {
+namespace vehicle_authoring_test {
 
 namespace fs = std::filesystem;
 
@@ -94,5 +94,5 @@ TEST(VehicleAuthoringWhole, TheGamesOwnVehiclesLoadWhenEveryReferenceIsGiven) {
   fs::remove(file);
 }
 
-}  // namespace
+}  // namespace vehicle_authoring_test
 }  // namespace tl

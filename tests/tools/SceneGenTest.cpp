@@ -10,7 +10,7 @@
 #include <set>
 #include <sstream>
 
-namespace {
+namespace scene_gen_test {
 
 namespace fs = std::filesystem;
 
@@ -52,4 +52,4 @@ TEST(SceneGen, RegeneratedAssetsMatchTheCommittedOnes) {
   fs::remove_all(out);
 }
 
-}  // namespace
+}  // namespace scene_gen_test

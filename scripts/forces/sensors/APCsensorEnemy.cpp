@@ -18,7 +18,7 @@ std::string APCsensorEnemy::ValidateAuthoring() const {
 }
 
 void APCsensorEnemy::Describe(TypeBuilder<APCsensorEnemy>& t) {
-  t.Field("thisCollider", &APCsensorEnemy::thisCollider).Field("enemyController", &APCsensorEnemy::enemyController);
+  t.State("thisCollider", &APCsensorEnemy::thisCollider).Field("enemyController", &APCsensorEnemy::enemyController);
 }
 
 }  // namespace tl

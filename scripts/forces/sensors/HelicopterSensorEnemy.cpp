@@ -21,7 +21,8 @@ std::string HelicopterSensorEnemy::ValidateAuthoring() const {
 }
 
 void HelicopterSensorEnemy::Describe(TypeBuilder<HelicopterSensorEnemy>& t) {
-  t.Field("controller", &HelicopterSensorEnemy::controller);
+  t.State("thisCollider", &HelicopterSensorEnemy::thisCollider)
+      .Field("controller", &HelicopterSensorEnemy::controller);
 }
 
 }  // namespace tl

@@ -18,7 +18,7 @@ class TowermanEnemySensor : public Behaviour {
     return controller ? std::string() : "controller is missing: the sensor has no gunner to wake";
   }
   static void Describe(TypeBuilder<TowermanEnemySensor>& t) {
-    t.Field("controller", &TowermanEnemySensor::controller);
+    t.State("thisCollider", &TowermanEnemySensor::thisCollider).Field("controller", &TowermanEnemySensor::controller);
   }
 };
 
