@@ -3,6 +3,8 @@
 #pragma once
 #include <btBulletDynamicsCommon.h>
 
+#include <utility>
+
 #include "engine/physics/LayerMatrix.h"
 #include "engine/physics/PhysicsEntries.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -45,12 +47,16 @@ struct PairFilter : btOverlapFilterCallback {
   }
 };
 
-// Bullet's world with room for parked objects (see PhysicsEntries.h). Every box is refreshed
-// every step (see the PhysicsWorld constructor), but a parked object's box is handed back as it
-// is, not worked out again from its shape: its broadphase proxy then stays in the broadphase's
-// moving tree, as the boxes of live objects do, at the cost of a few comparisons. Bodies join
-// and leave the list of those Bullet simulates without leaving the world: parked and kinematic
-// bodies are off it.
+// Bullet's world with room for parked objects (see PhysicsEntries.h). Only boxes that can have
+// moved are worked out again each step: those of awake dynamic bodies, kinematic bodies and the
+// triggers riding on bodies. The scenery's boxes are left alone, so Bullet's broadphase retires
+// them to its tree of resting boxes, which is never tested against itself. Every other box
+// (parked objects, sleeping bodies, static colliders that have moved since the first step,
+// whose boxes are worked out where they are moved) is handed back as it is: its broadphase proxy
+// then stays in the tree of moving boxes, at the cost of a few comparisons, since moving a proxy
+// between the two trees makes a tree node each time (each shot of a pooled blast, each body that
+// wakes). Bodies join and leave the list of those Bullet simulates without leaving the world:
+// parked and kinematic bodies are off it.
 struct DynamicsWorld : btDiscreteDynamicsWorld {
   using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
   void StopSimulating(btRigidBody& b) { m_nonStaticRigidBodies.remove(&b); }
@@ -61,9 +67,35 @@ struct DynamicsWorld : btDiscreteDynamicsWorld {
     for (int i = 0; i < m_collisionObjects.size(); ++i) {
       btCollisionObject* o = m_collisionObjects[i];
       btBroadphaseProxy* p = o->getBroadphaseHandle();
-      if (p->m_collisionFilterGroup == kParkedGroup) m_broadphasePairCache->setAabb(p, p->m_aabbMin, p->m_aabbMax, m_dispatcher1);
-      else if (m_forceUpdateAllAabbs || o->isActive()) updateSingleAabb(o);
+      bool parked = p->m_collisionFilterGroup == kParkedGroup;
+      // Kinematic bodies carry Bullet's static flag too (they have no mass).
+      bool placedByUs = o->isStaticObject() && !o->isKinematicObject();
+      if (!parked && placedByUs && o->getUserIndex() == kColliderObject &&
+          static_cast<const ColliderEntry*>(o->getUserPointer())->scenery)
+        continue;
+      if (parked || placedByUs || !o->isActive()) m_broadphasePairCache->setAabb(p, p->m_aabbMin, p->m_aabbMax, m_dispatcher1);
+      else updateSingleAabb(o);
     }
+  }
+};
+
+// Finds the pairs of one broadphase proxy at once, against both of the broadphase's trees, as the
+// broadphase itself does for a proxy whose box has moved. Used after a proxy's pairs were dropped
+// to be judged again: the broadphase looks for new pairs only round boxes that move.
+struct ProxyPairFinder : btDbvt::ICollide {
+  btDbvtBroadphase& broadphase;
+  explicit ProxyPairFinder(btDbvtBroadphase& b) : broadphase(b) {}
+  void Process(const btDbvtNode* a, const btDbvtNode* b) override {
+    if (a == b) return;
+    auto* pa = static_cast<btDbvtProxy*>(a->data);
+    auto* pb = static_cast<btDbvtProxy*>(b->data);
+    if (pa > pb) std::swap(pa, pb);  // the broadphase's own order of a pair
+    broadphase.m_paircache->addOverlappingPair(pa, pb);
+  }
+  void Find(btBroadphaseProxy* proxy) {
+    const btDbvtNode* leaf = static_cast<btDbvtProxy*>(proxy)->leaf;
+    broadphase.m_sets[1].collideTTpersistentStack(broadphase.m_sets[1].m_root, leaf, *this);
+    broadphase.m_sets[0].collideTTpersistentStack(broadphase.m_sets[0].m_root, leaf, *this);
   }
 };
 

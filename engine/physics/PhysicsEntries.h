@@ -88,6 +88,10 @@ struct ColliderEntry {
   bool placeDirty = true;   // its own Bullet object must be (re)placed
   bool inWorld = false;     // its own Bullet object takes part (else it is parked, or not yet added)
   bool added = false;       // Bullet's world holds its own object, live or parked
+  // A static collider placed before the world's first step and never moved since: the scenery.
+  // Its box is never refreshed, so the broadphase moves it to its tree of resting boxes, which
+  // the moving boxes are tested against but which is never tested against itself.
+  bool scenery = true;
   BodyEntry* body = nullptr;
   std::unique_ptr<btCollisionShape> shape;
   std::unique_ptr<btCollisionObject> object;  // static and trigger colliders only

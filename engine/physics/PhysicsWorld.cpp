@@ -55,13 +55,13 @@ PhysicsWorld::PhysicsWorld() : bt_(std::make_unique<Bullet>()) {
   gCompoundCompoundChildShapePairCallback = &ChildShapesTouch;
   bt_->filter.layers = &layers_;
   bt_->world.getPairCache()->setOverlapFilterCallback(&bt_->filter);
-  // Every box is refreshed every step, sleeping or static: Bullet's tree then never moves an
-  // object between its moving and resting halves, which would allocate a node each time a body
-  // falls asleep or wakes. It costs about as much as it saves.
-  bt_->world.setForceUpdateAllAabbs(true);
-  // New pairs are found once per step from the trees' persistent stacks, not for each moved box
-  // with a stack allocated on the spot.
-  bt_->broadphase.m_deferedcollide = true;
+  // Boxes are refreshed only where something can have moved (DynamicsWorld::updateAabbs), and
+  // new pairs are looked for only round boxes that moved out of their margin: the scenery's
+  // pairs with one another are never looked at again. Pairs whose boxes have parted go in the
+  // step they part, as they did when every pair was looked for every step.
+  bt_->world.setForceUpdateAllAabbs(false);
+  bt_->broadphase.m_deferedcollide = false;
+  bt_->broadphase.m_cupdates = 100;
   // With one friction direction a box landing flat starts to spin about its up axis.
   bt_->world.getSolverInfo().m_solverMode |= SOLVER_USE_2_FRICTION_DIRECTIONS | SOLVER_ENABLE_FRICTION_DIRECTION_CACHING;
   bt_->config.setPlaneConvexMultipointIterations();
@@ -322,6 +322,8 @@ void PhysicsWorld::DetectColliderEdits(ColliderEntry& c) {
   if (!c.body) {
     c.local = ShapePose(col, c.scale);
     c.object->setWorldTransform(c.local);
+    c.scenery = false;
+    if (c.inWorld) bt_->world.updateSingleAabb(c.object.get());  // static boxes are not refreshed by the step
     return;
   }
   c.local = PoseOf(*stop).inverse() * ShapePose(col, c.scale);
@@ -537,6 +539,7 @@ void PhysicsWorld::PhysicsStep(Scene&, float dt) {
   stepping_ = true;
   bt_->world.stepSimulation(dt, 0, dt);
   stepping_ = false;
+  stepped_ = true;
   GiveBackHeldMotion();
   WriteBack();
   GatherContacts();

@@ -121,6 +121,13 @@ void PhysicsWorld::Unpark(btCollisionObject& o) {
   proxy->m_collisionFilterGroup = kLiveGroup;
   proxy->m_collisionFilterMask = kLiveMask;
   bt_->world.updateSingleAabb(&o);  // queries before the next step find it where it is now
+  FindPairs(o);
+}
+
+// The broadphase looks for new pairs only round boxes that move: one whose pairs were dropped to
+// be judged again has them looked for here, whether or not its box moves.
+void PhysicsWorld::FindPairs(btCollisionObject& o) {
+  ProxyPairFinder(bt_->broadphase).Find(o.getBroadphaseHandle());
 }
 
 // Its pairs (and their manifolds) go; the broadphase finds the ones still wanted in the next
@@ -141,6 +148,7 @@ void PhysicsWorld::DeleteOwnObject(ColliderEntry& c) {
 }
 
 void PhysicsWorld::PlaceOwnObject(ColliderEntry& c, const btTransform& pose, bool ridesOnBody) {
+  if (stepped_) c.scenery = false;  // placed in play: it may well move again
   if (c.inWorld) DropPairs(*c.object);  // its pairs are judged again under its new flags
   if (!c.object) {
     c.object = std::make_unique<btCollisionObject>();
@@ -214,6 +222,7 @@ void PhysicsWorld::SwitchKinematic(BodyEntry& e) {
   ApplyBodySettings(e);
   if (!e.inWorld) return;
   DropPairs(*e.rb);
+  FindPairs(*e.rb);
   SimulateIfDynamic(e);
 }
 
