@@ -4,10 +4,12 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <utility>
+#include <vector>
 
 #include "engine/physics/LayerMatrix.h"
 #include "engine/physics/PhysicsEntries.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/RayQuery.h"
 
 namespace tl {
 
@@ -106,6 +108,7 @@ struct PhysicsWorld::Bullet {
   btSequentialImpulseConstraintSolver solver;
   DynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
   PairFilter filter;
+  std::vector<RayQuery::Pending> rayStack;  // kept from ray to ray: a ray cast allocates nothing
 };
 
 }  // namespace tl

@@ -67,6 +67,7 @@ PhysicsWorld::PhysicsWorld() : bt_(std::make_unique<Bullet>()) {
   bt_->config.setPlaneConvexMultipointIterations();
   bodies_.reserve(64);
   colliders_.reserve(64);
+  bt_->rayStack.reserve(256);
 }
 
 PhysicsWorld::~PhysicsWorld() {
@@ -559,7 +560,7 @@ bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, float maxD
   btVector3 from = ToBt(origin), to = ToBt(origin + dir * maxDistance);
   bool withTriggers = triggers == QueryTriggers::Collide || (triggers == QueryTriggers::UseWorldDefault && queriesHitTriggers);
   RayQuery ray(from, to, mask.value, withTriggers);
-  bt_->broadphase.rayTest(from, to, ray);
+  ray.Trace(bt_->broadphase, bt_->rayStack);
   if (!ray.best) return false;
   hit.collider = ray.best->collider;
   hit.object = &hit.collider->object();
