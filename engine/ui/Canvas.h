@@ -10,7 +10,7 @@
 
 namespace tl {
 
-class Camera;
+struct CameraProjection;
 template <class T> class TypeBuilder;
 
 class Canvas : public Component {
@@ -47,7 +47,7 @@ class Canvas : public Component {
   };
   // Lays a world canvas's own rectangle out and sees where the camera puts it; false when its
   // pivot is behind the camera (or nearer than the near plane), and then nothing of it shows.
-  bool ApplyWorld(const Camera& camera, Placement& out);
+  bool ApplyWorld(const CameraProjection& camera, Placement& out);
 
   void OnEnable() override;
   void OnDisable() override;

@@ -47,6 +47,9 @@ class RectTransform : public Component {
   // Lays this widget out in its parent's rectangle (parent units, relative to the parent's pivot)
   // and moves the Transform to match.
   void Layout(const Rect& parentRect);
+  // The same without working out the screen rectangle from the Transform: on a world canvas
+  // PlaceOnScreen gives it instead.
+  void LayoutInCanvasUnits(const Rect& parentRect);
   // The root of a canvas: the whole screen (in canvas units) with the canvas's transform.
   void SetAsCanvasRoot(const Rect& rect);
   // The root of a world canvas: its own size around its own pivot, the transform left alone.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
@@ -13,6 +14,7 @@
 #include "engine/render/GraphicsDevice.h"
 #include "engine/store/PlayerSettings.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/CameraProjection.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/DebugOverlay.h"
 #include "engine/ui/EventSystem.h"
@@ -131,13 +133,13 @@ void UiSystem::Layout() {
 
 void UiSystem::LayoutWorldCanvases() {
   worldCanvases_.clear();
-  Camera* camera = nullptr;
+  std::optional<CameraProjection> camera;
   bool cameraLooked = false;
   for (size_t k = 0; k < canvases_.size(); ++k) {
     Canvas* c = canvases_[k];
     if (!c->worldSpace || !c->isActiveAndEnabled() || IsNested(*c)) continue;
     if (!cameraLooked) {
-      camera = Camera::Main(scene_);
+      if (Camera* main = Camera::Main(scene_)) camera.emplace(*main);
       cameraLooked = true;
     }
     if (!camera) return;
@@ -164,7 +166,8 @@ void UiSystem::VisitNode(SceneObject& obj, const Rect& parentRect, bool canvasRo
   Rect local{};
   if (canvasRoot) local = parentRect;
   else if (rt) {
-    rt->Layout(parentRect);
+    if (placed) rt->LayoutInCanvasUnits(parentRect);
+    else rt->Layout(parentRect);
     local = rt->rect();
   }
   Rect world;
