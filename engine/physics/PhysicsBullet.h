@@ -101,6 +101,13 @@ struct ProxyPairFinder : btDbvt::ICollide {
   }
 };
 
+// The layers that each of the broadphase's two trees holds (see PhysicsWorld::SurveyTrees): a ray
+// whose mask takes none of a tree's layers does not walk that tree.
+struct TreeLayers {
+  uint32_t solids = ~0u, triggers = ~0u;
+  uint32_t For(bool withTriggers) const { return solids | (withTriggers ? triggers : 0u); }
+};
+
 struct PhysicsWorld::Bullet {
   btDefaultCollisionConfiguration config;
   btCollisionDispatcher dispatcher{&config};
@@ -109,6 +116,7 @@ struct PhysicsWorld::Bullet {
   DynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
   PairFilter filter;
   std::vector<RayQuery::Pending> rayStack;  // kept from ray to ray: a ray cast allocates nothing
+  TreeLayers trees[2];                      // the moving boxes' tree, the resting boxes' tree
 };
 
 }  // namespace tl

@@ -324,7 +324,10 @@ void PhysicsWorld::DetectColliderEdits(ColliderEntry& c) {
     c.local = ShapePose(col, c.scale);
     c.object->setWorldTransform(c.local);
     c.scenery = false;
-    if (c.inWorld) bt_->world.updateSingleAabb(c.object.get());  // static boxes are not refreshed by the step
+    if (c.inWorld) {
+      bt_->world.updateSingleAabb(c.object.get());  // static boxes are not refreshed by the step
+      NoteMoving(*c.object);
+    }
     return;
   }
   c.local = PoseOf(*stop).inverse() * ShapePose(col, c.scale);
@@ -542,9 +545,29 @@ void PhysicsWorld::PhysicsStep(Scene&, float dt) {
   stepping_ = false;
   stepped_ = true;
   GiveBackHeldMotion();
+  SurveyTrees();
   WriteBack();
   GatherContacts();
 }
+
+// Which layers each broadphase tree holds, looked up after the step, in which the broadphase moves
+// boxes that have rested long enough to its tree of resting boxes. Until the next step boxes only
+// join the tree of moving ones (NoteMoving), or leave the world.
+void PhysicsWorld::SurveyTrees() {
+  TreeLayers trees[2] = {{0u, 0u}, {0u, 0u}};
+  const btCollisionObjectArray& objects = bt_->world.getCollisionObjectArray();
+  for (int i = 0; i < objects.size(); ++i) {
+    const btCollisionObject* o = objects[i];
+    auto* proxy = static_cast<const btDbvtProxy*>(o->getBroadphaseHandle());
+    if (proxy->m_collisionFilterGroup == kParkedGroup) continue;
+    TreeLayers& tree = trees[proxy->stage == btDbvtBroadphase::STAGECOUNT ? 1 : 0];
+    AddLayersOf(o, tree.solids, tree.triggers);
+  }
+  bt_->trees[0] = trees[0];
+  bt_->trees[1] = trees[1];
+}
+
+void PhysicsWorld::NoteMoving(const btCollisionObject& o) { AddLayersOf(&o, bt_->trees[0].solids, bt_->trees[0].triggers); }
 
 // ---------------------------------------------------------------- queries
 
@@ -560,7 +583,8 @@ bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, float maxD
   btVector3 from = ToBt(origin), to = ToBt(origin + dir * maxDistance);
   bool withTriggers = triggers == QueryTriggers::Collide || (triggers == QueryTriggers::UseWorldDefault && queriesHitTriggers);
   RayQuery ray(from, to, mask.value, withTriggers);
-  ray.Trace(bt_->broadphase, bt_->rayStack);
+  const uint32_t treeLayers[2] = {bt_->trees[0].For(withTriggers), bt_->trees[1].For(withTriggers)};
+  ray.Trace(bt_->broadphase, treeLayers, bt_->rayStack);
   if (!ray.best) return false;
   hit.collider = ray.best->collider;
   hit.object = &hit.collider->object();

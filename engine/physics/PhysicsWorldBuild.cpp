@@ -121,6 +121,7 @@ void PhysicsWorld::Unpark(btCollisionObject& o) {
   proxy->m_collisionFilterGroup = kLiveGroup;
   proxy->m_collisionFilterMask = kLiveMask;
   bt_->world.updateSingleAabb(&o);  // queries before the next step find it where it is now
+  NoteMoving(o);
   FindPairs(o);
 }
 
@@ -171,6 +172,7 @@ void PhysicsWorld::PlaceOwnObject(ColliderEntry& c, const btTransform& pose, boo
   } else {
     bt_->world.addCollisionObject(&o, kLiveGroup, kLiveMask);
     c.added = true;
+    NoteMoving(o);
   }
   c.inWorld = true;
 }
@@ -207,6 +209,7 @@ void PhysicsWorld::JoinBody(BodyEntry& e) {
   if (!e.added) {
     bt_->world.addRigidBody(&rb, kLiveGroup, kLiveMask);
     e.added = true;
+    NoteMoving(rb);
   } else {
     Unpark(rb);  // also brings its box up to date, for a new shape
   }

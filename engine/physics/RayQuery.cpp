@@ -91,11 +91,13 @@ bool RayQuery::Enters(const btDbvtNode& node, float& entry) const {
   return true;
 }
 
-void RayQuery::Trace(const btDbvtBroadphase& broadphase, std::vector<Pending>& stack) {
+void RayQuery::Trace(const btDbvtBroadphase& broadphase, const uint32_t treeLayers[2], std::vector<Pending>& stack) {
   stack.clear();
   float entry = 0.f;
-  for (const btDbvt& tree : broadphase.m_sets)
-    if (tree.m_root && Enters(*tree.m_root, entry)) stack.push_back({tree.m_root, entry});
+  for (int i = 0; i < 2; ++i) {
+    const btDbvtNode* root = broadphase.m_sets[i].m_root;
+    if (root && (treeLayers[i] & mask_) && Enters(*root, entry)) stack.push_back({root, entry});
+  }
   while (!stack.empty()) {
     Pending p = stack.back();
     stack.pop_back();

@@ -29,8 +29,9 @@ class RayQuery : public btBroadphaseRayCallback {
   RayQuery(const btVector3& from, const btVector3& to, uint32_t mask, bool triggers);
   // Walks both of the broadphase's trees, the nearer box first, and skips every box that starts
   // beyond the nearest hit found so far: a ray that strikes something close (a line of sight
-  // to the tank) looks at little of the field behind it. `stack` is storage kept between rays.
-  void Trace(const btDbvtBroadphase& broadphase, std::vector<Pending>& stack);
+  // to the tank) looks at little of the field behind it. A tree holding none of the layers in
+  // the mask (`treeLayers`, by tree) is left out. `stack` is storage kept between rays.
+  void Trace(const btDbvtBroadphase& broadphase, const uint32_t treeLayers[2], std::vector<Pending>& stack);
   bool process(const btBroadphaseProxy* proxy) override;
 
   ColliderEntry* best = nullptr;

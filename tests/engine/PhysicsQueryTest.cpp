@@ -170,10 +170,12 @@ TEST_F(QueryScene, ARayStartingInsideAShapeSeesOnlyWhatLiesBeyond) {
   EXPECT_STREQ(Hit({0, 0, 0}, {1, 0, 0}, 50.f, PhysicsWorld::kAllLayers), "Beyond");
 }
 
-// A crowded field: scenery boxes that rest from the first step on and kinematic bodies moved
-// every step, large and small, overlapping. Every ray finds the box that testing each box in
-// turn finds: the nearest one it enters, never one it starts inside, none beyond its reach.
+// A crowded field: scenery boxes that rest from the first step on (layer 2) and kinematic bodies
+// moved every step (layer 5), large and small, overlapping. Every ray finds the box that testing
+// each box of its mask in turn finds: the nearest one it enters, never one it starts inside,
+// none beyond its reach; a box switched on since the last step is found at once.
 TEST_F(QueryScene, RaysThroughACrowdedFieldFindTheNearestBoxOfAll) {
+  constexpr int kSceneryLayer = 2, kMoverLayer = 5, kLateLayer = 7;
   struct Placed {
     SceneObject* object;
     Vec3 size;
@@ -185,8 +187,9 @@ TEST_F(QueryScene, RaysThroughACrowdedFieldFindTheNearestBoxOfAll) {
       Vec3 at{i * 3.f - 18.f, float((i * 7 + k * 3) % 5) * 0.7f, k * 3.f - 18.f};
       Vec3 size{1.f + float((i * k) % 3), 0.5f + float((i + k) % 4), 1.f + float((i + 2 * k) % 3) * 0.8f};
       if ((i * 5 + k) % 17 == 0) size *= 4.f;  // a few big ones that hold many others
-      SceneObject& o = Box("Box", at, 0, false, size);
-      if ((i + k) % 3 == 0) {
+      bool mover = (i + k) % 3 == 0;
+      SceneObject& o = Box("Box", at, mover ? kMoverLayer : kSceneryLayer, false, size);
+      if (mover) {
         auto& body = o.AddComponent<PhysicsBody>();
         body.isKinematic = true;
         body.useGravity = false;
@@ -214,30 +217,36 @@ TEST_F(QueryScene, RaysThroughACrowdedFieldFindTheNearestBoxOfAll) {
     }
     return enter > leave || enter <= 0.f ? -1.f : enter;
   };
-  int rays = 0, hits = 0;
-  for (int r = 0; r < 200; ++r) {
-    float a = float(r) * 2.39996f, lift = float(r % 7) * 0.5f;
-    Vec3 from{std::sin(a * 0.37f) * 24.f, lift, std::cos(a * 0.53f) * 24.f};
-    Vec3 dir = math::Normalized(Vec3{std::cos(a), float(r % 5 - 2) * 0.08f, std::sin(a)});
-    float reach = 10.f + float(r % 4) * 12.f;
-    float best = reach;
-    const SceneObject* want = nullptr;
-    for (const Placed& b : boxes) {
-      float t = entry(from, dir, b.object->transform().position(), b.size * 0.5f);
-      if (t > 0.f && t < best) best = t, want = b.object;
+  const uint32_t masks[] = {PhysicsWorld::kAllLayers.value, 1u << kSceneryLayer, 1u << kMoverLayer};
+  for (uint32_t mask : masks) {
+    int rays = 0, hits = 0;
+    for (int r = 0; r < 200; ++r) {
+      float a = float(r) * 2.39996f, lift = float(r % 7) * 0.5f;
+      Vec3 from{std::sin(a * 0.37f) * 24.f, lift, std::cos(a * 0.53f) * 24.f};
+      Vec3 dir = math::Normalized(Vec3{std::cos(a), float(r % 5 - 2) * 0.08f, std::sin(a)});
+      float reach = 10.f + float(r % 4) * 12.f;
+      float best = reach;
+      const SceneObject* want = nullptr;
+      for (const Placed& b : boxes) {
+        if (!(mask >> b.object->layer & 1u)) continue;
+        float t = entry(from, dir, b.object->transform().position(), b.size * 0.5f);
+        if (t > 0.f && t < best) best = t, want = b.object;
+      }
+      RaycastHit h;
+      bool hit = world->Raycast(from, dir, reach, LayerMask{mask}, h);
+      SCOPED_TRACE("mask " + std::to_string(mask) + ", ray " + std::to_string(r));
+      ++rays;
+      ASSERT_EQ(hit, want != nullptr);
+      if (!hit) continue;
+      ++hits;
+      EXPECT_EQ(h.object, want);
+      EXPECT_NEAR(h.distance, best, 1e-3f);
     }
-    RaycastHit h;
-    bool hit = world->Raycast(from, dir, reach, PhysicsWorld::kAllLayers, h);
-    SCOPED_TRACE("ray " + std::to_string(r));
-    ++rays;
-    ASSERT_EQ(hit, want != nullptr);
-    if (!hit) continue;
-    ++hits;
-    EXPECT_EQ(h.object, want);
-    EXPECT_NEAR(h.distance, best, 1e-3f);
+    EXPECT_GT(hits, rays / 5) << "the field is crowded enough to test the nearest-first walk, mask " << mask;
+    EXPECT_LT(hits, rays) << "and some rays find nothing, mask " << mask;
   }
-  EXPECT_GT(hits, rays / 4) << "the field is crowded enough to test the nearest-first walk";
-  EXPECT_LT(hits, rays) << "and some rays find nothing";
+  Box("Late", {0, 20, 0}, kLateLayer);  // made between steps, on a layer no tree held
+  EXPECT_STREQ(Hit({0, 30, 0}, {0, -1, 0}, 20.f, LayerMask{1u << kLateLayer}), "Late");
 }
 
 TEST_F(QueryScene, OverlapSphereFindsEachTouchingColliderOnce) {
