@@ -75,9 +75,29 @@ struct DynamicsWorld : btDiscreteDynamicsWorld {
       if (!parked && placedByUs && o->getUserIndex() == kColliderObject &&
           static_cast<const ColliderEntry*>(o->getUserPointer())->scenery)
         continue;
-      if (parked || placedByUs || !o->isActive()) m_broadphasePairCache->setAabb(p, p->m_aabbMin, p->m_aabbMax, m_dispatcher1);
-      else updateSingleAabb(o);
+      if (parked || placedByUs || !o->isActive() || KinematicAtRest(o))
+        m_broadphasePairCache->setAabb(p, p->m_aabbMin, p->m_aabbMax, m_dispatcher1);
+      else
+        updateSingleAabb(o);
     }
+  }
+  // A kinematic body at rest, with no velocity left from a move, would get the same velocity
+  // (none) and pose again: it is skipped. Any other kinematic body is treated as Bullet does.
+  void saveKinematicState(btScalar timeStep) override {
+    for (int i = 0; i < m_collisionObjects.size(); ++i) {
+      btRigidBody* body = btRigidBody::upcast(m_collisionObjects[i]);
+      if (!body || body->getActivationState() == ISLAND_SLEEPING || !body->isKinematicObject()) continue;
+      if (KinematicAtRest(body) && body->getLinearVelocity().isZero() && body->getAngularVelocity().isZero()) continue;
+      body->saveKinematicState(timeStep);
+    }
+  }
+  // A kinematic body, or a trigger riding on one, that has not moved since the last step.
+  static bool KinematicAtRest(const btCollisionObject* o) {
+    if (!o->isKinematicObject()) return false;
+    if (o->getUserIndex() == kBodyObject) return !static_cast<const BodyEntry*>(o->getUserPointer())->poseMoved;
+    if (o->getUserIndex() != kColliderObject) return false;
+    auto* c = static_cast<const ColliderEntry*>(o->getUserPointer());
+    return c->body && c->body->kinematic && !c->body->poseMoved && !c->poseMoved;
   }
 };
 

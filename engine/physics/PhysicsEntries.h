@@ -66,6 +66,9 @@ struct BodyEntry {
   int depth = 0;
   Vec3 scale{1.f};
   bool teleport = false;        // a behaviour moved the transform since the last step
+  // Its pose may have changed since the last step (placed, moved, rebuilt): the step works its
+  // box and a kinematic body's velocity out again; a kinematic body at rest keeps both.
+  bool poseMoved = true;
   bool movePosition = false, moveRotation = false, movedKinematic = false;
   Vec3 targetPosition{0.f};
   Quat targetRotation{1, 0, 0, 0};
@@ -103,6 +106,7 @@ struct ColliderEntry {
   int layer = 0;
   bool trigger = false;
   unsigned chainVersion = ~0u;
+  bool poseMoved = true;  // a trigger riding on a body: its place on the body changed since the last step
 };
 
 struct JointEntry {

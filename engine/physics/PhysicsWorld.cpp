@@ -331,6 +331,7 @@ void PhysicsWorld::DetectColliderEdits(ColliderEntry& c) {
     return;
   }
   c.local = PoseOf(*stop).inverse() * ShapePose(col, c.scale);
+  c.poseMoved = c.body->poseMoved = true;  // a compound's box changes with its child's place
   if (!c.trigger && c.childIndex >= 0) {
     if (!c.body->usesCompound) return replace();  // it no longer sits at the body's origin
     c.body->compound->updateChildTransform(c.childIndex, c.local, true);
@@ -352,6 +353,7 @@ void PhysicsWorld::SyncBodies(float dt) {
     BodyEntry& e = *owned;
     if (!e.registered) continue;
     btRigidBody& rb = *e.rb;
+    if (e.teleport || e.movePosition || e.moveRotation) e.poseMoved = true;
     if (e.teleport) {
       e.teleport = false;
       btTransform pose = PoseOf(e.body->transform());
@@ -494,6 +496,8 @@ void PhysicsWorld::WriteBack() {
     if (!e.registered) continue;
     bool moved = e.kinematic ? e.movedKinematic : e.rb->isActive();
     e.movedKinematic = false;
+    e.poseMoved = false;
+    for (ColliderEntry* t : e.triggers) t->poseMoved = false;
     if (!moved) continue;
     const btTransform& pose = e.rb->getWorldTransform();
     Transform& t = e.body->transform();

@@ -150,6 +150,7 @@ void PhysicsWorld::DeleteOwnObject(ColliderEntry& c) {
 
 void PhysicsWorld::PlaceOwnObject(ColliderEntry& c, const btTransform& pose, bool ridesOnBody) {
   if (stepped_) c.scenery = false;  // placed in play: it may well move again
+  c.poseMoved = true;
   if (c.inWorld) DropPairs(*c.object);  // its pairs are judged again under its new flags
   if (!c.object) {
     c.object = std::make_unique<btCollisionObject>();
@@ -239,6 +240,7 @@ void PhysicsWorld::SimulateIfDynamic(BodyEntry& e) {
 }
 
 void PhysicsWorld::RebuildBody(BodyEntry& e) {
+  e.poseMoved = true;
   if (e.inWorld) DropPairs(*e.rb);  // its shape and settings may change: its pairs are judged again
   btCompoundShape& compound = *e.compound;
   while (compound.getNumChildShapes()) compound.removeChildShapeByIndex(compound.getNumChildShapes() - 1);
@@ -314,6 +316,7 @@ void PhysicsWorld::ApplyBodySettings(BodyEntry& e) {
   const PhysicsBody& b = *e.body;
   btRigidBody& rb = *e.rb;
   bool kinematicChanged = e.kinematic != b.isKinematic;
+  if (kinematicChanged) e.poseMoved = true;
   e.kinematic = b.isKinematic;
   e.mass = b.mass;
   e.drag = b.drag;

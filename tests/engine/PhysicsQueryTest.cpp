@@ -164,6 +164,40 @@ TEST_F(QueryScene, RaysHitTheCollidersOfABodyWhereTheBodyIsNow) {
   ExpectVec(h.normal, {-1, 0, 0});
 }
 
+// A kinematic body that stands still keeps its box from step to step; a part of it moved on
+// the body (a solid child of its compound, a trigger riding on it) is found where it is now.
+TEST_F(QueryScene, PartsMovedOnAStillKinematicBodyAreFoundWhereTheyAreNow) {
+  auto& platform = scene.CreateObject("Platform");
+  platform.AddComponent<BoxCollider>().size = Vec3(2.f);
+  auto& body = platform.AddComponent<PhysicsBody>();
+  body.isKinematic = true;
+  body.useGravity = false;
+  auto& arm = scene.CreateObject("Arm", &platform.transform());
+  arm.transform().SetLocalPosition({0, 0, 6});
+  arm.AddComponent<BoxCollider>().size = Vec3(1.f);
+  auto& sensor = scene.CreateObject("Sensor", &platform.transform());
+  sensor.layer = 6;
+  sensor.transform().SetLocalPosition({6, 0, 0});
+  auto& volume = sensor.AddComponent<SphereCollider>();
+  volume.radius = 1.f;
+  volume.isTrigger = true;
+  for (int i = 0; i < 5; ++i) scene.Frame(kStep);
+  const LayerMask solids{1u}, sensors{1u << 6};
+  EXPECT_STREQ(Hit({0, 5, 6}, {0, -1, 0}, 10.f, solids), "Arm");
+  EXPECT_STREQ(Hit({6, 5, 0}, {0, -1, 0}, 10.f, sensors, QueryTriggers::Collide), "Sensor");
+
+  arm.transform().SetLocalPosition({0, 0, -6});
+  sensor.transform().SetLocalPosition({-6, 0, 0});
+  scene.Frame(kStep);
+  for (int i = 0; i < 3; ++i) {  // and stays found there once the body rests again
+    EXPECT_STREQ(Hit({0, 5, 6}, {0, -1, 0}, 10.f, solids), "nothing");
+    EXPECT_STREQ(Hit({0, 5, -6}, {0, -1, 0}, 10.f, solids), "Arm");
+    EXPECT_STREQ(Hit({6, 5, 0}, {0, -1, 0}, 10.f, sensors, QueryTriggers::Collide), "nothing");
+    EXPECT_STREQ(Hit({-6, 5, 0}, {0, -1, 0}, 10.f, sensors, QueryTriggers::Collide), "Sensor");
+    scene.Frame(kStep);
+  }
+}
+
 TEST_F(QueryScene, ARayStartingInsideAShapeSeesOnlyWhatLiesBeyond) {
   Box("Around", {0, 0, 0}, 0, false, Vec3(4.f));
   Box("Beyond", {10, 0, 0});
