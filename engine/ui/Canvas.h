@@ -13,7 +13,8 @@ namespace tl {
 struct CameraProjection;
 template <class T> class TypeBuilder;
 
-class Canvas : public Component {
+// Final, so that asking an object for one (the UI layout asks every widget) is one comparison.
+class Canvas final : public Component {
  public:
   int sortingOrder = 0;
   // When both sides are above 0 the canvas is laid out for this screen size and scaled to the

@@ -19,7 +19,8 @@ namespace tl {
 
 template <class T> class TypeBuilder;
 
-class RectTransform : public Component {
+// Final, so that asking an object for one (the UI layout asks every widget) is one comparison.
+class RectTransform final : public Component {
  public:
   RectTransform() = default;
   RectTransform(const RectTransform& o);
