@@ -57,6 +57,7 @@ UiSystem::UiSystem(Scene& scene) : scene_(scene) {
   items_.reserve(256);
   canvases_.reserve(8);
   canvasRank_.reserve(8);
+  canvasesByObject_.reserve(64);
   worldCanvases_.reserve(64);
 }
 
@@ -96,11 +97,18 @@ void UiSystem::Unregister(EventSystem& e) {
 void UiSystem::SortCanvases() {
   if (canvasesChanged_) {
     // Scene order: the objects' order in the scene, which only new objects (at the end) change.
+    // The canvases sorted by object let one walk over the scene's objects find each of them
+    // (health bars come and go with their enemies, so this is redone often).
     canvasRank_.assign(canvases_.size(), 0);
+    canvasesByObject_.clear();
+    for (size_t k = 0; k < canvases_.size(); ++k) canvasesByObject_.push_back({&canvases_[k]->object(), k});
+    std::sort(canvasesByObject_.begin(), canvasesByObject_.end());
     const auto& objects = scene_.objects();
-    for (size_t i = 0; i < objects.size(); ++i)
-      for (size_t k = 0; k < canvases_.size(); ++k)
-        if (&canvases_[k]->object() == objects[i].get()) canvasRank_[k] = int(i);
+    for (size_t i = 0; i < objects.size(); ++i) {
+      const SceneObject* obj = objects[i].get();
+      auto at = std::lower_bound(canvasesByObject_.begin(), canvasesByObject_.end(), std::pair<const SceneObject*, size_t>{obj, 0});
+      for (; at != canvasesByObject_.end() && at->first == obj; ++at) canvasRank_[at->second] = int(i);
+    }
     canvasesChanged_ = false;
   }
   // Insertion sort: a handful of canvases, mostly in order already, and no allocation.
