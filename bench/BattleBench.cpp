@@ -39,6 +39,7 @@
 #include "scripts/forces/InfantryController.h"
 
 #include "bench/HeapCounter.h"
+#include "bench/MeasuredSpan.h"
 
 namespace tl {
 namespace {
@@ -143,10 +144,13 @@ void BM_Level10Battle(benchmark::State& state) {
   float healthBefore = battle.tank->healthAmount;
   long long news = bench::heapAllocations, bulletAllocs = bench::libraryAllocations;
   int gunShots = 0;
-  for (auto _ : state) {  // one frame of the battle per iteration
-    int slot = battle.guns->bulletIndex;
-    battle.scene->Frame(kFrame);
-    gunShots += (battle.guns->bulletIndex - slot + battle.guns->totalBullets) % battle.guns->totalBullets;
+  {
+    bench::MeasuredSpan measured;
+    for (auto _ : state) {  // one frame of the battle per iteration
+      int slot = battle.guns->bulletIndex;
+      battle.scene->Frame(kFrame);
+      gunShots += (battle.guns->bulletIndex - slot + battle.guns->totalBullets) % battle.guns->totalBullets;
+    }
   }
   long long measuredNews = bench::heapAllocations - news, measuredBullet = bench::libraryAllocations - bulletAllocs;
   state.counters["allocs/frame"] = benchmark::Counter(double(measuredNews), benchmark::Counter::kAvgIterations);
@@ -228,7 +232,10 @@ void BM_Level20Battle(benchmark::State& state) {
   for (int i = 0; i < kLevel20SettleFrames; ++i) level.scene->Frame(kFrame);
   int spawnedBefore = level.Spawned();
   long long news = bench::heapAllocations, bulletAllocs = bench::libraryAllocations;
-  for (auto _ : state) level.scene->Frame(kFrame);  // one frame of the battle per iteration
+  {
+    bench::MeasuredSpan measured;
+    for (auto _ : state) level.scene->Frame(kFrame);  // one frame of the battle per iteration
+  }
   long long measuredNews = bench::heapAllocations - news, measuredBullet = bench::libraryAllocations - bulletAllocs;
   state.counters["allocs/frame"] = benchmark::Counter(double(measuredNews), benchmark::Counter::kAvgIterations);
   state.counters["bulletAllocs/frame"] = benchmark::Counter(double(measuredBullet), benchmark::Counter::kAvgIterations);

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "bench/HeapCounter.h"
+#include "bench/MeasuredSpan.h"
 #include "engine/EngineScene.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
@@ -71,7 +72,10 @@ void BM_GameSceneFrame(benchmark::State& state) {
   // The roster's spawns come 1, 6 and 11 s after play; measure from 7 s, before the third.
   for (; frame < 7 * 60; ++frame) game.Frame(frame);
   long long news = bench::heapAllocations, bulletAllocs = bench::libraryAllocations;
-  for (auto _ : state) game.Frame(frame++);
+  {
+    bench::MeasuredSpan measured;
+    for (auto _ : state) game.Frame(frame++);
+  }
   state.counters["allocs/frame"] =
       benchmark::Counter(double(bench::heapAllocations - news), benchmark::Counter::kAvgIterations);
   state.counters["bulletAllocs/frame"] =

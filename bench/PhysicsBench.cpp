@@ -20,6 +20,7 @@
 #include "engine/physics/SphereCollider.h"
 
 #include "bench/HeapCounter.h"
+#include "bench/MeasuredSpan.h"
 
 namespace tl {
 namespace {
@@ -98,9 +99,12 @@ void BM_PhysicsStep(benchmark::State& state) {
   Battlefield field;
   long long before = bench::heapAllocations + bench::libraryAllocations;
   long steps = 0;
-  for (auto _ : state) {
-    field.Step();
-    ++steps;
+  {
+    bench::MeasuredSpan measured;
+    for (auto _ : state) {
+      field.Step();
+      ++steps;
+    }
   }
   state.counters["allocsPerStep"] = double(bench::heapAllocations + bench::libraryAllocations - before) / double(steps);
   state.counters["contacts"] = double(field.world->ContactCount());

@@ -15,7 +15,8 @@ struct BodyEntry;
 // Force and Acceleration act over the next step; Impulse and VelocityChange change the velocity at once.
 enum class ForceMode { Force, Impulse, VelocityChange, Acceleration };
 
-class PhysicsBody : public Component {
+// Final, so that asking an object for its body (the physics asks up every collider's chain) is one comparison.
+class PhysicsBody final : public Component {
  public:
   float mass = 1.f;          // kg
   float drag = 0.f;          // per second: with drag d the speed falls by e^-d each second

@@ -3,9 +3,13 @@
 #pragma once
 #include <btBulletDynamicsCommon.h>
 
+#include <utility>
+#include <vector>
+
 #include "engine/physics/LayerMatrix.h"
 #include "engine/physics/PhysicsEntries.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/RayQuery.h"
 
 namespace tl {
 
@@ -45,12 +49,16 @@ struct PairFilter : btOverlapFilterCallback {
   }
 };
 
-// Bullet's world with room for parked objects (see PhysicsEntries.h). Every box is refreshed
-// every step (see the PhysicsWorld constructor), but a parked object's box is handed back as it
-// is, not worked out again from its shape: its broadphase proxy then stays in the broadphase's
-// moving tree, as the boxes of live objects do, at the cost of a few comparisons. Bodies join
-// and leave the list of those Bullet simulates without leaving the world: parked and kinematic
-// bodies are off it.
+// Bullet's world with room for parked objects (see PhysicsEntries.h). Only boxes that can have
+// moved are worked out again each step: those of awake dynamic bodies, kinematic bodies and the
+// triggers riding on bodies. The scenery's boxes are left alone, so Bullet's broadphase retires
+// them to its tree of resting boxes, which is never tested against itself. Every other box
+// (parked objects, sleeping bodies, static colliders that have moved since the first step,
+// whose boxes are worked out where they are moved) is handed back as it is: its broadphase proxy
+// then stays in the tree of moving boxes, at the cost of a few comparisons, since moving a proxy
+// between the two trees makes a tree node each time (each shot of a pooled blast, each body that
+// wakes). Bodies join and leave the list of those Bullet simulates without leaving the world:
+// parked and kinematic bodies are off it.
 struct DynamicsWorld : btDiscreteDynamicsWorld {
   using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
   void StopSimulating(btRigidBody& b) { m_nonStaticRigidBodies.remove(&b); }
@@ -61,10 +69,63 @@ struct DynamicsWorld : btDiscreteDynamicsWorld {
     for (int i = 0; i < m_collisionObjects.size(); ++i) {
       btCollisionObject* o = m_collisionObjects[i];
       btBroadphaseProxy* p = o->getBroadphaseHandle();
-      if (p->m_collisionFilterGroup == kParkedGroup) m_broadphasePairCache->setAabb(p, p->m_aabbMin, p->m_aabbMax, m_dispatcher1);
-      else if (m_forceUpdateAllAabbs || o->isActive()) updateSingleAabb(o);
+      bool parked = p->m_collisionFilterGroup == kParkedGroup;
+      // Kinematic bodies carry Bullet's static flag too (they have no mass).
+      bool placedByUs = o->isStaticObject() && !o->isKinematicObject();
+      if (!parked && placedByUs && o->getUserIndex() == kColliderObject &&
+          static_cast<const ColliderEntry*>(o->getUserPointer())->scenery)
+        continue;
+      if (parked || placedByUs || !o->isActive() || KinematicAtRest(o))
+        m_broadphasePairCache->setAabb(p, p->m_aabbMin, p->m_aabbMax, m_dispatcher1);
+      else
+        updateSingleAabb(o);
     }
   }
+  // A kinematic body at rest, with no velocity left from a move, would get the same velocity
+  // (none) and pose again: it is skipped. Any other kinematic body is treated as Bullet does.
+  void saveKinematicState(btScalar timeStep) override {
+    for (int i = 0; i < m_collisionObjects.size(); ++i) {
+      btRigidBody* body = btRigidBody::upcast(m_collisionObjects[i]);
+      if (!body || body->getActivationState() == ISLAND_SLEEPING || !body->isKinematicObject()) continue;
+      if (KinematicAtRest(body) && body->getLinearVelocity().isZero() && body->getAngularVelocity().isZero()) continue;
+      body->saveKinematicState(timeStep);
+    }
+  }
+  // A kinematic body, or a trigger riding on one, that has not moved since the last step.
+  static bool KinematicAtRest(const btCollisionObject* o) {
+    if (!o->isKinematicObject()) return false;
+    if (o->getUserIndex() == kBodyObject) return !static_cast<const BodyEntry*>(o->getUserPointer())->poseMoved;
+    if (o->getUserIndex() != kColliderObject) return false;
+    auto* c = static_cast<const ColliderEntry*>(o->getUserPointer());
+    return c->body && c->body->kinematic && !c->body->poseMoved && !c->poseMoved;
+  }
+};
+
+// Finds the pairs of one broadphase proxy at once, against both of the broadphase's trees, as the
+// broadphase itself does for a proxy whose box has moved. Used after a proxy's pairs were dropped
+// to be judged again: the broadphase looks for new pairs only round boxes that move.
+struct ProxyPairFinder : btDbvt::ICollide {
+  btDbvtBroadphase& broadphase;
+  explicit ProxyPairFinder(btDbvtBroadphase& b) : broadphase(b) {}
+  void Process(const btDbvtNode* a, const btDbvtNode* b) override {
+    if (a == b) return;
+    auto* pa = static_cast<btDbvtProxy*>(a->data);
+    auto* pb = static_cast<btDbvtProxy*>(b->data);
+    if (pa > pb) std::swap(pa, pb);  // the broadphase's own order of a pair
+    broadphase.m_paircache->addOverlappingPair(pa, pb);
+  }
+  void Find(btBroadphaseProxy* proxy) {
+    const btDbvtNode* leaf = static_cast<btDbvtProxy*>(proxy)->leaf;
+    broadphase.m_sets[1].collideTTpersistentStack(broadphase.m_sets[1].m_root, leaf, *this);
+    broadphase.m_sets[0].collideTTpersistentStack(broadphase.m_sets[0].m_root, leaf, *this);
+  }
+};
+
+// The layers that each of the broadphase's two trees holds (see PhysicsWorld::SurveyTrees): a ray
+// whose mask takes none of a tree's layers does not walk that tree.
+struct TreeLayers {
+  uint32_t solids = ~0u, triggers = ~0u;
+  uint32_t For(bool withTriggers) const { return solids | (withTriggers ? triggers : 0u); }
 };
 
 struct PhysicsWorld::Bullet {
@@ -74,6 +135,8 @@ struct PhysicsWorld::Bullet {
   btSequentialImpulseConstraintSolver solver;
   DynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
   PairFilter filter;
+  std::vector<RayQuery::Pending> rayStack;  // kept from ray to ray: a ray cast allocates nothing
+  TreeLayers trees[2];                      // the moving boxes' tree, the resting boxes' tree
 };
 
 }  // namespace tl

@@ -66,6 +66,9 @@ struct BodyEntry {
   int depth = 0;
   Vec3 scale{1.f};
   bool teleport = false;        // a behaviour moved the transform since the last step
+  // Its pose may have changed since the last step (placed, moved, rebuilt): the step works its
+  // box and a kinematic body's velocity out again; a kinematic body at rest keeps both.
+  bool poseMoved = true;
   bool movePosition = false, moveRotation = false, movedKinematic = false;
   Vec3 targetPosition{0.f};
   Quat targetRotation{1, 0, 0, 0};
@@ -88,6 +91,10 @@ struct ColliderEntry {
   bool placeDirty = true;   // its own Bullet object must be (re)placed
   bool inWorld = false;     // its own Bullet object takes part (else it is parked, or not yet added)
   bool added = false;       // Bullet's world holds its own object, live or parked
+  // A static collider placed before the world's first step and never moved since: the scenery.
+  // Its box is never refreshed, so the broadphase moves it to its tree of resting boxes, which
+  // the moving boxes are tested against but which is never tested against itself.
+  bool scenery = true;
   BodyEntry* body = nullptr;
   std::unique_ptr<btCollisionShape> shape;
   std::unique_ptr<btCollisionObject> object;  // static and trigger colliders only
@@ -99,6 +106,7 @@ struct ColliderEntry {
   int layer = 0;
   bool trigger = false;
   unsigned chainVersion = ~0u;
+  bool poseMoved = true;  // a trigger riding on a body: its place on the body changed since the last step
 };
 
 struct JointEntry {
@@ -123,6 +131,16 @@ inline ColliderEntry* ColliderOf(const btCollisionObject* o, int index) {
 // Whether a query with this layer mask and trigger choice takes the collider.
 inline bool QueryAccepts(const ColliderEntry* c, uint32_t mask, bool triggers) {
   return c && c->registered && (mask >> c->layer & 1u) && (triggers || !c->trigger);
+}
+
+// The layers a live Bullet object brings to queries: its solid colliders' and its triggers'.
+inline void AddLayersOf(const btCollisionObject* o, uint32_t& solids, uint32_t& triggers) {
+  if (o->getUserIndex() == kBodyObject) {
+    solids |= static_cast<const BodyEntry*>(o->getUserPointer())->layers;
+  } else if (o->getUserIndex() == kColliderObject) {
+    auto* c = static_cast<const ColliderEntry*>(o->getUserPointer());
+    (c->trigger ? triggers : solids) |= 1u << c->layer;
+  }
 }
 
 // Whether any collider of the Bullet object may pass the query (bodies: any of their layers).

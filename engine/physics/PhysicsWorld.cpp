@@ -55,18 +55,19 @@ PhysicsWorld::PhysicsWorld() : bt_(std::make_unique<Bullet>()) {
   gCompoundCompoundChildShapePairCallback = &ChildShapesTouch;
   bt_->filter.layers = &layers_;
   bt_->world.getPairCache()->setOverlapFilterCallback(&bt_->filter);
-  // Every box is refreshed every step, sleeping or static: Bullet's tree then never moves an
-  // object between its moving and resting halves, which would allocate a node each time a body
-  // falls asleep or wakes. It costs about as much as it saves.
-  bt_->world.setForceUpdateAllAabbs(true);
-  // New pairs are found once per step from the trees' persistent stacks, not for each moved box
-  // with a stack allocated on the spot.
-  bt_->broadphase.m_deferedcollide = true;
+  // Boxes are refreshed only where something can have moved (DynamicsWorld::updateAabbs), and
+  // new pairs are looked for only round boxes that moved out of their margin: the scenery's
+  // pairs with one another are never looked at again. Pairs whose boxes have parted go in the
+  // step they part, as they did when every pair was looked for every step.
+  bt_->world.setForceUpdateAllAabbs(false);
+  bt_->broadphase.m_deferedcollide = false;
+  bt_->broadphase.m_cupdates = 100;
   // With one friction direction a box landing flat starts to spin about its up axis.
   bt_->world.getSolverInfo().m_solverMode |= SOLVER_USE_2_FRICTION_DIRECTIONS | SOLVER_ENABLE_FRICTION_DIRECTION_CACHING;
   bt_->config.setPlaneConvexMultipointIterations();
   bodies_.reserve(64);
   colliders_.reserve(64);
+  bt_->rayStack.reserve(256);
 }
 
 PhysicsWorld::~PhysicsWorld() {
@@ -322,9 +323,15 @@ void PhysicsWorld::DetectColliderEdits(ColliderEntry& c) {
   if (!c.body) {
     c.local = ShapePose(col, c.scale);
     c.object->setWorldTransform(c.local);
+    c.scenery = false;
+    if (c.inWorld) {
+      bt_->world.updateSingleAabb(c.object.get());  // static boxes are not refreshed by the step
+      NoteMoving(*c.object);
+    }
     return;
   }
   c.local = PoseOf(*stop).inverse() * ShapePose(col, c.scale);
+  c.poseMoved = c.body->poseMoved = true;  // a compound's box changes with its child's place
   if (!c.trigger && c.childIndex >= 0) {
     if (!c.body->usesCompound) return replace();  // it no longer sits at the body's origin
     c.body->compound->updateChildTransform(c.childIndex, c.local, true);
@@ -346,6 +353,7 @@ void PhysicsWorld::SyncBodies(float dt) {
     BodyEntry& e = *owned;
     if (!e.registered) continue;
     btRigidBody& rb = *e.rb;
+    if (e.teleport || e.movePosition || e.moveRotation) e.poseMoved = true;
     if (e.teleport) {
       e.teleport = false;
       btTransform pose = PoseOf(e.body->transform());
@@ -488,6 +496,8 @@ void PhysicsWorld::WriteBack() {
     if (!e.registered) continue;
     bool moved = e.kinematic ? e.movedKinematic : e.rb->isActive();
     e.movedKinematic = false;
+    e.poseMoved = false;
+    for (ColliderEntry* t : e.triggers) t->poseMoved = false;
     if (!moved) continue;
     const btTransform& pose = e.rb->getWorldTransform();
     Transform& t = e.body->transform();
@@ -537,10 +547,31 @@ void PhysicsWorld::PhysicsStep(Scene&, float dt) {
   stepping_ = true;
   bt_->world.stepSimulation(dt, 0, dt);
   stepping_ = false;
+  stepped_ = true;
   GiveBackHeldMotion();
+  SurveyTrees();
   WriteBack();
   GatherContacts();
 }
+
+// Which layers each broadphase tree holds, looked up after the step, in which the broadphase moves
+// boxes that have rested long enough to its tree of resting boxes. Until the next step boxes only
+// join the tree of moving ones (NoteMoving), or leave the world.
+void PhysicsWorld::SurveyTrees() {
+  TreeLayers trees[2] = {{0u, 0u}, {0u, 0u}};
+  const btCollisionObjectArray& objects = bt_->world.getCollisionObjectArray();
+  for (int i = 0; i < objects.size(); ++i) {
+    const btCollisionObject* o = objects[i];
+    auto* proxy = static_cast<const btDbvtProxy*>(o->getBroadphaseHandle());
+    if (proxy->m_collisionFilterGroup == kParkedGroup) continue;
+    TreeLayers& tree = trees[proxy->stage == btDbvtBroadphase::STAGECOUNT ? 1 : 0];
+    AddLayersOf(o, tree.solids, tree.triggers);
+  }
+  bt_->trees[0] = trees[0];
+  bt_->trees[1] = trees[1];
+}
+
+void PhysicsWorld::NoteMoving(const btCollisionObject& o) { AddLayersOf(&o, bt_->trees[0].solids, bt_->trees[0].triggers); }
 
 // ---------------------------------------------------------------- queries
 
@@ -556,7 +587,8 @@ bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, float maxD
   btVector3 from = ToBt(origin), to = ToBt(origin + dir * maxDistance);
   bool withTriggers = triggers == QueryTriggers::Collide || (triggers == QueryTriggers::UseWorldDefault && queriesHitTriggers);
   RayQuery ray(from, to, mask.value, withTriggers);
-  bt_->broadphase.rayTest(from, to, ray);
+  const uint32_t treeLayers[2] = {bt_->trees[0].For(withTriggers), bt_->trees[1].For(withTriggers)};
+  ray.Trace(bt_->broadphase, treeLayers, bt_->rayStack);
   if (!ray.best) return false;
   hit.collider = ray.best->collider;
   hit.object = &hit.collider->object();

@@ -146,6 +146,9 @@ class PhysicsWorld final : public SceneService {
   void Park(btCollisionObject& o, uint32_t id);
   void Unpark(btCollisionObject& o);
   void DropPairs(btCollisionObject& o);
+  void FindPairs(btCollisionObject& o);
+  void SurveyTrees();
+  void NoteMoving(const btCollisionObject& o);
   void SwitchKinematic(BodyEntry& e);
   void SimulateIfDynamic(BodyEntry& e);
   void ApplyBodySettings(BodyEntry& e);
@@ -177,6 +180,7 @@ class PhysicsWorld final : public SceneService {
   bool sortDirty_ = true;
   bool refilter_ = false;
   bool stepping_ = false;
+  bool stepped_ = false;  // the world has stepped once: colliders placed from now on are not scenery
 };
 
 }  // namespace tl

@@ -121,6 +121,14 @@ void PhysicsWorld::Unpark(btCollisionObject& o) {
   proxy->m_collisionFilterGroup = kLiveGroup;
   proxy->m_collisionFilterMask = kLiveMask;
   bt_->world.updateSingleAabb(&o);  // queries before the next step find it where it is now
+  NoteMoving(o);
+  FindPairs(o);
+}
+
+// The broadphase looks for new pairs only round boxes that move: one whose pairs were dropped to
+// be judged again has them looked for here, whether or not its box moves.
+void PhysicsWorld::FindPairs(btCollisionObject& o) {
+  ProxyPairFinder(bt_->broadphase).Find(o.getBroadphaseHandle());
 }
 
 // Its pairs (and their manifolds) go; the broadphase finds the ones still wanted in the next
@@ -141,6 +149,8 @@ void PhysicsWorld::DeleteOwnObject(ColliderEntry& c) {
 }
 
 void PhysicsWorld::PlaceOwnObject(ColliderEntry& c, const btTransform& pose, bool ridesOnBody) {
+  if (stepped_) c.scenery = false;  // placed in play: it may well move again
+  c.poseMoved = true;
   if (c.inWorld) DropPairs(*c.object);  // its pairs are judged again under its new flags
   if (!c.object) {
     c.object = std::make_unique<btCollisionObject>();
@@ -163,6 +173,7 @@ void PhysicsWorld::PlaceOwnObject(ColliderEntry& c, const btTransform& pose, boo
   } else {
     bt_->world.addCollisionObject(&o, kLiveGroup, kLiveMask);
     c.added = true;
+    NoteMoving(o);
   }
   c.inWorld = true;
 }
@@ -199,6 +210,7 @@ void PhysicsWorld::JoinBody(BodyEntry& e) {
   if (!e.added) {
     bt_->world.addRigidBody(&rb, kLiveGroup, kLiveMask);
     e.added = true;
+    NoteMoving(rb);
   } else {
     Unpark(rb);  // also brings its box up to date, for a new shape
   }
@@ -214,6 +226,7 @@ void PhysicsWorld::SwitchKinematic(BodyEntry& e) {
   ApplyBodySettings(e);
   if (!e.inWorld) return;
   DropPairs(*e.rb);
+  FindPairs(*e.rb);
   SimulateIfDynamic(e);
 }
 
@@ -227,6 +240,7 @@ void PhysicsWorld::SimulateIfDynamic(BodyEntry& e) {
 }
 
 void PhysicsWorld::RebuildBody(BodyEntry& e) {
+  e.poseMoved = true;
   if (e.inWorld) DropPairs(*e.rb);  // its shape and settings may change: its pairs are judged again
   btCompoundShape& compound = *e.compound;
   while (compound.getNumChildShapes()) compound.removeChildShapeByIndex(compound.getNumChildShapes() - 1);
@@ -302,6 +316,7 @@ void PhysicsWorld::ApplyBodySettings(BodyEntry& e) {
   const PhysicsBody& b = *e.body;
   btRigidBody& rb = *e.rb;
   bool kinematicChanged = e.kinematic != b.isKinematic;
+  if (kinematicChanged) e.poseMoved = true;
   e.kinematic = b.isKinematic;
   e.mass = b.mass;
   e.drag = b.drag;

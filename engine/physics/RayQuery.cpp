@@ -1,11 +1,13 @@
 #include "engine/physics/RayQuery.h"
 
+#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 #include <BulletCollision/CollisionDispatch/btCollisionWorld.h>
 #include <BulletCollision/CollisionShapes/btBoxShape.h>
 #include <BulletCollision/CollisionShapes/btSphereShape.h>
 #include <BulletCollision/CollisionShapes/btStaticPlaneShape.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/physics/PhysicsEntries.h"
@@ -75,6 +77,48 @@ RayQuery::RayQuery(const btVector3& from, const btVector3& to, uint32_t mask, bo
     m_signs[i] = m_rayDirectionInverse[i] < 0.f;
   }
   m_lambda_max = dir.dot(to - from);
+}
+
+// How far along the ray a box may start and still hold a nearer hit than the best so far; a
+// little beyond it, so that a hit a rounding error nearer is never skipped.
+float RayQuery::Reach() const { return m_lambda_max * fraction * (1.f + 1e-4f) + 1e-4f; }
+
+bool RayQuery::Enters(const btDbvtNode& node, float& entry) const {
+  const btVector3 bounds[2] = {node.volume.Mins(), node.volume.Maxs()};
+  btScalar tmin = 0.f;
+  if (!btRayAabb2(from_, m_rayDirectionInverse, m_signs, bounds, tmin, 0.f, Reach())) return false;
+  entry = std::max(tmin, 0.f);
+  return true;
+}
+
+void RayQuery::Trace(const btDbvtBroadphase& broadphase, const uint32_t treeLayers[2], std::vector<Pending>& stack) {
+  stack.clear();
+  float entry = 0.f;
+  for (int i = 0; i < 2; ++i) {
+    const btDbvtNode* root = broadphase.m_sets[i].m_root;
+    if (root && (treeLayers[i] & mask_) && Enters(*root, entry)) stack.push_back({root, entry});
+  }
+  while (!stack.empty()) {
+    Pending p = stack.back();
+    stack.pop_back();
+    if (p.entry > Reach()) continue;  // a nearer hit was found since it was put on the stack
+    const btDbvtNode& node = *p.node;
+    if (node.isleaf()) {
+      process(static_cast<const btBroadphaseProxy*>(node.data));
+      continue;
+    }
+    float near = 0.f, far = 0.f;
+    const btDbvtNode* a = node.childs[0];
+    const btDbvtNode* b = node.childs[1];
+    bool hitsA = Enters(*a, near), hitsB = Enters(*b, far);
+    if (hitsA && hitsB && far < near) {
+      std::swap(a, b);
+      std::swap(near, far);
+    }
+    // The farther one goes on the stack first, so that the nearer one is looked into first.
+    if (hitsA && hitsB) stack.push_back({b, far});
+    if (hitsA || hitsB) stack.push_back(hitsA ? Pending{a, near} : Pending{b, far});
+  }
 }
 
 bool RayQuery::process(const btBroadphaseProxy* proxy) {

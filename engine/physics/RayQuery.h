@@ -7,8 +7,11 @@
 #include <LinearMath/btTransform.h>
 
 #include <cstdint>
+#include <vector>
 
 class btCollisionObject;
+class btDbvtBroadphase;
+struct btDbvtNode;
 class btCollisionShape;
 
 namespace tl {
@@ -17,7 +20,18 @@ struct ColliderEntry;
 
 class RayQuery : public btBroadphaseRayCallback {
  public:
+  // A box of the broadphase's trees still to be looked into, and how far along the ray it starts.
+  struct Pending {
+    const btDbvtNode* node;
+    float entry;
+  };
+
   RayQuery(const btVector3& from, const btVector3& to, uint32_t mask, bool triggers);
+  // Walks both of the broadphase's trees, the nearer box first, and skips every box that starts
+  // beyond the nearest hit found so far: a ray that strikes something close (a line of sight
+  // to the tank) looks at little of the field behind it. A tree holding none of the layers in
+  // the mask (`treeLayers`, by tree) is left out. `stack` is storage kept between rays.
+  void Trace(const btDbvtBroadphase& broadphase, const uint32_t treeLayers[2], std::vector<Pending>& stack);
   bool process(const btBroadphaseProxy* proxy) override;
 
   ColliderEntry* best = nullptr;
@@ -27,6 +41,8 @@ class RayQuery : public btBroadphaseRayCallback {
  private:
   void Test(ColliderEntry* c, const btCollisionShape& shape, const btTransform& pose, const btCollisionObject& owner);
   void Keep(ColliderEntry* c, float t, const btVector3& n);
+  float Reach() const;
+  bool Enters(const btDbvtNode& node, float& entry) const;
 
   btVector3 from_, to_;
   uint32_t mask_;

@@ -17,7 +17,8 @@ namespace tl {
 template <class T> class TypeBuilder;
 class SceneObject;
 
-class Button : public Component {
+// Final, so that asking an object for one (the UI layout asks every widget) is one comparison.
+class Button final : public Component {
  public:
   bool interactable = true;
   Ref<SceneObject> target;

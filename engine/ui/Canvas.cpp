@@ -7,6 +7,7 @@
 #include "engine/core/Transform.h"
 #include "engine/core/TypeBuilder.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/CameraProjection.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiSystem.h"
 
@@ -50,16 +51,16 @@ Rect Canvas::ApplyScreen(int w, int h) {
   return r;
 }
 
-bool Canvas::ApplyWorld(const Camera& camera, Placement& out) {
+bool Canvas::ApplyWorld(const CameraProjection& camera, Placement& out) {
   RectTransform* rt = GetComponent<RectTransform>();
   out.rect = rt ? rt->SetAsWorldCanvasRoot() : Rect{};
   const Transform& t = transform();
   Vec3 p = t.position();
-  Vec3 onScreen = camera.WorldToScreenPoint(p);
+  Vec3 onScreen = camera.ToScreen(p);
   if (!(onScreen.z >= std::max(camera.nearClipPlane, 1e-3f))) return false;
   // One world unit along the camera's up, at the same depth: the pixels a world unit covers
   // there, for a perspective camera and an orthographic one alike.
-  Vec3 above = camera.WorldToScreenPoint(p + camera.transform().up());
+  Vec3 above = camera.ToScreen(p + camera.up);
   float pixelsPerUnit = glm::length(Vec2(above) - Vec2(onScreen));
   Vec3 s = t.lossyScale();
   out.pivot = Vec2(onScreen);

@@ -10,10 +10,11 @@
 
 namespace tl {
 
-class Camera;
+struct CameraProjection;
 template <class T> class TypeBuilder;
 
-class Canvas : public Component {
+// Final, so that asking an object for one (the UI layout asks every widget) is one comparison.
+class Canvas final : public Component {
  public:
   int sortingOrder = 0;
   // When both sides are above 0 the canvas is laid out for this screen size and scaled to the
@@ -47,7 +48,7 @@ class Canvas : public Component {
   };
   // Lays a world canvas's own rectangle out and sees where the camera puts it; false when its
   // pivot is behind the camera (or nearer than the near plane), and then nothing of it shows.
-  bool ApplyWorld(const Camera& camera, Placement& out);
+  bool ApplyWorld(const CameraProjection& camera, Placement& out);
 
   void OnEnable() override;
   void OnDisable() override;

@@ -11,7 +11,8 @@ namespace tl {
 
 template <class T> class TypeBuilder;
 
-class HorizontalLayoutGroup : public Component {
+// Final, so that asking an object for one (the UI layout asks every widget) is one comparison.
+class HorizontalLayoutGroup final : public Component {
  public:
   float spacing = 0.f;
   UiPadding padding;

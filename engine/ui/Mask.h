@@ -8,7 +8,8 @@ namespace tl {
 
 template <class T> class TypeBuilder;
 
-class Mask : public Component {
+// Final, so that asking an object for one (the UI layout asks every widget) is one comparison.
+class Mask final : public Component {
  public:
   bool showMaskGraphic = true;  // off: the image only shapes the mask and is not seen
 

@@ -51,6 +51,11 @@ void RectTransform::TakeTransformMove(const Rect& parentRect) {
 }
 
 void RectTransform::Layout(const Rect& parent) {
+  LayoutInCanvasUnits(parent);
+  UpdateWorldRect();
+}
+
+void RectTransform::LayoutInCanvasUnits(const Rect& parent) {
   TakeTransformMove(parent);
   parentSize_ = parent.size();
   Vec2 size = (anchorMax - anchorMin) * parent.size() + sizeDelta;
@@ -60,7 +65,6 @@ void RectTransform::Layout(const Rect& parent) {
   Vec3 lp = t.localPosition();
   if (lp.x != local.x || lp.y != local.y) t.SetLocalPosition({local.x, local.y, lp.z});
   seenVersion_ = t.version();
-  UpdateWorldRect();
 }
 
 void RectTransform::SetAsCanvasRoot(const Rect& rect) {

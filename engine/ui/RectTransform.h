@@ -19,7 +19,8 @@ namespace tl {
 
 template <class T> class TypeBuilder;
 
-class RectTransform : public Component {
+// Final, so that asking an object for one (the UI layout asks every widget) is one comparison.
+class RectTransform final : public Component {
  public:
   RectTransform() = default;
   RectTransform(const RectTransform& o);
@@ -47,6 +48,9 @@ class RectTransform : public Component {
   // Lays this widget out in its parent's rectangle (parent units, relative to the parent's pivot)
   // and moves the Transform to match.
   void Layout(const Rect& parentRect);
+  // The same without working out the screen rectangle from the Transform: on a world canvas
+  // PlaceOnScreen gives it instead.
+  void LayoutInCanvasUnits(const Rect& parentRect);
   // The root of a canvas: the whole screen (in canvas units) with the canvas's transform.
   void SetAsCanvasRoot(const Rect& rect);
   // The root of a world canvas: its own size around its own pivot, the transform left alone.

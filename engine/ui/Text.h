@@ -10,7 +10,8 @@ namespace tl {
 
 template <class T> class TypeBuilder;
 
-class Text : public Graphic {
+// Final, so that asking an object for one (the UI layout asks every widget) is one comparison.
+class Text final : public Graphic {
  public:
   Text() { color = {0.196f, 0.196f, 0.196f, 1.f}; }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
@@ -14,6 +15,7 @@
 #include "engine/render/RenderWorld.h"
 #include "engine/store/PlayerSettings.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/CameraProjection.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/DebugOverlay.h"
 #include "engine/ui/EventSystem.h"
@@ -56,6 +58,7 @@ UiSystem::UiSystem(Scene& scene) : scene_(scene) {
   items_.reserve(256);
   canvases_.reserve(8);
   canvasRank_.reserve(8);
+  canvasesByObject_.reserve(64);
   worldCanvases_.reserve(64);
 }
 
@@ -95,11 +98,18 @@ void UiSystem::Unregister(EventSystem& e) {
 void UiSystem::SortCanvases() {
   if (canvasesChanged_) {
     // Scene order: the objects' order in the scene, which only new objects (at the end) change.
+    // The canvases sorted by object let one walk over the scene's objects find each of them
+    // (health bars come and go with their enemies, so this is redone often).
     canvasRank_.assign(canvases_.size(), 0);
+    canvasesByObject_.clear();
+    for (size_t k = 0; k < canvases_.size(); ++k) canvasesByObject_.push_back({&canvases_[k]->object(), k});
+    std::sort(canvasesByObject_.begin(), canvasesByObject_.end());
     const auto& objects = scene_.objects();
-    for (size_t i = 0; i < objects.size(); ++i)
-      for (size_t k = 0; k < canvases_.size(); ++k)
-        if (&canvases_[k]->object() == objects[i].get()) canvasRank_[k] = int(i);
+    for (size_t i = 0; i < objects.size(); ++i) {
+      const SceneObject* obj = objects[i].get();
+      auto at = std::lower_bound(canvasesByObject_.begin(), canvasesByObject_.end(), std::pair<const SceneObject*, size_t>{obj, 0});
+      for (; at != canvasesByObject_.end() && at->first == obj; ++at) canvasRank_[at->second] = int(i);
+    }
     canvasesChanged_ = false;
   }
   // Insertion sort: a handful of canvases, mostly in order already, and no allocation.
@@ -132,13 +142,13 @@ void UiSystem::Layout() {
 
 void UiSystem::LayoutWorldCanvases() {
   worldCanvases_.clear();
-  Camera* camera = nullptr;
+  std::optional<CameraProjection> camera;
   bool cameraLooked = false;
   for (size_t k = 0; k < canvases_.size(); ++k) {
     Canvas* c = canvases_[k];
     if (!c->worldSpace || !c->isActiveAndEnabled() || IsNested(*c)) continue;
     if (!cameraLooked) {
-      camera = Camera::Main(scene_);
+      if (Camera* main = Camera::Main(scene_)) camera.emplace(*main);
       cameraLooked = true;
       if (camera) FindViewsOver(*camera);
     }
@@ -183,7 +193,8 @@ void UiSystem::VisitNode(SceneObject& obj, const Rect& parentRect, bool canvasRo
   Rect local{};
   if (canvasRoot) local = parentRect;
   else if (rt) {
-    rt->Layout(parentRect);
+    if (placed) rt->LayoutInCanvasUnits(parentRect);
+    else rt->Layout(parentRect);
     local = rt->rect();
   }
   Rect world;

@@ -15,6 +15,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Ref.h"
@@ -111,6 +112,7 @@ class UiSystem : public SceneService {
   Scene& scene_;
   std::vector<Canvas*> canvases_;
   std::vector<int> canvasRank_;  // scene order of each canvas, refreshed when the set changes
+  std::vector<std::pair<const SceneObject*, size_t>> canvasesByObject_;  // storage for working the ranks out
   bool canvasesChanged_ = true;
   std::vector<WorldCanvas> worldCanvases_;  // the ones on screen as of the last layout, in drawing order
   UncoveredArea worldArea_;  // where world canvases may be drawn, as of the last layout

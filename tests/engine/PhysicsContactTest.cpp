@@ -270,6 +270,24 @@ TEST_F(ContactScene, AContactEndedEarlyReportsItsExitAtOnceToWhatIsStillActive) 
   }
 }
 
+// A body switched between kinematic and dynamic where it stands has its pairs judged again at
+// once, though its box does not move: a ball held in a zone stays in it, with no exit and enter.
+TEST_F(ContactScene, ABodySwitchedKinematicWhereItStandsStaysInItsZone) {
+  auto& zone = StaticBox("Zone", {0, 0, 0}, {4, 4, 4}, true);
+  Recorder& zoneLog = Listen(zone);
+  PhysicsBody& ball = Ball("Ball", {0, 0, 0}, true);
+  ball.useGravity = false;
+  Steps(3);
+  ASSERT_EQ(zoneLog.Count("enter"), 1);
+  ball.SetKinematic(false);
+  Steps(3);
+  ball.SetKinematic(true);
+  Steps(3);
+  EXPECT_EQ(zoneLog.Count("enter"), 1);
+  EXPECT_EQ(zoneLog.Count("exit"), 0);
+  EXPECT_EQ(zoneLog.Count("stay"), 8) << "one in every step after the first";
+}
+
 TEST_F(ContactScene, ATriggerSwitchedBackOnReportsEnterAgain) {
   auto& zone = StaticBox("Flame", {0, 0, 0}, {4, 4, 4}, true);
   PhysicsBody& ball = Ball("Soldier", {0, 0, 0}, true);

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
 
 #include "engine/core/Scene.h"
 #include "engine/physics/BoxCollider.h"
@@ -161,10 +164,123 @@ TEST_F(QueryScene, RaysHitTheCollidersOfABodyWhereTheBodyIsNow) {
   ExpectVec(h.normal, {-1, 0, 0});
 }
 
+// A kinematic body that stands still keeps its box from step to step; a part of it moved on
+// the body (a solid child of its compound, a trigger riding on it) is found where it is now.
+TEST_F(QueryScene, PartsMovedOnAStillKinematicBodyAreFoundWhereTheyAreNow) {
+  auto& platform = scene.CreateObject("Platform");
+  platform.AddComponent<BoxCollider>().size = Vec3(2.f);
+  auto& body = platform.AddComponent<PhysicsBody>();
+  body.isKinematic = true;
+  body.useGravity = false;
+  auto& arm = scene.CreateObject("Arm", &platform.transform());
+  arm.transform().SetLocalPosition({0, 0, 6});
+  arm.AddComponent<BoxCollider>().size = Vec3(1.f);
+  auto& sensor = scene.CreateObject("Sensor", &platform.transform());
+  sensor.layer = 6;
+  sensor.transform().SetLocalPosition({6, 0, 0});
+  auto& volume = sensor.AddComponent<SphereCollider>();
+  volume.radius = 1.f;
+  volume.isTrigger = true;
+  for (int i = 0; i < 5; ++i) scene.Frame(kStep);
+  const LayerMask solids{1u}, sensors{1u << 6};
+  EXPECT_STREQ(Hit({0, 5, 6}, {0, -1, 0}, 10.f, solids), "Arm");
+  EXPECT_STREQ(Hit({6, 5, 0}, {0, -1, 0}, 10.f, sensors, QueryTriggers::Collide), "Sensor");
+
+  arm.transform().SetLocalPosition({0, 0, -6});
+  sensor.transform().SetLocalPosition({-6, 0, 0});
+  scene.Frame(kStep);
+  for (int i = 0; i < 3; ++i) {  // and stays found there once the body rests again
+    EXPECT_STREQ(Hit({0, 5, 6}, {0, -1, 0}, 10.f, solids), "nothing");
+    EXPECT_STREQ(Hit({0, 5, -6}, {0, -1, 0}, 10.f, solids), "Arm");
+    EXPECT_STREQ(Hit({6, 5, 0}, {0, -1, 0}, 10.f, sensors, QueryTriggers::Collide), "nothing");
+    EXPECT_STREQ(Hit({-6, 5, 0}, {0, -1, 0}, 10.f, sensors, QueryTriggers::Collide), "Sensor");
+    scene.Frame(kStep);
+  }
+}
+
 TEST_F(QueryScene, ARayStartingInsideAShapeSeesOnlyWhatLiesBeyond) {
   Box("Around", {0, 0, 0}, 0, false, Vec3(4.f));
   Box("Beyond", {10, 0, 0});
   EXPECT_STREQ(Hit({0, 0, 0}, {1, 0, 0}, 50.f, PhysicsWorld::kAllLayers), "Beyond");
+}
+
+// A crowded field: scenery boxes that rest from the first step on (layer 2) and kinematic bodies
+// moved every step (layer 5), large and small, overlapping. Every ray finds the box that testing
+// each box of its mask in turn finds: the nearest one it enters, never one it starts inside,
+// none beyond its reach; a box switched on since the last step is found at once.
+TEST_F(QueryScene, RaysThroughACrowdedFieldFindTheNearestBoxOfAll) {
+  constexpr int kSceneryLayer = 2, kMoverLayer = 5, kLateLayer = 7;
+  struct Placed {
+    SceneObject* object;
+    Vec3 size;
+  };
+  std::vector<Placed> boxes;
+  std::vector<SceneObject*> movers;
+  for (int i = 0; i < 12; ++i)
+    for (int k = 0; k < 12; ++k) {
+      Vec3 at{i * 3.f - 18.f, float((i * 7 + k * 3) % 5) * 0.7f, k * 3.f - 18.f};
+      Vec3 size{1.f + float((i * k) % 3), 0.5f + float((i + k) % 4), 1.f + float((i + 2 * k) % 3) * 0.8f};
+      if ((i * 5 + k) % 17 == 0) size *= 4.f;  // a few big ones that hold many others
+      bool mover = (i + k) % 3 == 0;
+      SceneObject& o = Box("Box", at, mover ? kMoverLayer : kSceneryLayer, false, size);
+      if (mover) {
+        auto& body = o.AddComponent<PhysicsBody>();
+        body.isKinematic = true;
+        body.useGravity = false;
+        movers.push_back(&o);
+      }
+      boxes.push_back({&o, size});
+    }
+  for (int step = 0; step < 6; ++step) {
+    for (size_t m = 0; m < movers.size(); ++m)  // they walk off their starting places
+      movers[m]->transform().SetPosition(movers[m]->transform().position() + Vec3(0.4f, 0.f, m % 2 ? 0.3f : -0.3f));
+    scene.Frame(kStep);
+  }
+  // The nearest entry of each box, as a slab test finds it: -1 if the ray misses it or starts inside.
+  auto entry = [](const Vec3& from, const Vec3& dir, const Vec3& centre, const Vec3& half) {
+    float enter = -1e30f, leave = 1e30f;
+    for (int a = 0; a < 3; ++a) {
+      float o = from[a] - centre[a];
+      if (std::abs(dir[a]) < 1e-9f) {
+        if (std::abs(o) > half[a]) return -1.f;
+        continue;
+      }
+      float t1 = (-half[a] - o) / dir[a], t2 = (half[a] - o) / dir[a];
+      enter = std::max(enter, std::min(t1, t2));
+      leave = std::min(leave, std::max(t1, t2));
+    }
+    return enter > leave || enter <= 0.f ? -1.f : enter;
+  };
+  const uint32_t masks[] = {PhysicsWorld::kAllLayers.value, 1u << kSceneryLayer, 1u << kMoverLayer};
+  for (uint32_t mask : masks) {
+    int rays = 0, hits = 0;
+    for (int r = 0; r < 200; ++r) {
+      float a = float(r) * 2.39996f, lift = float(r % 7) * 0.5f;
+      Vec3 from{std::sin(a * 0.37f) * 24.f, lift, std::cos(a * 0.53f) * 24.f};
+      Vec3 dir = math::Normalized(Vec3{std::cos(a), float(r % 5 - 2) * 0.08f, std::sin(a)});
+      float reach = 10.f + float(r % 4) * 12.f;
+      float best = reach;
+      const SceneObject* want = nullptr;
+      for (const Placed& b : boxes) {
+        if (!(mask >> b.object->layer & 1u)) continue;
+        float t = entry(from, dir, b.object->transform().position(), b.size * 0.5f);
+        if (t > 0.f && t < best) best = t, want = b.object;
+      }
+      RaycastHit h;
+      bool hit = world->Raycast(from, dir, reach, LayerMask{mask}, h);
+      SCOPED_TRACE("mask " + std::to_string(mask) + ", ray " + std::to_string(r));
+      ++rays;
+      ASSERT_EQ(hit, want != nullptr);
+      if (!hit) continue;
+      ++hits;
+      EXPECT_EQ(h.object, want);
+      EXPECT_NEAR(h.distance, best, 1e-3f);
+    }
+    EXPECT_GT(hits, rays / 5) << "the field is crowded enough to test the nearest-first walk, mask " << mask;
+    EXPECT_LT(hits, rays) << "and some rays find nothing, mask " << mask;
+  }
+  Box("Late", {0, 20, 0}, kLateLayer);  // made between steps, on a layer no tree held
+  EXPECT_STREQ(Hit({0, 30, 0}, {0, -1, 0}, 20.f, LayerMask{1u << kLateLayer}), "Late");
 }
 
 TEST_F(QueryScene, OverlapSphereFindsEachTouchingColliderOnce) {
