@@ -2,6 +2,7 @@
 // collision enter once per new contact, what ends a contact early, and layers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -400,7 +401,9 @@ TEST_F(ContactScene, IgnoredLayerPairsNeitherTouchNorReport) {
   // Letting the pair touch again takes effect at the next step.
   world->IgnoreLayerCollision(8, 9, false);
   Steps(1);
-  EXPECT_EQ(zoneLog.Count("enter Debris"), 0);
+  EXPECT_NE(std::find(zoneLog.log.begin(), zoneLog.log.end(), std::to_string(step) + " enter Debris"),
+            zoneLog.log.end())
+      << "the debris enters at the very next step";
   EXPECT_EQ(zoneLog.Count("enter"), 2);
 }
 

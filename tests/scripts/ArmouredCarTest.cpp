@@ -225,11 +225,17 @@ TYPED_TEST(ArmouredCarTest, TheDistanceBandsDecideMovementAimAndFire) {
     EXPECT_EQ(math::Distance(r.CarAt(), before) > 0.1f, b.moves);
     EXPECT_EQ(r.shots > 0, b.fires);
     EXPECT_EQ(r.controller->engaged, b.engagedAfter);
-    if (!b.engagedAfter) EXPECT_TRUE(r.sensor->enabled()) << "giving up arms the sensor again";
+    if (!b.engagedAfter) {
+      EXPECT_TRUE(r.sensor->enabled()) << "giving up arms the sensor again";
+    }
     float turretYaw = math::EulerAngles(r.controller->gun->localRotation()).y;
-    if (b.fires) EXPECT_GT(turretYaw, 40.f) << "the turret swings towards the tank in the east";
-    else if (b.engagedAfter) EXPECT_LT(turretYaw, 40.f) << "the turret returns to rest";
-    else EXPECT_NEAR(turretYaw, 40.f, 0.01f);
+    if (b.fires) {
+      EXPECT_GT(turretYaw, 40.f) << "the turret swings towards the tank in the east";
+    } else if (b.engagedAfter) {
+      EXPECT_LT(turretYaw, 40.f) << "the turret returns to rest";
+    } else {
+      EXPECT_NEAR(turretYaw, 40.f, 0.01f);
+    }
   }
 }
 
