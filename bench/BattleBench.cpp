@@ -217,6 +217,7 @@ void BM_Level20Battle(benchmark::State& state) {
   Level20 level;
   long long spawnFrameNews = 0, otherNews = 0;
   int spawnFrames = 0, otherFrames = 0;
+  bench::traceAllocations = bench::TraceRequested();
   for (int i = 0; i < kLevel20SpawnPhaseLimit && level.roster && level.roster->spawning; ++i) {
     int spawned = level.Spawned();
     long long before = bench::heapAllocations;
@@ -225,6 +226,7 @@ void BM_Level20Battle(benchmark::State& state) {
     if (level.Spawned() != spawned) spawnFrameNews += news, ++spawnFrames;
     else otherNews += news, ++otherFrames;
   }
+  bench::traceAllocations = false;
   for (int i = 0; i < kLevel20SettleFrames; ++i) level.scene->Frame(kFrame);
   int spawnedBefore = level.Spawned();
   long long news = bench::heapAllocations, bulletAllocs = bench::libraryAllocations;
@@ -236,6 +238,9 @@ void BM_Level20Battle(benchmark::State& state) {
   state.counters["allocs/spawnFrame"] = spawnFrames ? double(spawnFrameNews) / spawnFrames : 0;
   state.counters["allocs/otherFrame"] = otherFrames ? double(otherNews) / otherFrames : 0;
   state.counters["spawnsTimed"] = level.Spawned() - spawnedBefore;
+  // Spawns that took a copy made ahead, and spawns of a prepared template that found none.
+  state.counters["spawnsPrepared"] = double(level.scene->spawnCounts().prepared);
+  state.counters["spawnsMissed"] = double(level.scene->spawnCounts().missed);
   state.counters["enemies"] = level.Enemies();
   btAlignedAllocSetCustom(nullptr, nullptr);
 }

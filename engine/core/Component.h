@@ -22,7 +22,6 @@ class Component : public Trackable {
  public:
   Component() = default;
   Component(const Component& o) : Trackable(o), enabled_(o.enabled_) {}
-  Component& operator=(const Component&) = delete;
   ~Component() override = default;
 
   SceneObject& object() const { return *owner_; }
@@ -59,13 +58,26 @@ class Component : public Trackable {
   virtual void OnTriggerExit(Collider& other) {}
   virtual void OnCollisionEnter(const Collision& collision) {}
 
+ protected:
+  // What a copy takes from its original, written into a copy that already exists: the scene's
+  // prepared copies (SpawnPool) are brought up to date this way when they are drawn. Like the copy
+  // constructor it takes the enabled flag only; the object, the lifecycle and the life token stay.
+  Component& operator=(const Component& o) {
+    enabled_ = o.enabled_;
+    return *this;
+  }
+
  private:
   friend class SceneObject;
   friend class Scene;
+  friend class SpawnPool;
   using CloneFn = std::unique_ptr<Component> (*)(const Component&);
+  // Null for a type that cannot be assigned: its prepared copies are never used.
+  using AssignFn = void (*)(Component& copy, const Component& original);
   SceneObject* owner_ = nullptr;
   const TypeInfo* type_ = nullptr;
   CloneFn clone_ = nullptr;
+  AssignFn assign_ = nullptr;
   bool enabled_ = true;
   bool awoken_ = false;
   bool started_ = false;
