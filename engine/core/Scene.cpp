@@ -112,6 +112,9 @@ void Scene::ReserveForPrepared() {
   for (WalkList* list : {&fixedUpdates_, &updates_, &lateUpdates_, &guis_, &starts_}) list->Reserve(list->size() + spawnPool_.PreparedComponents());
   remap_.pairs.reserve(2 * objects + components);
   copyPairs_.reserve(components);
+  // The outermost spawn's list of what to wake, which also holds the transforms for a moment.
+  BeginWakeList().reserve(spawnPool_.PreparedObjects() + spawnPool_.PreparedComponents());
+  EndWakeList();
 }
 
 SceneObject* Scene::AdoptPrepared(const SceneObject& original, Transform* parent) {
