@@ -115,6 +115,12 @@ bool SpawnPool::SameShape(const SceneObject& original, const SceneObject& copy) 
   return n == children.size();
 }
 
+bool SpawnPool::Reassign(Component& copy, const Component& original) {
+  if (!original.assign_ || copy.type_ != original.type_) return false;
+  original.assign_(copy, original);
+  return true;
+}
+
 void SpawnPool::Refresh(const SceneObject& original, SceneObject& copy, RemapTable& remap, CopyPairs& pairs) {
   copy.name = original.name;  // fits the room the copy was made with unless the template was renamed
   copy.tag = original.tag;
@@ -131,7 +137,7 @@ void SpawnPool::Refresh(const SceneObject& original, SceneObject& copy, RemapTab
   for (auto& c : original.components_) {
     if (!Copied(original, *c)) continue;
     Component& prepared = *copy.components_[k++];
-    c->assign_(prepared, *c);
+    Reassign(prepared, *c);
     remap.Add(c.get(), &prepared);
     pairs.emplace_back(&prepared, c.get());
   }

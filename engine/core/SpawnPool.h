@@ -43,6 +43,10 @@ class SpawnPool {
   // in the order a fresh copy would list them. False when there is none of the template's shape.
   bool Draw(const SceneObject& original, RemapTable& remap, CopyPairs& pairs, Tree& out);
 
+  // Writes what a copy takes of `original` into `copy`, a component of the same type that never
+  // woke: what a prepared copy gets when it is drawn. False when the type cannot be assigned.
+  static bool Reassign(Component& copy, const Component& original);
+
   int Ready(const SceneObject& original) const;
   bool Knows(const SceneObject& original) const { return Find(original) != nullptr; }
   int ReadyTotal() const;

@@ -17,6 +17,13 @@ namespace tl::test {
 
 class SpawnSignature {
  public:
+  // The declared fields of one component, every reference as its target's path.
+  static std::string Fields(const Component& c) {
+    SpawnSignature s;
+    std::string out;
+    s.WriteFields(c, out);
+    return out;
+  }
   // `world`: also the world pose of every object (after frames have run).
   static std::string Of(const SceneObject& root, bool world = false) {
     SpawnSignature s;
@@ -74,10 +81,13 @@ class SpawnSignature {
     out += "\n";
     for (auto& c : o.components()) {
       if (c.get() == &t) continue;
-      out += "  " + c->Type().name + " enabled=" + std::to_string(c->enabled()) + "\n";
-      for (const FieldInfo& f : c->Type().fields)
-        out += "    " + f.name + "=" + Value(*f.type, f.address(static_cast<Component*>(c.get()))) + "\n";
+      WriteFields(*c, out);
     }
+  }
+  void WriteFields(const Component& c, std::string& out) const {
+    out += "  " + c.Type().name + " enabled=" + std::to_string(c.enabled()) + "\n";
+    for (const FieldInfo& f : c.Type().fields)
+      out += "    " + f.name + "=" + Value(*f.type, f.address(const_cast<Component*>(&c))) + "\n";
   }
 
   std::vector<const SceneObject*> objects_;
