@@ -112,8 +112,7 @@ void Scene::ReserveForPrepared() {
   for (WalkList* list : {&fixedUpdates_, &updates_, &lateUpdates_, &guis_, &starts_}) list->Reserve(list->size() + spawnPool_.PreparedComponents());
   remap_.pairs.reserve(2 * objects + components);
   copyPairs_.reserve(components);
-  // The outermost spawn's list of what to wake, which also holds the transforms for a moment.
-  BeginWakeList().reserve(spawnPool_.PreparedObjects() + spawnPool_.PreparedComponents());
+  BeginWakeList().reserve(spawnPool_.PreparedComponents());  // the outermost spawn's
   EndWakeList();
 }
 
@@ -143,9 +142,7 @@ std::vector<Component*>& Scene::BeginWakeList() {
   return list;
 }
 
-SceneObject& Scene::Spawn(const SceneObject& original, Transform* parent) {
-  bool wasHolding = holdLifecycle_;
-  holdLifecycle_ = true;
+SceneObject& Scene::CopyHeld(const SceneObject& original, Transform* parent) {
   remap_.Clear();
   copyPairs_.clear();
   SceneObject* root = AdoptPrepared(original, parent);
@@ -158,14 +155,23 @@ SceneObject& Scene::Spawn(const SceneObject& original, Transform* parent) {
   for (auto& [copy, _] : copyPairs_)
     for (auto& f : copy->type_->fields)
       if (f.type->hasRefs) RemapValue(*f.type, f.address(copy), remap_);
-  holdLifecycle_ = wasHolding;
-  if (!holdLifecycle_) {
-    std::vector<Component*>& copies = BeginWakeList();
-    for (auto& [copy, _] : copyPairs_) copies.push_back(copy);
-    WakeGroup(copies);  // an Awake may spawn: the scratch lists above are free again by now
-    EndWakeList();
-  }
   return *root;
+}
+
+void Scene::WakeCopies() {
+  std::vector<Component*>& copies = BeginWakeList();
+  for (auto& [copy, _] : copyPairs_) copies.push_back(copy);
+  WakeGroup(copies);  // an Awake may spawn again: the scratch lists of this spawn are free by now
+  EndWakeList();
+}
+
+SceneObject& Scene::Spawn(const SceneObject& original, Transform* parent) {
+  bool wasHolding = holdLifecycle_;
+  holdLifecycle_ = true;
+  SceneObject& root = CopyHeld(original, parent);
+  holdLifecycle_ = wasHolding;
+  if (!holdLifecycle_) WakeCopies();
+  return root;
 }
 
 SceneObject& Scene::Spawn(const SceneObject& original, const Vec3& position, const Quat& rotation,
@@ -173,17 +179,11 @@ SceneObject& Scene::Spawn(const SceneObject& original, const Vec3& position, con
   // Place the copy before anything of it wakes, so that Awake and OnEnable see the final pose.
   bool wasHolding = holdLifecycle_;
   holdLifecycle_ = true;
-  SceneObject& root = Spawn(original, parent);
+  SceneObject& root = CopyHeld(original, parent);
   root.transform_->SetPosition(position);
   root.transform_->SetRotation(rotation);
   holdLifecycle_ = wasHolding;
-  if (!holdLifecycle_) {
-    std::vector<Component*>& comps = BeginWakeList();
-    root.GetComponentsInChildren(comps, true);
-    std::erase_if(comps, [](Component* c) { return !c->inWalkList_; });  // the transforms
-    WakeGroup(comps);
-    EndWakeList();
-  }
+  if (!holdLifecycle_) WakeCopies();
   return root;
 }
 

@@ -181,6 +181,10 @@ class Scene {
   SceneObject& CopyTree(const SceneObject& src, Transform* parent, RemapTable& remap,
                         std::vector<std::pair<Component*, const Component*>>& pairs);
   SceneObject* AdoptPrepared(const SceneObject& original, Transform* parent);
+  // The copy of a spawn, references remapped, nothing woken; its components stay listed in
+  // copyPairs_ (tree order) for WakeCopies.
+  SceneObject& CopyHeld(const SceneObject& original, Transform* parent);
+  void WakeCopies();
   void ReserveForPrepared();
   // Lists of components to wake, one per spawn in progress (an Awake may spawn again).
   std::vector<Component*>& BeginWakeList();
