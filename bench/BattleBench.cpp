@@ -223,6 +223,7 @@ void BM_Level20Battle(benchmark::State& state) {
     long long before = bench::heapAllocations;
     level.scene->Frame(kFrame);
     long long news = bench::heapAllocations - before;
+    if (bench::traceAllocations) bench::TraceMark(level.Spawned() != spawned ? "spawn frame" : "frame");
     if (level.Spawned() != spawned) spawnFrameNews += news, ++spawnFrames;
     else otherNews += news, ++otherFrames;
   }

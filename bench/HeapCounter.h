@@ -22,8 +22,8 @@ inline std::atomic<bool> traceAllocations{false};
 inline bool TraceRequested() { return std::getenv("TL_TRACE_ALLOCATIONS") != nullptr; }
 
 inline void TraceAllocation() {
-  void* frames[24];
-  int n = backtrace(frames, 24);  // malloc underneath at most, never operator new
+  void* frames[64];
+  int n = backtrace(frames, 64);  // malloc underneath at most, never operator new
   backtrace_symbols_fd(frames, n, STDERR_FILENO);
   static const char kEnd[] = "--\n";
   (void)!write(STDERR_FILENO, kEnd, sizeof kEnd - 1);
@@ -39,6 +39,13 @@ inline void* CountedAlignedMalloc(std::size_t n, int alignment) {
   return std::aligned_alloc(a, (n + a - 1) / a * a);
 }
 inline void CountedFree(void* p) { std::free(p); }
+
+// Ends the stacks of one frame in the trace with a line of its own.
+inline void TraceMark(const char* what) {
+  (void)!write(STDERR_FILENO, "== ", 3);
+  (void)!write(STDERR_FILENO, what, __builtin_strlen(what));
+  (void)!write(STDERR_FILENO, "\n--\n", 4);
+}
 
 inline void* NewCounted(std::size_t n, std::size_t align = 0) {
   heapAllocations.fetch_add(1, std::memory_order_relaxed);

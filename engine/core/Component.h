@@ -42,6 +42,11 @@ class Component : public Trackable {
   // Checks authored data once a scene file is loaded; a non-empty message rejects the file.
   virtual std::string ValidateAuthoring() const { return {}; }
 
+  // Called once on each component of a copy made ahead of its spawn (engine/core/SpawnPool.h),
+  // which does not wake before it is spawned: the room that Awake and OnEnable will fill may be
+  // made here, so that the spawn allocates nothing. Nothing that anyone can see may change.
+  virtual void ReserveForWake() {}
+
   // Lifecycle, in the order the scene calls it.
   virtual void Awake() {}
   virtual void OnEnable() {}

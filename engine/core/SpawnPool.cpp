@@ -66,6 +66,9 @@ bool SpawnPool::Prepare(Scene& scene, const SceneObject& original, int count) {
   while (int(entry->ready.size()) < count) {
     Tree tree;
     if (!Build(scene, original, nullptr, tree)) return false;
+    for (auto& o : tree)
+      for (auto& c : o->components_)
+        if (c.get() != o->transform_) c->ReserveForWake();
     Count(tree, +1);
     entry->ready.push_back(std::move(tree));
   }

@@ -11,6 +11,10 @@ Collider::~Collider() {
   if (world_.value) world_.value->Forget(*this);
 }
 
+void Collider::ReserveForWake() {
+  if (auto* world = scene().Get<PhysicsWorld>()) world->ReserveCollider();
+}
+
 void Collider::OnEnable() {
   world_.value = scene().Get<PhysicsWorld>();
   if (world_.value) world_.value->Register(*this);

@@ -49,6 +49,7 @@ class Collider : public Component {
   void Refresh();
 
   void OnEnable() override;
+  void ReserveForWake() override;  // the world's record made ahead
   void OnDisable() override;
 
   // --- for the physics world ---

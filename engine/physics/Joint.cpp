@@ -16,6 +16,10 @@ std::string Joint::ValidateAuthoring() const {
   return {};
 }
 
+void Joint::ReserveForWake() {
+  if (auto* world = scene().Get<PhysicsWorld>()) world->ReserveJoint();
+}
+
 void Joint::OnEnable() {
   world_.value = scene().Get<PhysicsWorld>();
   if (world_.value) world_.value->Register(*this);

@@ -41,6 +41,7 @@ class Joint : public Component {
   std::string ValidateAuthoring() const override;
 
   void OnEnable() override;
+  void ReserveForWake() override;  // the world's record made ahead
   void OnDisable() override;
 
   // --- for the physics world ---

@@ -29,6 +29,10 @@ PhysicsBody::~PhysicsBody() {
   if (world_.value) world_.value->Forget(*this);
 }
 
+void PhysicsBody::ReserveForWake() {
+  if (auto* world = scene().Get<PhysicsWorld>()) world->ReserveBody();
+}
+
 void PhysicsBody::OnEnable() {
   world_.value = scene().Get<PhysicsWorld>();
   if (world_.value) world_.value->Register(*this);

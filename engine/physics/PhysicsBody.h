@@ -61,6 +61,7 @@ class PhysicsBody : public Component {
   void WakeUp();
 
   void OnEnable() override;
+  void ReserveForWake() override;  // the world's record made ahead
   void OnDisable() override;
 
  private:
