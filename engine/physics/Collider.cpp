@@ -12,7 +12,11 @@ Collider::~Collider() {
 }
 
 void Collider::ReserveForWake() {
-  if (auto* world = scene().Get<PhysicsWorld>()) world->ReserveCollider();
+  if (spareReserved_.value) return;
+  if (auto* world = scene().Get<PhysicsWorld>()) {
+    world->ReserveCollider();
+    spareReserved_.value = true;
+  }
 }
 
 void Collider::OnEnable() {

@@ -66,6 +66,7 @@ class Collider : public Component {
   friend class PhysicsWorld;
   NotCopied<PhysicsWorld*> world_;
   NotCopied<ColliderEntry*> entry_;
+  NotCopied<bool> spareReserved_;  // a record was made ahead for it: its first registration takes one
 };
 
 }  // namespace tl

@@ -17,7 +17,11 @@ std::string Joint::ValidateAuthoring() const {
 }
 
 void Joint::ReserveForWake() {
-  if (auto* world = scene().Get<PhysicsWorld>()) world->ReserveJoint();
+  if (spareReserved_.value) return;
+  if (auto* world = scene().Get<PhysicsWorld>()) {
+    world->ReserveJoint();
+    spareReserved_.value = true;
+  }
 }
 
 void Joint::OnEnable() {

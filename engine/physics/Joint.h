@@ -54,6 +54,7 @@ class Joint : public Component {
   friend class PhysicsWorld;
   NotCopied<PhysicsWorld*> world_;
   NotCopied<JointEntry*> entry_;
+  NotCopied<bool> spareReserved_;  // a record was made ahead for it: its first registration takes one
 };
 
 }  // namespace tl

@@ -30,7 +30,11 @@ PhysicsBody::~PhysicsBody() {
 }
 
 void PhysicsBody::ReserveForWake() {
-  if (auto* world = scene().Get<PhysicsWorld>()) world->ReserveBody();
+  if (spareReserved_.value) return;
+  if (auto* world = scene().Get<PhysicsWorld>()) {
+    world->ReserveBody();
+    spareReserved_.value = true;
+  }
 }
 
 void PhysicsBody::OnEnable() {

@@ -69,6 +69,7 @@ class PhysicsBody : public Component {
   BodyEntry* Ready() const;  // the world's record, brought up to date; null when not simulated
   NotCopied<PhysicsWorld*> world_;
   NotCopied<BodyEntry*> entry_;
+  NotCopied<bool> spareReserved_;  // a record was made ahead for it: its first registration takes one
 };
 
 }  // namespace tl

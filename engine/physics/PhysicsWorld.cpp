@@ -130,7 +130,10 @@ void PhysicsWorld::ReserveJoint() {
 void PhysicsWorld::Register(PhysicsBody& b) {
   BodyEntry* e = b.entry_.value;
   if (!e) {
-    std::unique_ptr<BodyEntry> owned = TakeSpare(spareBodies_);
+    // Only what a record was made for takes one, so that the spares are there for the copies
+    // they were made for.
+    std::unique_ptr<BodyEntry> owned = b.spareReserved_.value ? TakeSpare(spareBodies_) : nullptr;
+    b.spareReserved_.value = false;
     if (!owned) owned = NewBodyEntry();
     e = owned.get();
     e->body = &b;
@@ -183,7 +186,8 @@ void PhysicsWorld::Forget(PhysicsBody& b) {
 void PhysicsWorld::Register(Collider& c) {
   ColliderEntry* e = c.entry_.value;
   if (!e) {
-    std::unique_ptr<ColliderEntry> owned = TakeSpare(spareColliders_);
+    std::unique_ptr<ColliderEntry> owned = c.spareReserved_.value ? TakeSpare(spareColliders_) : nullptr;
+    c.spareReserved_.value = false;
     if (!owned) owned = std::make_unique<ColliderEntry>();
     e = owned.get();
     e->collider = &c;
@@ -255,7 +259,8 @@ void PhysicsWorld::Refresh(Collider& c) {
 void PhysicsWorld::Register(Joint& j) {
   JointEntry* e = j.entry_.value;
   if (!e) {
-    std::unique_ptr<JointEntry> owned = TakeSpare(spareJoints_);
+    std::unique_ptr<JointEntry> owned = j.spareReserved_.value ? TakeSpare(spareJoints_) : nullptr;
+    j.spareReserved_.value = false;
     if (!owned) owned = std::make_unique<JointEntry>();
     e = owned.get();
     e->joint = &j;
