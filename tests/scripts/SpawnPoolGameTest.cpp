@@ -8,8 +8,11 @@
 
 #include "engine/EngineScene.h"
 #include "engine/io/SceneLoader.h"
+#include "scripts/EnemySpawner.h"
+#include "scripts/EnemySpawnerUnlimmited.h"
 #include "scripts/GameManager.h"
 #include "scripts/HealthControllerPlayer.h"
+#include "scripts/InfantryMix.h"
 #include "tests/engine/HeapCount.h"
 #include "tests/engine/SpawnSignature.h"
 #include "tests/scripts/GameFixture.h"
@@ -69,6 +72,41 @@ TEST_F(SpawnPoolGame, EveryEnemyFromAPreparedCopyPlaysAsAFreshOne) {
   }
   for (size_t i = 0; i < a.size(); ++i)
     EXPECT_EQ(SpawnSignature::Of(*a[i], true), SpawnSignature::Of(*b[i], true)) << a[i]->name << " after 4 s of play";
+}
+
+TEST_F(SpawnPoolGame, TheSpawnersPrepareExactlyWhatTheLevelSends) {
+  std::unique_ptr<Scene> s = OpenLevel(20);
+  auto& gm = *s->FindFirst<GameManager>(true);
+  gm.PlayBtn();
+  s->Frame(kFrame);  // the spawners start
+  size_t slot = size_t(gm.LevelSlot());
+  auto* mix = s->FindFirst<InfantryMix>(true);
+  ASSERT_NE(mix, nullptr);
+  int rocketmen = mix->rocketmenInLevel[slot];
+  auto ready = [&](const char* name) { return s->PreparedCopies(*s->Find(std::string("EnemyTemplates/") + name)); };
+  EXPECT_EQ(ready("Rifleman"), gm.enemy1InLevel[slot] - rocketmen);
+  EXPECT_EQ(ready("Rocketman"), rocketmen);
+  EXPECT_EQ(ready("Jeep"), gm.enemy2InLevel[slot]);
+  EXPECT_EQ(ready("AntiTankGun"), gm.enemy3InLevel[slot]);
+  EXPECT_EQ(ready("Helicopter"), gm.enemy4InLevel[slot]);
+  EXPECT_EQ(ready("Carrier"), gm.enemy4InLevel[slot]);  // the convoy sends as many as the helicopters
+  // The whole level arrives, every enemy from a copy made ahead, and none is left over.
+  s->FindFirst<HealthControllerPlayer>(true)->maxHealth = 1e9f;
+  std::vector<EnemySpawnerUnlimmited*> extras;
+  s->FindAll(extras, true);
+  auto sending = [&] {
+    bool any = s->FindFirst<EnemySpawner>(true)->spawning;
+    for (auto* e : extras) any = any || e->spawning;
+    return any;
+  };
+  for (int f = 0; f < 60 * 300 && sending(); ++f) s->Frame(kFrame);
+  ASSERT_FALSE(sending());
+  int sent = s->FindFirst<EnemySpawner>(true)->spawnCount;
+  for (auto* e : extras) sent += e->spawnCount;
+  EXPECT_EQ(s->spawnCounts().prepared, sent);
+  EXPECT_EQ(s->spawnCounts().missed, 0);
+  for (const char* name : {"Rifleman", "Rocketman", "Jeep", "AntiTankGun", "Helicopter", "Carrier"})
+    EXPECT_EQ(ready(name), 0) << name;
 }
 
 TEST_F(SpawnPoolGame, EveryPartOfAnEnemyIsRewrittenWhole) {
