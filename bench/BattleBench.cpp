@@ -14,6 +14,7 @@
 #include <LinearMath/btAlignedAllocator.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <memory>
@@ -168,8 +169,11 @@ BENCHMARK(BM_Level10Battle)->Iterations(kMeasuredFrames)->Unit(benchmark::kMicro
 // Level 20, the busiest level, as the game plays it headless: the roster's spawner sends its
 // twenty-three enemies every few seconds and the second spawner its helicopters, the tank
 // stands unarmed and unkillable in the middle, so every enemy that arrives stays and acts. The
-// spawn phase is run first, every frame counted: frames in which an enemy arrives are reported
-// apart from the others (the target is none for both). Then a settled stretch of play is timed.
+// spawn phase is run first, every frame counted: the first frame of play, in which the level sets
+// up (kill marks, the copies of the roster made ahead, the bullet rings begin), its length and
+// allocations apart; then frames in which an enemy arrives apart from the others (the target is
+// none for both), with how many spawns took a prepared copy and how many found none. Then a
+// settled stretch of play is timed.
 struct Level20 {
   std::filesystem::path dir;
   Log log;
@@ -221,14 +225,25 @@ void BM_Level20Battle(benchmark::State& state) {
   Level20 level;
   long long spawnFrameNews = 0, otherNews = 0;
   int spawnFrames = 0, otherFrames = 0;
+  bench::traceAllocations = bench::TraceRequested();
+  long long firstFrameNews = 0;
+  double firstFrameMs = 0;
   for (int i = 0; i < kLevel20SpawnPhaseLimit && level.roster && level.roster->spawning; ++i) {
     int spawned = level.Spawned();
     long long before = bench::heapAllocations;
+    auto start = std::chrono::steady_clock::now();
     level.scene->Frame(kFrame);
     long long news = bench::heapAllocations - before;
+    if (i == 0) {
+      firstFrameMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+      firstFrameNews = news;
+      continue;
+    }
+    if (bench::traceAllocations) bench::TraceMark(level.Spawned() != spawned ? "spawn frame" : "frame");
     if (level.Spawned() != spawned) spawnFrameNews += news, ++spawnFrames;
     else otherNews += news, ++otherFrames;
   }
+  bench::traceAllocations = false;
   for (int i = 0; i < kLevel20SettleFrames; ++i) level.scene->Frame(kFrame);
   int spawnedBefore = level.Spawned();
   long long news = bench::heapAllocations, bulletAllocs = bench::libraryAllocations;
@@ -240,9 +255,14 @@ void BM_Level20Battle(benchmark::State& state) {
   state.counters["allocs/frame"] = benchmark::Counter(double(measuredNews), benchmark::Counter::kAvgIterations);
   state.counters["bulletAllocs/frame"] = benchmark::Counter(double(measuredBullet), benchmark::Counter::kAvgIterations);
   state.counters["spawnFrames"] = spawnFrames;
+  state.counters["allocs/firstFrame"] = double(firstFrameNews);
+  state.counters["firstFrameMs"] = firstFrameMs;
   state.counters["allocs/spawnFrame"] = spawnFrames ? double(spawnFrameNews) / spawnFrames : 0;
   state.counters["allocs/otherFrame"] = otherFrames ? double(otherNews) / otherFrames : 0;
   state.counters["spawnsTimed"] = level.Spawned() - spawnedBefore;
+  // Spawns that took a copy made ahead, and spawns of a prepared template that found none.
+  state.counters["spawnsPrepared"] = double(level.scene->spawnCounts().prepared);
+  state.counters["spawnsMissed"] = double(level.scene->spawnCounts().missed);
   state.counters["enemies"] = level.Enemies();
   btAlignedAllocSetCustom(nullptr, nullptr);
 }

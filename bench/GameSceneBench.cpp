@@ -72,10 +72,12 @@ void BM_GameSceneFrame(benchmark::State& state) {
   // The roster's spawns come 1, 6 and 11 s after play; measure from 7 s, before the third.
   for (; frame < 7 * 60; ++frame) game.Frame(frame);
   long long news = bench::heapAllocations, bulletAllocs = bench::libraryAllocations;
+  bench::traceAllocations = bench::TraceRequested();
   {
     bench::MeasuredSpan measured;
     for (auto _ : state) game.Frame(frame++);
   }
+  bench::traceAllocations = false;
   state.counters["allocs/frame"] =
       benchmark::Counter(double(bench::heapAllocations - news), benchmark::Counter::kAvgIterations);
   state.counters["bulletAllocs/frame"] =

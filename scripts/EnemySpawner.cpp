@@ -19,7 +19,18 @@ void EnemySpawner::Start() {
   // An empty roster could never be drawn from; the scene's validation rejects it, and here the
   // spawner simply stays idle rather than loop forever.
   if (totalEnemies <= 0) spawning = false;
+  PrepareEnemies();
   SetEnemies();
+}
+
+void EnemySpawner::PrepareEnemies() {
+  // The roster says exactly how many of each kind will come: that many copies of each template
+  // are made now, while the level sets up, and every spawn then takes one (engine/core/SpawnPool.h).
+  // A template that something else has prepared for is left to it: InfantryMix, which starts
+  // first, splits the infantry between the rifle and the rocket template.
+  for (size_t k = 0; k < enemies.size() && k < howManyEnemy.size(); ++k)
+    if (enemies[k] && howManyEnemy[k] > 0 && !scene().HasSpawnPool(*enemies[k]))
+      scene().PrepareCopies(*enemies[k], howManyEnemy[k]);
 }
 
 void EnemySpawner::SetEnemies() {

@@ -42,6 +42,8 @@ class EnemySpawner : public Behaviour {
   static void Describe(TypeBuilder<EnemySpawner>& t);
 
  private:
+  // Copies of the templates made ahead, as many of each as the roster sends.
+  void PrepareEnemies();
   Ref<GameManager> gameManager;
 };
 

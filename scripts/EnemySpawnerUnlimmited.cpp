@@ -17,6 +17,11 @@ void EnemySpawnerUnlimmited::Start() {
   howManyEnemy = {count};
   totalEnemies = count;
   if (totalEnemies <= 0) spawning = false;
+  // Its templates are drawn at random with no limit each, so any one of them may be asked for
+  // every time: each gets a copy made ahead for every enemy this level sends (engine/core/SpawnPool.h).
+  if (spawning)
+    for (auto& t : enemies)
+      if (t) scene().PrepareCopies(*t, totalEnemies);
 }
 
 void EnemySpawnerUnlimmited::Update() {

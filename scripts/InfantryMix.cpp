@@ -15,6 +15,19 @@ bool InfantryMix::IsRocketman(int index, int infantry, int rocketmen) {
   return (index + 1) * rocketmen / infantry > index * rocketmen / infantry;
 }
 
+void InfantryMix::Start() {
+  // The spawner cannot tell which of the two templates its infantry will take; this can. Copies
+  // of each are made ahead for exactly the riflemen and rocket soldiers of the level (it starts
+  // before the spawner, which then leaves these two templates as prepared here).
+  if (!gameManager || !riflemanTemplate || !rocketmanTemplate) return;
+  size_t slot = size_t(gameManager->LevelSlot());
+  if (slot >= gameManager->enemy1InLevel.size()) return;
+  int infantry = std::max(gameManager->enemy1InLevel[slot], 0);
+  int rocketmen = std::clamp(slot < rocketmenInLevel.size() ? rocketmenInLevel[slot] : 0, 0, infantry);
+  scene().PrepareCopies(*rocketmanTemplate, rocketmen);
+  scene().PrepareCopies(*riflemanTemplate, infantry - rocketmen);
+}
+
 void InfantryMix::Update() {
   if (!spawner || !gameManager || spawner->enemies.empty() || spawner->howManyEnemy.empty()) return;
   size_t slot = size_t(gameManager->LevelSlot());

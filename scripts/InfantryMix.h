@@ -21,6 +21,7 @@ class InfantryMix : public Behaviour {
   Ref<EnemySpawner> spawner;
 
   void Awake() override;
+  void Start() override;
   void Update() override;
   // Whether the infantryman spawned `index`-th (from 0) of `infantry` is one of `rocketmen`.
   static bool IsRocketman(int index, int infantry, int rocketmen);

@@ -7,14 +7,33 @@
 
 namespace tl {
 
+namespace {
+
+// Every T of o's tree, inactive parts too, in tree order, straight into the list that keeps them.
+template <class T>
+void Gather(const SceneObject& o, std::vector<Ref<T>>& out) {
+  for (auto& c : o.components())
+    if (!c->IsBeingDestroyed())
+      if (T* t = AsKind<T>(c.get())) out.push_back(t);
+  for (Transform* child : o.transform().children()) Gather(child->object(), out);
+}
+
+}  // namespace
+
 void RagdollManager::Awake() {
-  std::vector<PhysicsBody*> bodies;
-  std::vector<Collider*> colliders;
-  object().GetComponentsInChildren(bodies, true);
-  object().GetComponentsInChildren(colliders, true);
-  ragBodies.assign(bodies.begin(), bodies.end());
-  ragColliders.assign(colliders.begin(), colliders.end());
+  ragBodies.clear();
+  ragColliders.clear();
+  Gather(object(), ragBodies);
+  Gather(object(), ragColliders);
   ToggleRagdoll(false, transform(), true);
+}
+
+void RagdollManager::ReserveForWake() {
+  // A soldier made ahead of its spawn: the lists get their room now and are left empty.
+  Gather(object(), ragBodies);
+  Gather(object(), ragColliders);
+  ragBodies.clear();
+  ragColliders.clear();
 }
 
 Vec3 RagdollManager::PushFor(const Transform& attackerPos, bool itsExplosion) const {

@@ -27,6 +27,7 @@ class RagdollManager : public Behaviour {
   // At creation rather than before the first frame: an enemy spawned into an open blast can die in
   // the physics steps that come before its first Start, and must not be stood up again after.
   void Awake() override;
+  void ReserveForWake() override;
   void ToggleRagdoll(bool state, Transform& attackerPos, bool itsExplosion);
   void FreezeRagdoll();
   // The impulse the pelvis receives when killed by something at attackerPos.

@@ -29,6 +29,15 @@ void Animator::Describe(TypeBuilder<Animator>& t) {
 Animator::Animator(const Animator& o)
     : Component(o), parameters(o.parameters), states(o.states), transitionTime(o.transitionTime), speed(o.speed) {}
 
+Animator& Animator::operator=(const Animator& o) {
+  Component::operator=(o);
+  parameters = o.parameters;
+  states = o.states;
+  transitionTime = o.transitionTime;
+  speed = o.speed;
+  return *this;
+}
+
 void Animator::Report(const std::string& message) {
   if (reported_) return;
   reported_ = true;

@@ -25,6 +25,9 @@ class Animator : public Component {
  public:
   Animator() = default;
   Animator(const Animator& o);  // copies what is authored; a copy wakes with its own bones and values
+  // As the copy constructor, into a prepared copy that never woke (the scene's SpawnPool): the
+  // authored part is written, the rest is left as it is.
+  Animator& operator=(const Animator& o);
 
   std::vector<AnimatorParameter> parameters;
   std::vector<AnimatorState> states;

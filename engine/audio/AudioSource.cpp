@@ -53,6 +53,19 @@ AudioSource::AudioSource(const AudioSource& o)
       minDistance(o.minDistance),
       maxDistance(o.maxDistance) {}
 
+AudioSource& AudioSource::operator=(const AudioSource& o) {
+  Component::operator=(o);
+  clip = o.clip;
+  volume = o.volume;
+  pitch = o.pitch;
+  loop = o.loop;
+  playOnAwake = o.playOnAwake;
+  spatialBlend = o.spatialBlend;
+  minDistance = o.minDistance;
+  maxDistance = o.maxDistance;
+  return *this;
+}
+
 AudioSource::~AudioSource() { ReleaseVoice(); }
 
 void AudioSource::ReleaseVoice() {

@@ -21,6 +21,9 @@ class AudioSource : public Component {
  public:
   AudioSource() = default;
   AudioSource(const AudioSource& o);  // copies what is authored, not what is playing
+  // As the copy constructor, into a prepared copy that never woke (the scene's SpawnPool): the
+  // authored part is written, the rest is left as it is.
+  AudioSource& operator=(const AudioSource& o);
   ~AudioSource() override;
 
   std::string clip;            // a ClipLibrary name

@@ -22,7 +22,6 @@ class Component : public Trackable {
  public:
   Component() = default;
   Component(const Component& o) : Trackable(o), enabled_(o.enabled_) {}
-  Component& operator=(const Component&) = delete;
   ~Component() override = default;
 
   SceneObject& object() const { return *owner_; }
@@ -43,6 +42,11 @@ class Component : public Trackable {
   // Checks authored data once a scene file is loaded; a non-empty message rejects the file.
   virtual std::string ValidateAuthoring() const { return {}; }
 
+  // Called once on each component of a copy made ahead of its spawn (engine/core/SpawnPool.h),
+  // which does not wake before it is spawned: the room that Awake and OnEnable will fill may be
+  // made here, so that the spawn allocates nothing. Nothing that anyone can see may change.
+  virtual void ReserveForWake() {}
+
   // Lifecycle, in the order the scene calls it.
   virtual void Awake() {}
   virtual void OnEnable() {}
@@ -59,13 +63,26 @@ class Component : public Trackable {
   virtual void OnTriggerExit(Collider& other) {}
   virtual void OnCollisionEnter(const Collision& collision) {}
 
+ protected:
+  // What a copy takes from its original, written into a copy that already exists: the scene's
+  // prepared copies (SpawnPool) are brought up to date this way when they are drawn. Like the copy
+  // constructor it takes the enabled flag only; the object, the lifecycle and the life token stay.
+  Component& operator=(const Component& o) {
+    enabled_ = o.enabled_;
+    return *this;
+  }
+
  private:
   friend class SceneObject;
   friend class Scene;
+  friend class SpawnPool;
   using CloneFn = std::unique_ptr<Component> (*)(const Component&);
+  // Null for a type that cannot be assigned: its prepared copies are never used.
+  using AssignFn = void (*)(Component& copy, const Component& original);
   SceneObject* owner_ = nullptr;
   const TypeInfo* type_ = nullptr;
   CloneFn clone_ = nullptr;
+  AssignFn assign_ = nullptr;
   bool enabled_ = true;
   bool awoken_ = false;
   bool started_ = false;

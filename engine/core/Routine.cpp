@@ -1,5 +1,6 @@
 #include "engine/core/Routine.h"
 
+#include <algorithm>
 #include <array>
 #include <new>
 #include <vector>
@@ -14,6 +15,7 @@ namespace {
 constexpr std::size_t kClass = 64, kClasses = 64;
 struct FramePool {
   std::array<std::vector<void*>, kClasses> free;
+  std::array<size_t, kClasses> made{};  // frames of each class ever made: the most a list can hold
   ~FramePool() {
     for (auto& list : free)
       for (void* p : list) ::operator delete(p);
@@ -35,6 +37,10 @@ void* Routine::promise_type::operator new(std::size_t size) {
     list.pop_back();
     return p;
   }
+  // The list gets room for this frame's return now, in the call that allocates anyway, so that
+  // handing a frame back later never grows it.
+  size_t made = ++Pool().made[cls];
+  if (list.capacity() < made) list.reserve(std::max(made, 2 * list.capacity()));
   return ::operator new(cls * kClass);
 }
 

@@ -26,6 +26,7 @@ Scene::~Scene() {
   // component that is going (a collider's OnDisable reports contact exits to the others).
   tearingDown_ = true;
   holdLifecycle_ = true;  // nothing wakes any more
+  spawnPool_.Clear();  // never woken: they go as they came
   for (auto& o : objects_) {
     o->destroying_ = true;
     for (auto& c : o->components_) c->destroying_ = true;
@@ -77,8 +78,8 @@ SceneObject& Scene::CopyTree(const SceneObject& src, Transform* parent, RemapTab
   t.localRotation_ = src.transform_->localRotation_;
   t.localScale_ = src.transform_->localScale_;
   t.ForgetWorld();
-  remap.map[&src] = &dst;
-  remap.map[src.transform_] = dst.transform_;
+  remap.Add(&src, &dst);
+  remap.Add(src.transform_, dst.transform_);
   for (auto& c : src.components_) {
     if (c.get() == src.transform_ || c->destroying_) continue;
     std::unique_ptr<Component> copy = c->clone_ ? c->clone_(*c) : nullptr;
@@ -87,7 +88,7 @@ SceneObject& Scene::CopyTree(const SceneObject& src, Transform* parent, RemapTab
       continue;
     }
     Component& added = dst.Attach(std::move(copy), c->type_, c->clone_);
-    remap.map[c.get()] = &added;
+    remap.Add(c.get(), &added);
     pairs.emplace_back(&added, c.get());
   }
   for (Transform* child : src.transform_->children_)
@@ -95,22 +96,81 @@ SceneObject& Scene::CopyTree(const SceneObject& src, Transform* parent, RemapTab
   return dst;
 }
 
+bool Scene::PrepareCopies(const SceneObject& original, int count) {
+  bool ok = spawnPool_.Prepare(*this, original, count);
+  ReserveForPrepared();
+  return ok;
+}
+
+void Scene::ReserveForPrepared() {
+  // Room in the scene's own lists for every prepared copy at once, so that taking them in later
+  // frames never grows a list.
+  size_t objects = objects_.size() + spawnPool_.PreparedObjects();
+  size_t components = walk_.size() + spawnPool_.PreparedComponents();
+  objects_.reserve(objects);
+  walk_.reserve(components);
+  for (WalkList* list : {&fixedUpdates_, &updates_, &lateUpdates_, &guis_, &starts_}) list->Reserve(list->size() + spawnPool_.PreparedComponents());
+  remap_.pairs.reserve(2 * objects + components);
+  copyPairs_.reserve(components);
+  BeginWakeList().reserve(spawnPool_.PreparedComponents());  // the outermost spawn's
+  EndWakeList();
+}
+
+SceneObject* Scene::AdoptPrepared(const SceneObject& original, Transform* parent) {
+  if (!spawnPool_.Draw(original, remap_, copyPairs_, drawn_)) return nullptr;
+  // Into the scene in the order a fresh copy enters it: each object with its components, then
+  // its children.
+  SceneObject& root = *drawn_.front();
+  for (auto& o : drawn_) {
+    SceneObject& obj = *o;
+    objects_.push_back(std::move(o));
+    for (auto& c : obj.components_) OnComponentAttached(*c);
+  }
+  drawn_.clear();
+  if (parent) {
+    root.transform_->parent_ = parent;
+    parent->children_.push_back(root.transform_);
+  }
+  root.RefreshActive(parent ? parent->object().activeInHierarchy() : true);
+  return &root;
+}
+
+std::vector<Component*>& Scene::BeginWakeList() {
+  if (wakeDepth_ == wakeLists_.size()) wakeLists_.push_back(std::make_unique<std::vector<Component*>>());
+  std::vector<Component*>& list = *wakeLists_[wakeDepth_++];
+  list.clear();
+  return list;
+}
+
+SceneObject& Scene::CopyHeld(const SceneObject& original, Transform* parent) {
+  remap_.Clear();
+  copyPairs_.clear();
+  SceneObject* root = AdoptPrepared(original, parent);
+  if (root) ++spawnCounts_.prepared;
+  else {
+    if (spawnPool_.Knows(original)) ++spawnCounts_.missed;
+    root = &CopyTree(original, parent, remap_, copyPairs_);
+  }
+  remap_.Sort();
+  for (auto& [copy, _] : copyPairs_)
+    for (auto& f : copy->type_->fields)
+      if (f.type->hasRefs) RemapValue(*f.type, f.address(copy), remap_);
+  return *root;
+}
+
+void Scene::WakeCopies() {
+  std::vector<Component*>& copies = BeginWakeList();
+  for (auto& [copy, _] : copyPairs_) copies.push_back(copy);
+  WakeGroup(copies);  // an Awake may spawn again: the scratch lists of this spawn are free by now
+  EndWakeList();
+}
+
 SceneObject& Scene::Spawn(const SceneObject& original, Transform* parent) {
   bool wasHolding = holdLifecycle_;
   holdLifecycle_ = true;
-  RemapTable remap;
-  std::vector<std::pair<Component*, const Component*>> pairs;
-  SceneObject& root = CopyTree(original, parent, remap, pairs);
-  for (auto& [copy, _] : pairs)
-    for (auto& f : copy->type_->fields)
-      if (f.type->hasRefs) RemapValue(*f.type, f.address(copy), remap);
+  SceneObject& root = CopyHeld(original, parent);
   holdLifecycle_ = wasHolding;
-  if (!holdLifecycle_) {
-    std::vector<Component*> copies;
-    copies.reserve(pairs.size());
-    for (auto& [copy, _] : pairs) copies.push_back(copy);
-    WakeGroup(copies);
-  }
+  if (!holdLifecycle_) WakeCopies();
   return root;
 }
 
@@ -119,16 +179,11 @@ SceneObject& Scene::Spawn(const SceneObject& original, const Vec3& position, con
   // Place the copy before anything of it wakes, so that Awake and OnEnable see the final pose.
   bool wasHolding = holdLifecycle_;
   holdLifecycle_ = true;
-  SceneObject& root = Spawn(original, parent);
+  SceneObject& root = CopyHeld(original, parent);
   root.transform_->SetPosition(position);
   root.transform_->SetRotation(rotation);
   holdLifecycle_ = wasHolding;
-  if (!holdLifecycle_) {
-    std::vector<Component*> comps;
-    root.GetComponentsInChildren(comps, true);
-    std::erase_if(comps, [](Component* c) { return !c->inWalkList_; });  // the transforms
-    WakeGroup(comps);
-  }
+  if (!holdLifecycle_) WakeCopies();
   return root;
 }
 

@@ -24,6 +24,7 @@
 #include "engine/core/Routine.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/SceneService.h"
+#include "engine/core/SpawnPool.h"
 #include "engine/core/Time.h"
 #include "engine/core/WalkList.h"
 
@@ -56,6 +57,20 @@ class Scene {
   SceneObject& Spawn(const SceneObject& original, const Vec3& position, const Quat& rotation,
                      Transform* parent = nullptr);
   SceneObject& Spawn(const SceneObject& original, Transform* parent = nullptr);
+  // Makes `count` copies of `original` ahead (tops its pool up to that many), so that as many of
+  // its spawns take a prepared copy instead of building one; see engine/core/SpawnPool.h. The
+  // copies are invisible until spawned and each is brought up to date with the template when it
+  // is. False when the template holds a component that cannot be prepared (it is then always
+  // copied afresh). Call it while the level sets up, not in the frames it should keep smooth.
+  bool PrepareCopies(const SceneObject& original, int count);
+  int PreparedCopies(const SceneObject& original) const { return spawnPool_.Ready(original); }
+  // Whether copies of `original` have been prepared at all (some may be taken already).
+  bool HasSpawnPool(const SceneObject& original) const { return spawnPool_.Knows(original); }
+  struct SpawnCounts {
+    long prepared = 0;  // spawns that took a prepared copy
+    long missed = 0;    // spawns of a template with a pool that found no copy of its shape
+  };
+  const SpawnCounts& spawnCounts() const { return spawnCounts_; }
   // Marks obj and its subtree (or one component): skipped from now on, routines stopped, freed at
   // the end of the frame. With a delay, at the end of the first frame at or after it.
   void Destroy(SceneObject& obj, float delay = 0.f);
@@ -165,6 +180,15 @@ class Scene {
   void MarkDestroyed(SceneObject& obj);
   SceneObject& CopyTree(const SceneObject& src, Transform* parent, RemapTable& remap,
                         std::vector<std::pair<Component*, const Component*>>& pairs);
+  SceneObject* AdoptPrepared(const SceneObject& original, Transform* parent);
+  // The copy of a spawn, references remapped, nothing woken; its components stay listed in
+  // copyPairs_ (tree order) for WakeCopies.
+  SceneObject& CopyHeld(const SceneObject& original, Transform* parent);
+  void WakeCopies();
+  void ReserveForPrepared();
+  // Lists of components to wake, one per spawn in progress (an Awake may spawn again).
+  std::vector<Component*>& BeginWakeList();
+  void EndWakeList() { --wakeDepth_; }
   void Probe(const char* stage) { if (stageProbe) stageProbe(*this, stage); }
   void PausedFrame(float rawDeltaTime);
 
@@ -187,6 +211,14 @@ class Scene {
   bool needsSweep_ = false;
   bool inFrame_ = false;
   bool tearingDown_ = false;
+  SpawnPool spawnPool_;
+  SpawnCounts spawnCounts_;
+  // Reused by every spawn, so that a spawn of a prepared copy allocates nothing.
+  RemapTable remap_;
+  SpawnPool::CopyPairs copyPairs_;
+  SpawnPool::Tree drawn_;
+  std::vector<std::unique_ptr<std::vector<Component*>>> wakeLists_;
+  size_t wakeDepth_ = 0;
 };
 
 }  // namespace tl

@@ -40,6 +40,7 @@ class SceneObject final : public Trackable {
   T& AddComponent() {
     auto c = std::make_unique<T>();
     T& ref = *c;
+    ref.assign_ = AssignerOf<T>();
     Attach(std::move(c), &TypeOf<T>(), &CloneAs<T>);
     return ref;
   }
@@ -74,9 +75,16 @@ class SceneObject final : public Trackable {
  private:
   friend class Scene;
   friend class Transform;
+  friend class SpawnPool;
   template <class T>
   static std::unique_ptr<Component> CloneAs(const Component& c) {
     if constexpr (std::is_copy_constructible_v<T>) return std::make_unique<T>(static_cast<const T&>(c));
+    else return nullptr;
+  }
+  template <class T>
+  static Component::AssignFn AssignerOf() {
+    if constexpr (std::is_copy_assignable_v<T>)
+      return [](Component& copy, const Component& original) { static_cast<T&>(copy) = static_cast<const T&>(original); };
     else return nullptr;
   }
   void RefreshActive(bool parentActive);

@@ -14,6 +14,7 @@ class Transform final : public Component {
   Transform() = default;
   Transform(const Transform& o)
       : Component(o), localPosition_(o.localPosition_), localRotation_(o.localRotation_), localScale_(o.localScale_) {}
+  Transform& operator=(const Transform&) = delete;  // it holds the object tree
 
   Vec3 localPosition() const { return localPosition_; }
   Quat localRotation() const { return localRotation_; }
@@ -68,6 +69,7 @@ class Transform final : public Component {
  private:
   friend class SceneObject;
   friend class Scene;
+  friend class SpawnPool;
   void Changed() {
     ++version_;
     if (worldKnown_) ForgetWorld();

@@ -2,6 +2,7 @@
 
 #include <cxxabi.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <memory>
@@ -19,6 +20,15 @@ std::string ReadableTypeName(const std::type_info& t) {
 int NextTypeIndex() {
   static std::atomic<int> next{0};
   return next.fetch_add(1);
+}
+
+void RemapTable::Sort() {
+  std::sort(pairs.begin(), pairs.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+}
+
+Trackable* RemapTable::Find(const Trackable* old) const {
+  auto it = std::lower_bound(pairs.begin(), pairs.end(), old, [](const auto& p, const Trackable* k) { return p.first < k; });
+  return it != pairs.end() && it->first == old ? it->second : nullptr;
 }
 
 TypeRegistry& TypeRegistry::Global() {

@@ -20,12 +20,14 @@ class Trackable;
 class LoadContext;
 
 // Old target -> copy, filled while a tree is copied so that references inside it follow the copy.
+// A flat list sorted once before the look-ups: the scene keeps one and reuses its room, so that a
+// spawn looks references up without touching the heap.
 struct RemapTable {
-  std::unordered_map<const Trackable*, Trackable*> map;
-  Trackable* Find(const Trackable* old) const {
-    auto it = map.find(old);
-    return it == map.end() ? nullptr : it->second;
-  }
+  std::vector<std::pair<const Trackable*, Trackable*>> pairs;
+  void Clear() { pairs.clear(); }
+  void Add(const Trackable* old, Trackable* copy) { pairs.emplace_back(old, copy); }
+  void Sort();  // after the last Add, before the first Find
+  Trackable* Find(const Trackable* old) const;
 };
 
 struct FieldInfo {

@@ -36,6 +36,7 @@ class WalkList {
     cursor_ = kIdle;
   }
   size_t size() const { return entries_.size(); }
+  void Reserve(size_t n) { entries_.reserve(n); }
   void Clear() { entries_.clear(); }
 
  private:

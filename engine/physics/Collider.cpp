@@ -11,6 +11,14 @@ Collider::~Collider() {
   if (world_.value) world_.value->Forget(*this);
 }
 
+void Collider::ReserveForWake() {
+  if (spareReserved_.value) return;
+  if (auto* world = scene().Get<PhysicsWorld>()) {
+    world->ReserveCollider();
+    spareReserved_.value = true;
+  }
+}
+
 void Collider::OnEnable() {
   world_.value = scene().Get<PhysicsWorld>();
   if (world_.value) world_.value->Register(*this);

@@ -49,6 +49,7 @@ class Collider : public Component {
   void Refresh();
 
   void OnEnable() override;
+  void ReserveForWake() override;  // the world's record made ahead
   void OnDisable() override;
 
   // --- for the physics world ---
@@ -65,6 +66,7 @@ class Collider : public Component {
   friend class PhysicsWorld;
   NotCopied<PhysicsWorld*> world_;
   NotCopied<ColliderEntry*> entry_;
+  NotCopied<bool> spareReserved_;  // a record was made ahead for it: its first registration takes one
 };
 
 }  // namespace tl

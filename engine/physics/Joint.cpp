@@ -16,6 +16,14 @@ std::string Joint::ValidateAuthoring() const {
   return {};
 }
 
+void Joint::ReserveForWake() {
+  if (spareReserved_.value) return;
+  if (auto* world = scene().Get<PhysicsWorld>()) {
+    world->ReserveJoint();
+    spareReserved_.value = true;
+  }
+}
+
 void Joint::OnEnable() {
   world_.value = scene().Get<PhysicsWorld>();
   if (world_.value) world_.value->Register(*this);

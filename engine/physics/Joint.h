@@ -41,6 +41,7 @@ class Joint : public Component {
   std::string ValidateAuthoring() const override;
 
   void OnEnable() override;
+  void ReserveForWake() override;  // the world's record made ahead
   void OnDisable() override;
 
   // --- for the physics world ---
@@ -53,6 +54,7 @@ class Joint : public Component {
   friend class PhysicsWorld;
   NotCopied<PhysicsWorld*> world_;
   NotCopied<JointEntry*> entry_;
+  NotCopied<bool> spareReserved_;  // a record was made ahead for it: its first registration takes one
 };
 
 }  // namespace tl

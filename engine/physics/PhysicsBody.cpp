@@ -29,6 +29,14 @@ PhysicsBody::~PhysicsBody() {
   if (world_.value) world_.value->Forget(*this);
 }
 
+void PhysicsBody::ReserveForWake() {
+  if (spareReserved_.value) return;
+  if (auto* world = scene().Get<PhysicsWorld>()) {
+    world->ReserveBody();
+    spareReserved_.value = true;
+  }
+}
+
 void PhysicsBody::OnEnable() {
   world_.value = scene().Get<PhysicsWorld>();
   if (world_.value) world_.value->Register(*this);

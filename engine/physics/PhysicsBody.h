@@ -62,6 +62,7 @@ class PhysicsBody final : public Component {
   void WakeUp();
 
   void OnEnable() override;
+  void ReserveForWake() override;  // the world's record made ahead
   void OnDisable() override;
 
  private:
@@ -69,6 +70,7 @@ class PhysicsBody final : public Component {
   BodyEntry* Ready() const;  // the world's record, brought up to date; null when not simulated
   NotCopied<PhysicsWorld*> world_;
   NotCopied<BodyEntry*> entry_;
+  NotCopied<bool> spareReserved_;  // a record was made ahead for it: its first registration takes one
 };
 
 }  // namespace tl

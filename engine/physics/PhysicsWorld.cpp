@@ -87,18 +87,58 @@ PhysicsWorld::~PhysicsWorld() {
 
 BodyEntry* PhysicsWorld::EntryOf(const PhysicsBody& b) const { return b.entry_.value; }
 
+namespace {
+
+template <class Entry>
+std::unique_ptr<Entry> TakeSpare(std::vector<std::unique_ptr<Entry>>& spares) {
+  if (spares.empty()) return nullptr;
+  std::unique_ptr<Entry> e = std::move(spares.back());
+  spares.pop_back();
+  return e;
+}
+
+}  // namespace
+
+std::unique_ptr<BodyEntry> PhysicsWorld::NewBodyEntry() {
+  auto e = std::make_unique<BodyEntry>();
+  e->compound = std::make_unique<btCompoundShape>(false, 4);  // no tree: ray casts then allocate nothing
+  btRigidBody::btRigidBodyConstructionInfo info(1.f, &e->motion, e->compound.get());
+  e->rb = std::make_unique<btRigidBody>(info);
+  e->rb->setUserPointer(e.get());
+  e->rb->setUserIndex(kBodyObject);
+  // Room for the colliders of a soldier's limb or a vehicle's hull, so that attaching them later
+  // grows nothing.
+  e->solids.reserve(4);
+  e->triggers.reserve(4);
+  return e;
+}
+
+void PhysicsWorld::ReserveBody() {
+  spareBodies_.push_back(NewBodyEntry());
+  bodies_.reserve(bodies_.size() + spareBodies_.size());
+}
+
+void PhysicsWorld::ReserveCollider() {
+  spareColliders_.push_back(std::make_unique<ColliderEntry>());
+  colliders_.reserve(colliders_.size() + spareColliders_.size());
+}
+
+void PhysicsWorld::ReserveJoint() {
+  spareJoints_.push_back(std::make_unique<JointEntry>());
+  joints_.reserve(joints_.size() + spareJoints_.size());
+}
+
 void PhysicsWorld::Register(PhysicsBody& b) {
   BodyEntry* e = b.entry_.value;
   if (!e) {
-    auto owned = std::make_unique<BodyEntry>();
+    // Only what a record was made for takes one, so that the spares are there for the copies
+    // they were made for.
+    std::unique_ptr<BodyEntry> owned = b.spareReserved_.value ? TakeSpare(spareBodies_) : nullptr;
+    b.spareReserved_.value = false;
+    if (!owned) owned = NewBodyEntry();
     e = owned.get();
     e->body = &b;
     e->id = nextId_++;
-    e->compound = std::make_unique<btCompoundShape>(false, 4);  // no tree: ray casts then allocate nothing
-    btRigidBody::btRigidBodyConstructionInfo info(1.f, &e->motion, e->compound.get());
-    e->rb = std::make_unique<btRigidBody>(info);
-    e->rb->setUserPointer(e);
-    e->rb->setUserIndex(kBodyObject);
     bodies_.push_back(std::move(owned));
     b.entry_.value = e;
   }
@@ -147,7 +187,9 @@ void PhysicsWorld::Forget(PhysicsBody& b) {
 void PhysicsWorld::Register(Collider& c) {
   ColliderEntry* e = c.entry_.value;
   if (!e) {
-    auto owned = std::make_unique<ColliderEntry>();
+    std::unique_ptr<ColliderEntry> owned = c.spareReserved_.value ? TakeSpare(spareColliders_) : nullptr;
+    c.spareReserved_.value = false;
+    if (!owned) owned = std::make_unique<ColliderEntry>();
     e = owned.get();
     e->collider = &c;
     e->layersTable = &layers_;
@@ -218,7 +260,9 @@ void PhysicsWorld::Refresh(Collider& c) {
 void PhysicsWorld::Register(Joint& j) {
   JointEntry* e = j.entry_.value;
   if (!e) {
-    auto owned = std::make_unique<JointEntry>();
+    std::unique_ptr<JointEntry> owned = j.spareReserved_.value ? TakeSpare(spareJoints_) : nullptr;
+    j.spareReserved_.value = false;
+    if (!owned) owned = std::make_unique<JointEntry>();
     e = owned.get();
     e->joint = &j;
     joints_.push_back(std::move(owned));

@@ -123,6 +123,11 @@ class PhysicsWorld final : public SceneService {
   void Register(Joint& j);
   void Unregister(Joint& j);
   void Forget(Joint& j);
+  // A body, collider or joint of a copy made ahead of its spawn (Component::ReserveForWake):
+  // its record is made now, spare, and the first registration takes it.
+  void ReserveBody();
+  void ReserveCollider();
+  void ReserveJoint();
   // Brings the world's records up to date (new colliders, rebuilt shapes) without stepping.
   void Flush();
   BodyEntry* Ready(BodyEntry* e);
@@ -173,6 +178,10 @@ class PhysicsWorld final : public SceneService {
   std::vector<std::unique_ptr<BodyEntry>> bodies_;        // parents before children once sorted
   std::vector<std::unique_ptr<ColliderEntry>> colliders_;
   std::vector<std::unique_ptr<JointEntry>> joints_;
+  std::vector<std::unique_ptr<BodyEntry>> spareBodies_;
+  std::vector<std::unique_ptr<ColliderEntry>> spareColliders_;
+  std::vector<std::unique_ptr<JointEntry>> spareJoints_;
+  std::unique_ptr<BodyEntry> NewBodyEntry();
   uint32_t nextId_ = 1;
   Vec3 appliedGravity_{0.f};
   bool structureDirty_ = true;

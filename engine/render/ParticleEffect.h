@@ -5,6 +5,7 @@
 // `maxParticles` made once, when the effect wakes; the frame never allocates.
 #pragma once
 #include "engine/core/EnumNames.h"
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -72,6 +73,7 @@ class ParticleEffect : public Renderer {
   void Simulate(float dt);
 
   void Awake() override;
+  void ReserveForWake() override { particles_.reserve(size_t(std::max(0, maxParticles))); }
   void OnEnable() override;
   void OnDisable() override;
   void LateUpdate() override;

@@ -17,6 +17,21 @@ Renderer::Renderer(const Renderer& o)
       own_(o.ownInUse_ ? std::make_unique<Material>(*o.own_) : nullptr),
       ownInUse_(o.ownInUse_) {}
 
+Renderer& Renderer::operator=(const Renderer& o) {
+  Component::operator=(o);
+  materialName = o.materialName;
+  castShadows = o.castShadows;
+  receiveShadows = o.receiveShadows;
+  shared_ = o.shared_;
+  resolved_ = o.resolved_;
+  if (o.ownInUse_) {
+    if (own_) *own_ = *o.own_;
+    else own_ = std::make_unique<Material>(*o.own_);
+  }
+  ownInUse_ = o.ownInUse_;
+  return *this;
+}
+
 Material* Renderer::sharedMaterial() {
   if (!resolved_) {
     resolved_ = true;

@@ -17,6 +17,9 @@ class Renderer : public Component {
  public:
   Renderer() = default;
   Renderer(const Renderer& o);
+  // As the copy constructor, into a prepared copy that never woke (the scene's SpawnPool): the
+  // authored part is written, the rest is left as it is.
+  Renderer& operator=(const Renderer& o);
 
   std::string materialName;  // authored as "material"; empty: the kind's default material
   bool castShadows = true;

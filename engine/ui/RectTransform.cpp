@@ -30,6 +30,21 @@ RectTransform::RectTransform(const RectTransform& o)
       seenVersion_(0),
       copied_(true) {}
 
+RectTransform& RectTransform::operator=(const RectTransform& o) {
+  Component::operator=(o);
+  anchorMin = o.anchorMin;
+  anchorMax = o.anchorMax;
+  pivot = o.pivot;
+  anchoredPosition = o.anchoredPosition;
+  sizeDelta = o.sizeDelta;
+  rect_ = o.rect_;
+  world_ = o.world_;
+  parentSize_ = o.parentSize_;
+  seenVersion_ = 0;
+  copied_ = true;
+  return *this;
+}
+
 void RectTransform::Awake() {
   if (!copied_) seenVersion_ = transform().version();
 }

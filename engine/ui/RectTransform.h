@@ -24,6 +24,9 @@ class RectTransform final : public Component {
  public:
   RectTransform() = default;
   RectTransform(const RectTransform& o);
+  // As the copy constructor, into a prepared copy that never woke (the scene's SpawnPool): the
+  // authored part is written, the rest is left as it is.
+  RectTransform& operator=(const RectTransform& o);
 
   Vec2 anchorMin{0.5f, 0.5f};
   Vec2 anchorMax{0.5f, 0.5f};

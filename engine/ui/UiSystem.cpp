@@ -56,9 +56,11 @@ bool IsNested(const Canvas& c) {
 
 UiSystem::UiSystem(Scene& scene) : scene_(scene) {
   items_.reserve(256);
-  canvases_.reserve(8);
-  canvasRank_.reserve(8);
-  canvasesByObject_.reserve(64);
+  // The game scene's own canvases and the two of each enemy in the busiest level, with room to
+  // spare: a canvas that first shows in the middle of play then grows no list.
+  canvases_.reserve(128);
+  canvasRank_.reserve(128);
+  canvasesByObject_.reserve(128);
   worldCanvases_.reserve(64);
 }
 

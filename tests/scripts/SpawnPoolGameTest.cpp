@@ -1,0 +1,151 @@
+// The game's enemy templates spawned from copies made ahead, in the real game scene: each one
+// lands, wakes, moves and fights exactly as a fresh copy does in a twin scene (same seed, same
+// frames), and taking a prepared copy of any of them allocates nothing.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/EngineScene.h"
+#include "engine/io/SceneLoader.h"
+#include "scripts/EnemySpawner.h"
+#include "scripts/EnemySpawnerUnlimmited.h"
+#include "scripts/GameManager.h"
+#include "scripts/HealthControllerPlayer.h"
+#include "scripts/InfantryMix.h"
+#include "tests/engine/HeapCount.h"
+#include "tests/engine/SpawnSignature.h"
+#include "tests/scripts/GameFixture.h"
+
+namespace tl::test {
+namespace {
+
+class SpawnPoolGame : public GameFixture {
+ protected:
+  std::unique_ptr<Scene> OpenLevel(int level) {
+    for (auto [key, value] : {std::pair<const char*, int>{"currentLevel", level}, {"tutorial", 1}})
+      store->SetInt(key, value);
+    auto s = MakeScene(MakeEngine(), 7);
+    SceneLoader(std::string(TL_SOURCE_DIR) + "/assets").LoadSceneAsset("scenes/Game.json", *s);
+    return s;
+  }
+  static std::vector<SceneObject*> Templates(Scene& s) {
+    std::vector<SceneObject*> out;
+    if (SceneObject* shelf = s.Find("EnemyTemplates"))
+      for (Transform* t : shelf->transform().children()) out.push_back(&t->object());
+    return out;
+  }
+  // Every template spawned round the tank, activated as the spawners do, then the level played.
+  static std::vector<SceneObject*> SpawnAll(Scene& s) {
+    std::vector<SceneObject*> copies;
+    Vec3 centre = s.FindFirst<HealthControllerPlayer>(true)->transform().position();
+    int i = 0;
+    for (SceneObject* t : Templates(s)) {
+      SceneObject& copy = s.Spawn(*t, centre + Vec3{-30.f + 12.f * float(i++), 0, 40}, math::Identity);
+      copy.SetActive(true);
+      copies.push_back(&copy);
+    }
+    return copies;
+  }
+};
+
+TEST_F(SpawnPoolGame, EveryEnemyFromAPreparedCopyPlaysAsAFreshOne) {
+  std::unique_ptr<Scene> pooled = OpenLevel(20), fresh = OpenLevel(20);
+  std::vector<SceneObject*> templates = Templates(*pooled);
+  ASSERT_GE(templates.size(), 5u) << "the enemy templates moved";
+  for (SceneObject* t : templates) ASSERT_TRUE(pooled->PrepareCopies(*t, 1)) << t->name;
+  // Run-time edits of a template after its copies were made, as the game makes them.
+  for (Scene* s : {pooled.get(), fresh.get()}) {
+    SceneObject& first = *Templates(*s).front();
+    first.transform().SetLocalScale(first.transform().localScale() * 0.7f);
+    first.tag = "Enemy";
+  }
+  std::vector<SceneObject*> a = SpawnAll(*pooled), b = SpawnAll(*fresh);
+  EXPECT_EQ(pooled->spawnCounts().prepared, long(templates.size()));
+  EXPECT_EQ(pooled->spawnCounts().missed, 0);
+  ASSERT_EQ(a.size(), b.size());
+  for (size_t i = 0; i < a.size(); ++i) EXPECT_EQ(SpawnSignature::Of(*a[i]), SpawnSignature::Of(*b[i])) << a[i]->name;
+  for (Scene* s : {pooled.get(), fresh.get()}) {
+    s->FindFirst<HealthControllerPlayer>(true)->maxHealth = 1e9f;  // the fight goes on throughout
+    s->FindFirst<GameManager>(true)->PlayBtn();
+    for (int f = 0; f < 240; ++f) s->Frame(kFrame);
+  }
+  for (size_t i = 0; i < a.size(); ++i)
+    EXPECT_EQ(SpawnSignature::Of(*a[i], true), SpawnSignature::Of(*b[i], true)) << a[i]->name << " after 4 s of play";
+}
+
+TEST_F(SpawnPoolGame, TheSpawnersPrepareExactlyWhatTheLevelSends) {
+  std::unique_ptr<Scene> s = OpenLevel(20);
+  auto& gm = *s->FindFirst<GameManager>(true);
+  gm.PlayBtn();
+  s->Frame(kFrame);  // the spawners start
+  size_t slot = size_t(gm.LevelSlot());
+  auto* mix = s->FindFirst<InfantryMix>(true);
+  ASSERT_NE(mix, nullptr);
+  int rocketmen = mix->rocketmenInLevel[slot];
+  auto ready = [&](const char* name) { return s->PreparedCopies(*s->Find(std::string("EnemyTemplates/") + name)); };
+  EXPECT_EQ(ready("Rifleman"), gm.enemy1InLevel[slot] - rocketmen);
+  EXPECT_EQ(ready("Rocketman"), rocketmen);
+  EXPECT_EQ(ready("Jeep"), gm.enemy2InLevel[slot]);
+  EXPECT_EQ(ready("AntiTankGun"), gm.enemy3InLevel[slot]);
+  EXPECT_EQ(ready("Helicopter"), gm.enemy4InLevel[slot]);
+  EXPECT_EQ(ready("Carrier"), gm.enemy4InLevel[slot]);  // the convoy sends as many as the helicopters
+  // The whole level arrives, every enemy from a copy made ahead, and none is left over.
+  s->FindFirst<HealthControllerPlayer>(true)->maxHealth = 1e9f;
+  std::vector<EnemySpawnerUnlimmited*> extras;
+  s->FindAll(extras, true);
+  auto sending = [&] {
+    bool any = s->FindFirst<EnemySpawner>(true)->spawning;
+    for (auto* e : extras) any = any || e->spawning;
+    return any;
+  };
+  for (int f = 0; f < 60 * 300 && sending(); ++f) s->Frame(kFrame);
+  ASSERT_FALSE(sending());
+  int sent = s->FindFirst<EnemySpawner>(true)->spawnCount;
+  for (auto* e : extras) sent += e->spawnCount;
+  EXPECT_EQ(s->spawnCounts().prepared, sent);
+  EXPECT_EQ(s->spawnCounts().missed, 0);
+  for (const char* name : {"Rifleman", "Rocketman", "Jeep", "AntiTankGun", "Helicopter", "Carrier"})
+    EXPECT_EQ(ready(name), 0) << name;
+}
+
+TEST_F(SpawnPoolGame, EveryPartOfAnEnemyIsRewrittenWhole) {
+  // A prepared copy of a template edited since takes the new values by assignment: for every
+  // component type of every enemy, assigning the template's part to a part that holds the type's
+  // defaults gives what a fresh copy holds, field for field.
+  std::unique_ptr<Scene> s = OpenLevel(20);
+  Scene scratch;
+  scratch.HoldLifecycle();  // nothing here wakes
+  SceneObject& bench = scratch.CreateObject("bench");
+  int checked = 0;
+  for (SceneObject* t : Templates(*s)) {
+    std::vector<Component*> parts;
+    t->GetComponentsInChildren(parts, true);
+    for (Component* part : parts) {
+      if (part == &part->transform()) continue;
+      ASSERT_TRUE(part->Type().addTo) << part->Type().name;
+      Component* blank = part->Type().addTo(bench);
+      ASSERT_TRUE(SpawnPool::Reassign(*blank, *part)) << part->Type().name << " cannot be assigned";
+      EXPECT_EQ(SpawnSignature::Fields(*blank), SpawnSignature::Fields(*part)) << t->name << " " << part->object().Path();
+      ++checked;
+    }
+  }
+  EXPECT_GT(checked, 50);
+}
+
+TEST_F(SpawnPoolGame, TakingAPreparedEnemyAllocatesNothing) {
+  if (!HeapCounted()) GTEST_SKIP() << "a sanitizer build keeps its own allocator";
+  std::unique_ptr<Scene> s = OpenLevel(20);
+  for (SceneObject* t : Templates(*s)) ASSERT_TRUE(s->PrepareCopies(*t, 2)) << t->name;
+  for (SceneObject* t : Templates(*s)) {
+    Vec3 place = t->transform().position() + Vec3{5, 0, 5};
+    long long before = HeapAllocations();
+    SceneObject& copy = s->Spawn(*t, place, math::Identity);
+    EXPECT_EQ(HeapAllocations() - before, 0) << t->name;
+    EXPECT_FALSE(copy.activeSelf()) << t->name << ": the game's templates are inactive, and so are their copies";
+  }
+  EXPECT_EQ(s->spawnCounts().missed, 0);
+}
+
+}  // namespace
+}  // namespace tl::test
