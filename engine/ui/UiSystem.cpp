@@ -150,9 +150,11 @@ void UiSystem::LayoutWorldCanvases() {
     Canvas* c = canvases_[k];
     if (!c->worldSpace || !c->isActiveAndEnabled() || IsNested(*c)) continue;
     if (!cameraLooked) {
-      if (Camera* main = Camera::Main(scene_)) camera.emplace(*main);
+      if (Camera* main = Camera::Main(scene_)) {
+        camera.emplace(*main);
+        FindViewsOver(*main);
+      }
       cameraLooked = true;
-      if (camera) FindViewsOver(*camera);
     }
     if (!camera) return;
     WorldCanvas wc;

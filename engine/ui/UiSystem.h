@@ -30,6 +30,7 @@
 
 namespace tl {
 
+class Camera;
 class Button;
 class EventSystem;
 class Scene;
