@@ -63,11 +63,7 @@ FrameRenderer::FrameRenderer(GpuResources& gpu)
   cameraOrder_.reserve(8);
 }
 
-FrameRenderer::~FrameRenderer() {
-  glDeleteFramebuffers(1, &viewFbo_);
-  glDeleteTextures(1, &viewColor_);
-  glDeleteRenderbuffers(1, &viewDepth_);
-}
+FrameRenderer::~FrameRenderer() = default;
 
 // ---------------------------------------------------------------- resolution
 
@@ -82,29 +78,7 @@ bool FrameRenderer::ChooseScale(RenderWorld& world, int width, int height) {
   lastDraw_ = now;
   stats_.resolutionScale = scale_;
   if (scale_ >= 1.f) return false;
-  if (width != viewWidth_ || height != viewHeight_) {
-    glDeleteFramebuffers(1, &viewFbo_);
-    glDeleteTextures(1, &viewColor_);
-    glDeleteRenderbuffers(1, &viewDepth_);
-    viewWidth_ = width;
-    viewHeight_ = height;
-    GLint previous = 0;
-    glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
-    glGenTextures(1, &viewColor_);
-    glBindTexture(GL_TEXTURE_2D, viewColor_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glBindTexture(GL_TEXTURE_2D, GLuint(previous));
-    glGenRenderbuffers(1, &viewDepth_);
-    glBindRenderbuffer(GL_RENDERBUFFER, viewDepth_);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
-    glGenFramebuffers(1, &viewFbo_);
-    glBindFramebuffer(GL_FRAMEBUFFER, viewFbo_);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, viewColor_, 0);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, viewDepth_);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  }
+  scaledView_.Resize(width, height);
   return true;
 }
 
@@ -265,7 +239,7 @@ void FrameRenderer::DrawShadow() {
 void FrameRenderer::Draw(RenderWorld& world, int width, int height) {
   stats_ = Stats{};
   const bool scaled = ChooseScale(world, width, height);
-  target_ = scaled ? viewFbo_ : 0;
+  target_ = scaled ? scaledView_.framebuffer() : 0;
   Gather(world);
   PackParticles(world);
   PrepareEnvironment(world);
@@ -297,7 +271,7 @@ void FrameRenderer::Draw(RenderWorld& world, int width, int height) {
   glClearStencil(0);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
   if (scaled) {
-    glBindFramebuffer(GL_FRAMEBUFFER, viewFbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, scaledView_.framebuffer());
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   }
   for (const CameraPass& p : cameraPasses_) DrawCamera(p);
@@ -305,7 +279,7 @@ void FrameRenderer::Draw(RenderWorld& world, int width, int height) {
     // Stretch the small view over the screen; the HUD is drawn after, at full size.
     const int w = std::max(1, int(std::lround(float(width) * scale_))), h = std::max(1, int(std::lround(float(height) * scale_)));
     glDisable(GL_SCISSOR_TEST);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, viewFbo_);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, scaledView_.framebuffer());
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glBlitFramebuffer(0, 0, w, h, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);

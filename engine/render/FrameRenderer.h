@@ -16,6 +16,7 @@
 #include "engine/render/GpuResources.h"
 #include "engine/render/ResolutionScale.h"
 #include "engine/render/RenderSettings.h"
+#include "engine/render/RenderTarget.h"
 #include "engine/render/RibbonBuilder.h"
 
 namespace tl {
@@ -141,8 +142,7 @@ class FrameRenderer {
   float scale_ = 1.f;
   std::chrono::steady_clock::time_point lastDraw_{};
   GLuint target_ = 0;  // the framebuffer cameras draw into this frame
-  GLuint viewFbo_ = 0, viewColor_ = 0, viewDepth_ = 0;
-  int viewWidth_ = 0, viewHeight_ = 0;
+  RenderTarget scaledView_;
   RenderSettings defaults_;  // the environment of a scene without RenderSettings
   Environment env_;
   std::vector<Item> items_;
