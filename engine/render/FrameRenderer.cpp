@@ -120,6 +120,13 @@ void FrameRenderer::Gather(RenderWorld& world) {
     it.radius = MeshData::BoundingRadius(r->mesh) * MaxScale(model);
     it.distance = 0;
     it.layer = r->object().layer;
+    if (model != r->motion.model) {
+      r->motion.model = model;
+      r->motion.stillFrames = 0;
+    } else if (r->motion.stillFrames < kStillFrames) {
+      ++r->motion.stillFrames;
+    }
+    it.still = r->motion.stillFrames >= kStillFrames;
     it.cast = r->castShadows;
     it.receive = r->receiveShadows;
     it.blend = IsBlended(*m) || s.usage == Shader::Usage::Particle;
@@ -166,7 +173,9 @@ void FrameRenderer::PrepareEnvironment(RenderWorld& world) {
 
 bool FrameRenderer::PrepareShadow(RenderWorld& world) {
   env_.shadowParams = Vec4(0.f);
-  shadowPass_ = Pass{uint32_t(draw_.size()), 0};
+  stillShadowPass_ = movingShadowPass_ = Pass{uint32_t(draw_.size()), 0};
+  useShadowCache_ = false;
+  shadowTexture_ = gpu_.shadowTexture();
   Light* sun = world.sun();
   Camera* ref = world.mainCamera();
   if (!sun || !sun->shadows || sun->shadowStrength <= 0 || !ref || !shadow_) return false;
@@ -184,17 +193,22 @@ bool FrameRenderer::PrepareShadow(RenderWorld& world) {
   }
   halfW = halfH * aspect;
   const Vec3 centre = camPos + camFwd * (d * 0.5f);
-  const float radius = std::ceil(std::sqrt(halfW * halfW + halfH * halfH + d * d * 0.25f));
+  const float viewRadius = std::ceil(std::sqrt(halfW * halfW + halfH * halfH + d * d * 0.25f));
 
   const Vec3 L = sun->direction();
   const Vec3 up = std::fabs(L.y) > 0.99f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
   const Mat4 lightView = glm::lookAtLH(Vec3(0.f), L, up);
   Vec3 c = Vec3(lightView * Vec4(centre, 1.f));
-  // Move the square in whole texels only, so that shadow edges do not crawl as the camera moves.
+  // The square is a sixteenth wider than the view needs and moves in steps of that margin, so
+  // that it stays put while the camera moves a few metres: the cache of still casters survives
+  // a driving tank for a while, and shadow edges do not crawl. The steps are whole texels.
   const int size = gpu_.shadowSize();
+  const float radius = viewRadius * (1.f + 1.f / 16.f);
   const float texel = 2.f * radius / float(size);
-  c.x = std::floor(c.x / texel) * texel;
-  c.y = std::floor(c.y / texel) * texel;
+  const float stride = std::max(texel, std::floor((radius - viewRadius) / texel) * texel);
+  c.x = std::floor(c.x / stride) * stride;
+  c.y = std::floor(c.y / stride) * stride;
+  c.z = std::floor(c.z / stride) * stride;
   const float reachBack = 150.f;  // casters between the sun and the square (tall things, hills)
   const Mat4 lightProj = glm::orthoLH_NO(c.x - radius, c.x + radius, c.y - radius, c.y + radius, c.z - radius - reachBack,
                                          c.z + radius);
@@ -205,22 +219,45 @@ bool FrameRenderer::PrepareShadow(RenderWorld& world) {
 
   Vec4 planes[6];
   ExtractPlanes(env_.shadowViewProj, planes);
-  for (uint32_t i = 0; i < items_.size(); ++i)
-    if (items_[i].cast && !items_[i].blend && Visible(planes, items_[i].centre, items_[i].radius)) draw_.push_back(i);
-  std::sort(draw_.begin() + shadowPass_.first, draw_.end(),
-            [this](uint32_t a, uint32_t b) { return items_[a].mesh < items_[b].mesh; });
-  shadowPass_.count = uint32_t(draw_.size()) - shadowPass_.first;
-  stats_.shadowCasters = int(shadowPass_.count);
+  auto byMesh = [this](uint32_t a, uint32_t b) { return items_[a].mesh < items_[b].mesh; };
+  stillCasters_.clear();
+  if (shadowCaching_) {
+    // The still casters, in the order of the scene's renderers; drawn only when the cache does
+    // not hold exactly these.
+    for (uint32_t i = 0; i < items_.size(); ++i) {
+      const Item& it = items_[i];
+      if (it.cast && !it.blend && it.still && Visible(planes, it.centre, it.radius))
+        stillCasters_.push_back({it.renderer, it.mesh, it.renderer->motion.model});
+    }
+    useShadowCache_ = !stillCasters_.empty();
+  }
+  if (useShadowCache_ && !shadowCache_.Holds(env_.shadowViewProj, stillCasters_)) {
+    for (uint32_t i = 0; i < items_.size(); ++i) {
+      const Item& it = items_[i];
+      if (it.cast && !it.blend && it.still && Visible(planes, it.centre, it.radius)) draw_.push_back(i);
+    }
+    std::sort(draw_.begin() + stillShadowPass_.first, draw_.end(), byMesh);
+    stillShadowPass_.count = uint32_t(draw_.size()) - stillShadowPass_.first;
+    stats_.stillShadowsRedrawn = true;
+  }
+  movingShadowPass_.first = uint32_t(draw_.size());
+  for (uint32_t i = 0; i < items_.size(); ++i) {
+    const Item& it = items_[i];
+    if (it.cast && !it.blend && !(useShadowCache_ && it.still) && Visible(planes, it.centre, it.radius)) draw_.push_back(i);
+  }
+  std::sort(draw_.begin() + movingShadowPass_.first, draw_.end(), byMesh);
+  movingShadowPass_.count = uint32_t(draw_.size()) - movingShadowPass_.first;
+  stats_.shadowCasters = int(stillCasters_.size() + movingShadowPass_.count);
+  stats_.shadowCastersDrawn = int(stillShadowPass_.count + movingShadowPass_.count);
   return true;
 }
 
-void FrameRenderer::DrawShadow() {
-  const int size = gpu_.shadowSize();
-  glBindFramebuffer(GL_FRAMEBUFFER, gpu_.shadowFramebuffer());
+void FrameRenderer::SetShadowCaching(bool on) { shadowCaching_ = on; }
+
+void FrameRenderer::BeginShadowPass(int size) {
   glViewport(0, 0, size, size);
   glDisable(GL_SCISSOR_TEST);
   glDepthMask(GL_TRUE);
-  glClear(GL_DEPTH_BUFFER_BIT);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glDisable(GL_BLEND);
@@ -229,7 +266,32 @@ void FrameRenderer::DrawShadow() {
   glPolygonOffset(1.5f, 3.f);
   glUseProgram(shadow_->id());
   glUniformMatrix4fv(shadow_->u.viewProj, 1, GL_FALSE, glm::value_ptr(env_.shadowViewProj));
-  DrawRuns(shadowPass_, shadow_, false);
+}
+
+void FrameRenderer::DrawShadow() {
+  const int size = gpu_.shadowSize();
+  if (stillShadowPass_.count > 0) {
+    if (shadowCache_.BeginRedraw(size, env_.shadowViewProj, stillCasters_)) {
+      glClear(GL_DEPTH_BUFFER_BIT);
+      BeginShadowPass(size);
+      DrawRuns(stillShadowPass_, shadow_, false);
+    } else {
+      useShadowCache_ = false;  // no depth map for it: this frame goes without the still casters' shadows
+    }
+  }
+  if (useShadowCache_ && movingShadowPass_.count == 0) {
+    shadowTexture_ = shadowCache_.texture();  // nothing moves in the square: sample the cache itself
+  } else {
+    glBindFramebuffer(GL_FRAMEBUFFER, gpu_.shadowFramebuffer());
+    if (useShadowCache_) {
+      shadowCache_.CopyInto(gpu_.shadowTexture(), gpu_.shadowFramebuffer());
+    } else {
+      glDepthMask(GL_TRUE);
+      glClear(GL_DEPTH_BUFFER_BIT);
+    }
+    BeginShadowPass(size);
+    DrawRuns(movingShadowPass_, shadow_, false);
+  }
   glDisable(GL_POLYGON_OFFSET_FILL);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
@@ -419,7 +481,7 @@ void FrameRenderer::DrawView(const CameraPass& p, const Camera::PixelRect& r) {
 
   SetFrameUniforms(v);
   glActiveTexture(GL_TEXTURE7);
-  glBindTexture(GL_TEXTURE_2D, gpu_.shadowTexture());
+  glBindTexture(GL_TEXTURE_2D, shadowTexture_);
 
   DrawItems(p.opaque, false);
   if (camera.clearFlags == Camera::ClearFlags::Skybox) DrawSky();

@@ -18,6 +18,7 @@
 #include "engine/render/RenderSettings.h"
 #include "engine/render/RenderTarget.h"
 #include "engine/render/RibbonBuilder.h"
+#include "engine/render/ShadowCache.h"
 
 namespace tl {
 
@@ -40,8 +41,18 @@ class FrameRenderer {
     float resolutionScale = 1.f;  // of the 3D view's width and height
     int camerasDrawn = 0;  // cameras that drew anew; a cached camera that is not due only shows its picture
     int instanceUploads = 0;
+    int shadowCastersDrawn = 0;  // into the sun's map this frame: the moving ones, and the still ones when their cache was redrawn
+    bool stillShadowsRedrawn = false;
   };
   const Stats& stats() const { return stats_; }
+
+  // Whether the casters that stand still are drawn once into a cached depth map (on by default);
+  // off, every caster is drawn into the sun's map every frame (and the cache is left as it is:
+  // it is checked against the scene before every use anyway).
+  void SetShadowCaching(bool on);
+  bool shadowCaching() const { return shadowCaching_; }
+  // A caster whose pose has not changed for this many frames counts as standing still.
+  static constexpr uint32_t kStillFrames = 30;
 
  private:
   struct Item {
@@ -55,6 +66,7 @@ class FrameRenderer {
     float distance;  // from the current camera
     int layer;
     bool cast, receive, blend;
+    bool still;  // has kept its pose for kStillFrames
   };
   struct EffectDraw {
     ParticleEffect* effect;
@@ -104,6 +116,7 @@ class FrameRenderer {
   // The sun's square and its casters; false when there are no shadows this frame.
   bool PrepareShadow(RenderWorld& world);
   void DrawShadow();
+  void BeginShadowPass(int size);
   void PrepareCamera(Camera& camera, RenderWorld& world);
   void UploadInstances();
   void DrawCamera(const CameraPass& pass);
@@ -147,7 +160,12 @@ class FrameRenderer {
   Environment env_;
   std::vector<Item> items_;
   std::vector<uint32_t> draw_;  // item indices, pass after pass
-  Pass shadowPass_;
+  Pass stillShadowPass_, movingShadowPass_;  // the still pass is filled only when its cache is redrawn
+  ShadowCache shadowCache_;
+  bool shadowCaching_ = true;
+  bool useShadowCache_ = false;  // this frame
+  std::vector<ShadowCache::Caster> stillCasters_;
+  GLuint shadowTexture_ = 0;  // what the cameras sample this frame
   bool shadows_ = false;
   std::vector<CameraPass> cameraPasses_;
   Stats stats_;
