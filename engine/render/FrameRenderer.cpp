@@ -32,6 +32,10 @@ void BlendFor(const Material& m) {
 
 // A mesh whose bounding sphere would cover less than this many pixels of radius is not drawn.
 constexpr float kMinPixelRadius = 0.75f;
+// Below this many pixels (or shadow texels) of radius a round mesh is drawn with its coarse
+// detail: its outline then strays from the fine one's by under a pixel, and a software
+// rasteriser transforms and sets up a fifth of the triangles.
+constexpr float kCoarsePixelRadius = 12.f;
 
 float MaxScale(const Mat4& m) {
   return std::sqrt(std::max({glm::dot(Vec3(m[0]), Vec3(m[0])), glm::dot(Vec3(m[1]), Vec3(m[1])),
@@ -70,7 +74,13 @@ FrameRenderer::~FrameRenderer() = default;
 bool FrameRenderer::ChooseScale(RenderWorld& world, int width, int height) {
   scale_ = 1.f;
   const GraphicsDevice* device = world.device();
-  if (!device || !device->dynamicResolution() || !copy_) return false;
+  if (!device || !copy_) return false;
+  if (device->forcedResolutionScale() > 0.f) {
+    scale_ = stats_.resolutionScale = device->forcedResolutionScale();
+    scaledView_.Resize(width, height);
+    return true;
+  }
+  if (!device->dynamicResolution()) return false;
   // The time from the last frame's drawing to this one's is the whole frame: game, HUD, present.
   const auto now = std::chrono::steady_clock::now();
   if (lastDraw_ != std::chrono::steady_clock::time_point{})
@@ -109,6 +119,7 @@ void FrameRenderer::Gather(RenderWorld& world) {
     it.material = m;
     it.program = program;
     it.mesh = &gpu_.MeshFor(r->mesh);
+    it.coarseMesh = &gpu_.CoarseMeshFor(r->mesh);
     const Mat4 model = r->localToWorldMatrix();
     const glm::mat3 linear(model);
     if (std::fabs(glm::determinant(linear)) < 1e-12f) continue;  // squashed flat: nothing to see
@@ -219,7 +230,11 @@ bool FrameRenderer::PrepareShadow(RenderWorld& world) {
 
   Vec4 planes[6];
   ExtractPlanes(env_.shadowViewProj, planes);
-  auto byMesh = [this](uint32_t a, uint32_t b) { return items_[a].mesh < items_[b].mesh; };
+  auto byMesh = [this](uint32_t a, uint32_t b) { return MeshOf(a) < MeshOf(b); };
+  auto entry = [&](uint32_t i) {
+    const Item& it = items_[i];
+    return it.radius < kCoarsePixelRadius * texel && it.coarseMesh != it.mesh ? i | kCoarse : i;
+  };
   stillCasters_.clear();
   if (shadowCaching_) {
     // The still casters, in the order of the scene's renderers; drawn only when the cache does
@@ -227,14 +242,14 @@ bool FrameRenderer::PrepareShadow(RenderWorld& world) {
     for (uint32_t i = 0; i < items_.size(); ++i) {
       const Item& it = items_[i];
       if (it.cast && !it.blend && it.still && Visible(planes, it.centre, it.radius))
-        stillCasters_.push_back({it.renderer, it.mesh, it.renderer->motion.model});
+        stillCasters_.push_back({it.renderer, MeshOf(entry(i)), it.renderer->motion.model});
     }
     useShadowCache_ = !stillCasters_.empty();
   }
   if (useShadowCache_ && !shadowCache_.Holds(env_.shadowViewProj, stillCasters_)) {
     for (uint32_t i = 0; i < items_.size(); ++i) {
       const Item& it = items_[i];
-      if (it.cast && !it.blend && it.still && Visible(planes, it.centre, it.radius)) draw_.push_back(i);
+      if (it.cast && !it.blend && it.still && Visible(planes, it.centre, it.radius)) draw_.push_back(entry(i));
     }
     std::sort(draw_.begin() + stillShadowPass_.first, draw_.end(), byMesh);
     stillShadowPass_.count = uint32_t(draw_.size()) - stillShadowPass_.first;
@@ -243,7 +258,8 @@ bool FrameRenderer::PrepareShadow(RenderWorld& world) {
   movingShadowPass_.first = uint32_t(draw_.size());
   for (uint32_t i = 0; i < items_.size(); ++i) {
     const Item& it = items_[i];
-    if (it.cast && !it.blend && !(useShadowCache_ && it.still) && Visible(planes, it.centre, it.radius)) draw_.push_back(i);
+    if (it.cast && !it.blend && !(useShadowCache_ && it.still) && Visible(planes, it.centre, it.radius))
+      draw_.push_back(entry(i));
   }
   std::sort(draw_.begin() + movingShadowPass_.first, draw_.end(), byMesh);
   movingShadowPass_.count = uint32_t(draw_.size()) - movingShadowPass_.first;
@@ -403,6 +419,7 @@ void FrameRenderer::PrepareCamera(Camera& camera, RenderWorld& world) {
   v.mask = camera.cullingMask;
   if (!camera.orthographic)
     v.pixelsPerUnit = 0.5f * float(rect.height) / std::tan(glm::radians(camera.fieldOfView) * 0.5f);
+  const float orthographicPixelsPerUnit = 0.5f * float(rect.height) / std::max(1e-3f, camera.orthographicSize);
   ExtractPlanes(v.viewProj, v.planes);
 
   for (bool blended : {false, true}) {
@@ -414,20 +431,23 @@ void FrameRenderer::PrepareCamera(Camera& camera, RenderWorld& world) {
       it.distance = glm::dot(it.centre - v.position, v.forward);
       // Too small to cover a pixel from here: drawing it would only cost the rasteriser.
       if (v.pixelsPerUnit > 0 && it.radius * v.pixelsPerUnit < kMinPixelRadius * it.distance) continue;
-      draw_.push_back(i);
+      const bool coarse = v.orthographic ? it.radius * orthographicPixelsPerUnit < kCoarsePixelRadius
+                                         : it.radius * v.pixelsPerUnit < kCoarsePixelRadius * it.distance;
+      draw_.push_back(coarse && it.coarseMesh != it.mesh ? i | kCoarse : i);
+      if (coarse && it.coarseMesh != it.mesh) ++stats_.coarseMeshesDrawn;
     }
     auto begin = draw_.begin() + pass.first;
     if (blended) {
       // Far to near, so that nearer glass covers farther glass.
-      std::sort(begin, draw_.end(), [this](uint32_t a, uint32_t b) { return items_[a].distance > items_[b].distance; });
+      std::sort(begin, draw_.end(), [this](uint32_t a, uint32_t b) { return ItemOf(a).distance > ItemOf(b).distance; });
     } else {
       // By program, then material, then mesh: the fewest state changes.
       std::sort(begin, draw_.end(), [this](uint32_t a, uint32_t b) {
-        const Item& x = items_[a];
-        const Item& y = items_[b];
+        const Item& x = ItemOf(a);
+        const Item& y = ItemOf(b);
         if (x.program != y.program) return x.program < y.program;
         if (x.material != y.material) return x.material < y.material;
-        return x.mesh < y.mesh;
+        return MeshOf(a) < MeshOf(b);
       });
     }
     pass.count = uint32_t(draw_.size()) - pass.first;
@@ -439,7 +459,7 @@ void FrameRenderer::PrepareCamera(Camera& camera, RenderWorld& world) {
 
 void FrameRenderer::UploadInstances() {
   meshInstances_.clear();
-  for (uint32_t i : draw_) meshInstances_.push_back(items_[i].instance);
+  for (uint32_t e : draw_) meshInstances_.push_back(ItemOf(e).instance);
   if (meshInstances_.empty()) return;
   gpu_.UploadMeshInstances(meshInstances_.data(), meshInstances_.size());
   ++stats_.instanceUploads;
@@ -536,12 +556,14 @@ void FrameRenderer::DrawRuns(const Pass& pass, const GlProgram* fixedProgram, bo
   const uint32_t last = pass.first + pass.count;
   uint32_t i = pass.first;
   while (i < last) {
-    const Item& first = items_[draw_[i]];
+    const Item& first = ItemOf(draw_[i]);
+    const GpuResources::Mesh* mesh = MeshOf(draw_[i]);
     // The run: the following items that draw exactly the same way.
     uint32_t end = i + 1;
     while (end < last) {
-      const Item& next = items_[draw_[end]];
-      if (next.mesh != first.mesh || (!fixedProgram && (next.material != first.material || next.program != first.program)))
+      const Item& next = ItemOf(draw_[end]);
+      if (MeshOf(draw_[end]) != mesh ||
+          (!fixedProgram && (next.material != first.material || next.program != first.program)))
         break;
       ++end;
     }
@@ -556,8 +578,8 @@ void FrameRenderer::DrawRuns(const Pass& pass, const GlProgram* fixedProgram, bo
       BindMaterial(*program, *material);
       if (blended) BlendFor(*material);
     }
-    gpu_.BindMeshInstances(*first.mesh, i);
-    glDrawElementsInstanced(GL_TRIANGLES, first.mesh->indexCount, GL_UNSIGNED_INT, nullptr, GLsizei(end - i));
+    gpu_.BindMeshInstances(*mesh, i);
+    glDrawElementsInstanced(GL_TRIANGLES, mesh->indexCount, GL_UNSIGNED_INT, nullptr, GLsizei(end - i));
     i = end;
   }
   glBindVertexArray(0);

@@ -38,6 +38,7 @@ class FrameRenderer {
   struct Stats {
     int shadowCasters = 0;
     int meshesDrawn = 0;  // over every camera that drew
+    int coarseMeshesDrawn = 0;  // of those, with the coarse detail
     float resolutionScale = 1.f;  // of the 3D view's width and height
     int camerasDrawn = 0;  // cameras that drew anew; a cached camera that is not due only shows its picture
     int instanceUploads = 0;
@@ -60,6 +61,7 @@ class FrameRenderer {
     Material* material;
     const GlProgram* program;
     const GpuResources::Mesh* mesh;
+    const GpuResources::Mesh* coarseMesh;  // the same as mesh for a flat primitive
     GpuResources::MeshInstance instance;
     Vec3 centre;
     float radius;
@@ -159,7 +161,13 @@ class FrameRenderer {
   RenderSettings defaults_;  // the environment of a scene without RenderSettings
   Environment env_;
   std::vector<Item> items_;
-  std::vector<uint32_t> draw_;  // item indices, pass after pass
+  // An entry of draw_ is an item's index; with this bit set the item is drawn with its coarse mesh.
+  static constexpr uint32_t kCoarse = 1u << 31;
+  const Item& ItemOf(uint32_t entry) const { return items_[entry & ~kCoarse]; }
+  const GpuResources::Mesh* MeshOf(uint32_t entry) const {
+    return (entry & kCoarse) ? ItemOf(entry).coarseMesh : ItemOf(entry).mesh;
+  }
+  std::vector<uint32_t> draw_;  // item entries, pass after pass
   Pass stillShadowPass_, movingShadowPass_;  // the still pass is filled only when its cache is redrawn
   ShadowCache shadowCache_;
   bool shadowCaching_ = true;

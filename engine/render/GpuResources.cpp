@@ -10,11 +10,12 @@ namespace tl {
 
 GpuResources::~GpuResources() {
   programs_.clear();
-  for (auto& m : meshes_) {
-    glDeleteVertexArrays(1, &m.vao);
-    glDeleteBuffers(1, &m.vbo);
-    glDeleteBuffers(1, &m.ibo);
-  }
+  for (Mesh* set : {meshes_, coarseMeshes_})
+    for (int i = 0; i < kPrimitiveMeshCount; ++i) {
+      glDeleteVertexArrays(1, &set[i].vao);
+      glDeleteBuffers(1, &set[i].vbo);
+      glDeleteBuffers(1, &set[i].ibo);
+    }
   for (auto& [_, id] : textureIds_) glDeleteTextures(1, &id);
   glDeleteFramebuffers(1, &shadowFbo_);
   glDeleteTextures(1, &shadowTex_);
@@ -49,7 +50,10 @@ bool GpuResources::Init(std::string& error) {
   if (!BuildProgram("Copy", nullptr, error)) return false;
 
   instances_.Make(1024, sizeof(MeshInstance));
-  for (int i = 0; i < kPrimitiveMeshCount; ++i) BuildMesh(PrimitiveMesh(i));
+  for (int i = 0; i < kPrimitiveMeshCount; ++i) {
+    BuildMesh(PrimitiveMesh(i), MeshData::Detail::Full, meshes_[i]);
+    if (MeshData::HasCoarseDetail(PrimitiveMesh(i))) BuildMesh(PrimitiveMesh(i), MeshData::Detail::Coarse, coarseMeshes_[i]);
+  }
   // Every texture the library can make, now: none is created mid-frame.
   white_ = Texture("white");
   for (auto name : TextureLibrary::Names()) Texture(name);
@@ -90,9 +94,8 @@ bool GpuResources::Init(std::string& error) {
   return true;
 }
 
-void GpuResources::BuildMesh(PrimitiveMesh which) {
-  MeshData data = MeshData::Build(which);
-  Mesh& m = meshes_[int(which)];
+void GpuResources::BuildMesh(PrimitiveMesh which, MeshData::Detail detail, Mesh& m) {
+  MeshData data = MeshData::Build(which, detail);
   glGenVertexArrays(1, &m.vao);
   glBindVertexArray(m.vao);
   glGenBuffers(1, &m.vbo);
