@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
@@ -64,6 +65,8 @@ FrameRenderer::FrameRenderer(GpuResources& gpu)
   ribbonVertices_.reserve(4096);
   nodes_.reserve(TrailRenderer::kCapacity + 1);
   ribbonDraws_.reserve(64);
+  runs_.reserve(1024);
+  reordered_.reserve(4096);
   cameraOrder_.reserve(8);
 }
 
@@ -172,7 +175,7 @@ void FrameRenderer::PrepareEnvironment(RenderWorld& world) {
   env_.fogColor = s.fogColor.ToVec4();
   env_.fogParams = Vec4(s.fog ? float(int(s.fogMode) + 1) : 0.f, s.fogDensity, s.fogStart, s.fogEnd);
   if (Light* sun = world.sun()) {
-    env_.lightDir = -sun->direction();
+    env_.lightDir = -glm::normalize(sun->direction());
     env_.lightColor = Vec3(sun->color.r, sun->color.g, sun->color.b) * std::max(0.f, sun->intensity);
   } else {
     env_.lightDir = Vec3(0, 1, 0);
@@ -449,12 +452,37 @@ void FrameRenderer::PrepareCamera(Camera& camera, RenderWorld& world) {
         if (x.material != y.material) return x.material < y.material;
         return MeshOf(a) < MeshOf(b);
       });
+      OrderRunsNearFirst(pass.first, uint32_t(draw_.size()));
     }
     pass.count = uint32_t(draw_.size()) - pass.first;
     stats_.meshesDrawn += int(pass.count);
   }
   BuildRibbons(p, world);
   cameraPasses_.push_back(p);
+}
+
+void FrameRenderer::OrderRunsNearFirst(uint32_t first, uint32_t last) {
+  // Depth-tested pixels behind what is already drawn skip their shading, so the runs go near to
+  // far: by the far side of their nearest copy. The ground, which reaches beyond everything,
+  // comes last and is shaded only where nothing stands on it.
+  runs_.clear();
+  for (uint32_t i = first; i < last;) {
+    const Item& head = ItemOf(draw_[i]);
+    Run run{i, 0, std::numeric_limits<float>::max()};
+    uint32_t end = i;
+    for (; end < last; ++end) {
+      const Item& it = ItemOf(draw_[end]);
+      if (MeshOf(draw_[end]) != MeshOf(draw_[i]) || it.material != head.material || it.program != head.program) break;
+      run.farSide = std::min(run.farSide, it.distance + it.radius);
+    }
+    run.count = end - i;
+    runs_.push_back(run);
+    i = end;
+  }
+  std::sort(runs_.begin(), runs_.end(), [](const Run& a, const Run& b) { return a.farSide < b.farSide; });
+  reordered_.clear();
+  for (const Run& r : runs_) reordered_.insert(reordered_.end(), draw_.begin() + r.first, draw_.begin() + r.first + r.count);
+  std::copy(reordered_.begin(), reordered_.end(), draw_.begin() + first);
 }
 
 void FrameRenderer::UploadInstances() {

@@ -120,6 +120,8 @@ class FrameRenderer {
   void DrawShadow();
   void BeginShadowPass(int size);
   void PrepareCamera(Camera& camera, RenderWorld& world);
+  // Reorders the sorted runs of equal mesh, material and program in draw_[first, last) near to far.
+  void OrderRunsNearFirst(uint32_t first, uint32_t last);
   void UploadInstances();
   void DrawCamera(const CameraPass& pass);
   void DrawView(const CameraPass& pass, const Camera::PixelRect& r);
@@ -185,6 +187,12 @@ class FrameRenderer {
   std::vector<RibbonBuilder::Node> nodes_;
   std::vector<RibbonDraw> ribbonDraws_;
   std::vector<Camera*> cameraOrder_;
+  struct Run {
+    uint32_t first, count;
+    float farSide;  // the least distance + radius of its copies
+  };
+  std::vector<Run> runs_;
+  std::vector<uint32_t> reordered_;
 };
 
 }  // namespace tl
