@@ -7,6 +7,7 @@
 # server, its tank spawned (the "i" key) so that it draws the field as a player sees it.
 #
 #   tools/bench-vs-bzflag.sh [rounds (3)] [seconds a run (20)] [treadline binary (build/treadline)]
+#                            [an older treadline binary, measured alternately too (none)]
 #
 # Prints one line per run and, at the end, the median over the rounds of each run's median
 # frame rate (the counter's figure every 2 seconds, the first 4 seconds of loading dropped).
@@ -16,6 +17,7 @@ cd "$(dirname "$0")/.."
 ROUNDS="${1:-3}"
 SECONDS_A_RUN="${2:-20}"
 GAME="${3:-build/treadline}"
+OLD_GAME="${4:-}"
 
 if [[ -z "${TL_BENCH_INSIDE_XVFB:-}" ]]; then
   # Both programs draw into the same X server, so that neither gets a quieter one.
@@ -36,12 +38,12 @@ median_fps() {
     awk '{v[NR] = $1} END {if (NR == 0) print "n/a"; else if (NR % 2) print v[(NR + 1) / 2]; else printf "%.1f\n", (v[NR / 2] + v[NR / 2 + 1]) / 2}'
 }
 
-run_game() {  # $1 = log, rest = the pinning prefix
-  local log="$1"; shift
+run_game() {  # $1 = binary, $2 = log, rest = the pinning prefix
+  local game="$1" log="$2"; shift 2
   local data="$WORK/treadline-data"
   rm -rf "$data"
   SWAPCOUNT_PERIOD=2 LD_PRELOAD="$WORK/swapcount.so" timeout -s TERM "$SECONDS_A_RUN" \
-    "$@" "$GAME" --windowed --bench-frames 1000000 --data-dir "$data" > "$log" 2>&1 || true
+    "$@" "$game" --windowed --bench-frames 1000000 --data-dir "$data" > "$log" 2>&1 || true
 }
 
 run_bzflag() {  # $1 = log, rest = the pinning prefix
@@ -66,9 +68,15 @@ declare -A results
 for round in $(seq 1 "$ROUNDS"); do
   for cores in 2 all; do
     if [[ "$cores" == 2 ]]; then prefix=(env LP_NUM_THREADS=2 taskset -c 0,1); else prefix=(env); fi
-    for program in treadline bzflag; do
+    programs=(treadline bzflag)
+    [[ -n "$OLD_GAME" ]] && programs+=(treadline-old)
+    for program in "${programs[@]}"; do
       log="$WORK/$program-$cores-$round.log"
-      if [[ "$program" == treadline ]]; then run_game "$log" "${prefix[@]}"; else run_bzflag "$log" "${prefix[@]}"; fi
+      case "$program" in
+        treadline) run_game "$GAME" "$log" "${prefix[@]}" ;;
+        treadline-old) run_game "$OLD_GAME" "$log" "${prefix[@]}" ;;
+        bzflag) run_bzflag "$log" "${prefix[@]}" ;;
+      esac
       fps="$(median_fps "$log")"
       results["$program-$cores"]+="$fps "
       echo "round $round, $cores cores, $program: $fps fps (load $(cut -d' ' -f1 /proc/loadavg))"
@@ -77,8 +85,9 @@ for round in $(seq 1 "$ROUNDS"); do
 done
 
 echo
-for key in treadline-2 bzflag-2 treadline-all bzflag-all; do
-  figures="${results[$key]}"
+for key in treadline-2 bzflag-2 treadline-old-2 treadline-all bzflag-all treadline-old-all; do
+  figures="${results[$key]:-}"
+  [[ -z "$figures" ]] && continue
   median="$(echo "$figures" | tr ' ' '\n' | grep -v '^$' | sort -n |
     awk '{v[NR] = $1} END {if (NR % 2) print v[(NR + 1) / 2]; else printf "%.1f\n", (v[NR / 2] + v[NR / 2 + 1]) / 2}')"
   echo "$key: median $median fps (rounds: $figures)"

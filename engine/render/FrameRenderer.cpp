@@ -289,26 +289,26 @@ void FrameRenderer::BeginShadowPass(int size) {
 
 void FrameRenderer::DrawShadow() {
   const int size = gpu_.shadowSize();
+  bool stillIntoMap = false;  // the still casters go into the shadow map itself this frame
   if (stillShadowPass_.count > 0) {
     if (shadowCache_.BeginRedraw(size, env_.shadowViewProj, stillCasters_)) {
-      glClear(GL_DEPTH_BUFFER_BIT);
       BeginShadowPass(size);
+      glClear(GL_DEPTH_BUFFER_BIT);
       DrawRuns(stillShadowPass_, shadow_, false);
     } else {
-      useShadowCache_ = false;  // no depth map for it: this frame goes without the still casters' shadows
+      // The driver cannot give us a second depth map: every caster every frame from now on.
+      shadowCaching_ = useShadowCache_ = false;
+      stillIntoMap = true;
     }
   }
   if (useShadowCache_ && movingShadowPass_.count == 0) {
     shadowTexture_ = shadowCache_.texture();  // nothing moves in the square: sample the cache itself
   } else {
     glBindFramebuffer(GL_FRAMEBUFFER, gpu_.shadowFramebuffer());
-    if (useShadowCache_) {
-      shadowCache_.CopyInto(gpu_.shadowTexture(), gpu_.shadowFramebuffer());
-    } else {
-      glDepthMask(GL_TRUE);
-      glClear(GL_DEPTH_BUFFER_BIT);
-    }
     BeginShadowPass(size);
+    if (useShadowCache_) shadowCache_.CopyInto(gpu_.shadowTexture(), gpu_.shadowFramebuffer());
+    else glClear(GL_DEPTH_BUFFER_BIT);
+    if (stillIntoMap) DrawRuns(stillShadowPass_, shadow_, false);
     DrawRuns(movingShadowPass_, shadow_, false);
   }
   glDisable(GL_POLYGON_OFFSET_FILL);
