@@ -123,20 +123,32 @@ void main() {
 }
 )";
 
-// The sky: one triangle over the screen at the far plane; each pixel looks up its direction.
-const char* kSkyVertex = R"(
-out vec2 v_Ndc;
+// One triangle over the screen at the far plane (the sky's and the copy's).
+const char* kScreenVertex = R"(
 void main() {
   vec2 p = vec2(float((gl_VertexID & 1) << 2) - 1.0, float((gl_VertexID & 2) << 1) - 1.0);
-  v_Ndc = p;
+  gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+// The sky's triangle carries the direction each pixel looks in. The points of the near and the
+// far plane under a pixel are affine in the screen position (each plane lies at one depth), so
+// their difference is interpolated exactly from the corners and only normalised per pixel.
+const char* kSkyVertex = R"(
+uniform mat4 u_InvViewProj;
+out vec3 v_Dir;
+void main() {
+  vec2 p = vec2(float((gl_VertexID & 1) << 2) - 1.0, float((gl_VertexID & 2) << 1) - 1.0);
+  vec4 farP = u_InvViewProj * vec4(p, 1.0, 1.0);
+  vec4 nearP = u_InvViewProj * vec4(p, -1.0, 1.0);
+  v_Dir = farP.xyz / farP.w - nearP.xyz / nearP.w;
   gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
 const char* kSkyFragment = R"(
-in vec2 v_Ndc;
+in vec3 v_Dir;
 out vec4 o_Color;
-uniform mat4 u_InvViewProj;
 uniform vec3 u_CameraPos;
 uniform vec3 u_LightDir;
 uniform vec3 u_LightColor;
@@ -147,9 +159,7 @@ uniform vec4 _GroundColor;
 uniform float _Exponent;
 uniform float _SunSize;
 void main() {
-  vec4 farP = u_InvViewProj * vec4(v_Ndc, 1.0, 1.0);
-  vec4 nearP = u_InvViewProj * vec4(v_Ndc, -1.0, 1.0);
-  vec3 dir = normalize(farP.xyz / farP.w - nearP.xyz / nearP.w);
+  vec3 dir = normalize(v_Dir);
   float y = dir.y;
   vec3 c;
   if (y >= 0.0) c = mix(_HorizonColor.rgb, _SkyColor.rgb, pow(clamp(y, 0.0, 1.0), max(_Exponent, 0.01)));
@@ -252,7 +262,7 @@ ShaderSources ShaderSources::For(const std::string& program) {
   if (program == "Sky") return {h + kSkyVertex, h + kSkyFragment};
   if (program == "Particle") return {h + kParticleVertex, h + kFog + kParticleFragment};
   if (program == "Ribbon") return {h + kRibbonVertex, h + kFog + kParticleFragment};
-  if (program == "Copy") return {h + kSkyVertex, h + kCopyFragment};
+  if (program == "Copy") return {h + kScreenVertex, h + kCopyFragment};
   if (program == "ShadowDepth") return {h + kShadowVertex, h + kShadowFragment};
   return {};
 }
