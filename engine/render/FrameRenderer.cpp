@@ -66,6 +66,7 @@ FrameRenderer::FrameRenderer(GpuResources& gpu)
   nodes_.reserve(TrailRenderer::kCapacity + 1);
   ribbonDraws_.reserve(64);
   runs_.reserve(1024);
+  stillCasters_.reserve(1024);
   reordered_.reserve(4096);
   cameraOrder_.reserve(8);
 }

@@ -1,5 +1,6 @@
-// Draws one frame of a RenderWorld with GL: gathers what is visible, fills the sun's shadow map,
-// then draws each camera's viewport (opaque meshes front to back by state, the sky, blended
+// Draws one frame of a RenderWorld with GL: gathers what is visible, fills the sun's shadow map
+// (the casters that stand still come from a cached depth map, see ShadowCache), then draws each
+// camera's viewport (opaque meshes in runs of equal state, near runs first, the sky, blended
 // meshes back to front, particles, trails and lines). Every pass is culled and sorted first, so
 // that the copies of all passes (and the ribbons of all cameras) go to the GPU in one upload a
 // frame into buffers that only grow: a software rasteriser is never made to wait for, or copy,
