@@ -203,8 +203,9 @@ void AppServices::ShareEngine() {
   }
 }
 
-bool AppServices::OpenOffscreenGraphics(int width, int height, std::string& error) {
+bool AppServices::OpenOffscreenGraphics(int width, int height, std::string& error, float resolutionScale) {
   GraphicsOptions g;
+  g.resolutionScale = resolutionScale;
   g.width = width;
   g.height = height;
   g.offscreen = true;

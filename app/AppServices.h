@@ -37,7 +37,7 @@ class AppServices {
   bool OpenGraphics(const GraphicsOptions& options, std::string& error);
   void UseNullGraphics(int width, int height);
   // An offscreen GL context of that size, for headless screenshots.
-  bool OpenOffscreenGraphics(int width, int height, std::string& error);
+  bool OpenOffscreenGraphics(int width, int height, std::string& error, float resolutionScale = 0.f);
   // Sound through SDL (a window) or the null device (headless).
   void OpenAudio(bool enabled);
 

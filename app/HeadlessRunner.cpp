@@ -46,7 +46,7 @@ bool HeadlessRunner::OpenDevices() {
   if (!services_.graphics) {
     if (options_.WantsScreenshots() || options_.benchFrames) {
       std::string error;
-      if (!services_.OpenOffscreenGraphics(options_.width, options_.height, error)) {
+      if (!services_.OpenOffscreenGraphics(options_.width, options_.height, error, options_.resolutionScale)) {
         return StartFailed(std::string(options_.benchFrames ? "rendering benchmarks" : "screenshots") +
                            " need offscreen OpenGL: " + error);
       }

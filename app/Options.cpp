@@ -81,6 +81,12 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
   windowed->excludes(fullscreen);
   auto* fixedResolution = app.add_flag("--fixed-resolution", o.fixedResolution,
                                        "Keep the 3D view at full size on a software renderer, however slow");
+  auto* resolutionScale = app.add_option("--resolution-scale", o.resolutionScale,
+                                         "Draw the 3D view at S (0.25 to 1) of the screen's size, stretched onto it")
+                              ->type_name("S")
+                              ->check(kFinite)
+                              ->check(Quiet(CLI::Range(0.25, 1.0)));
+  resolutionScale->excludes(fixedResolution);
   app.add_option("--size", size, "Window or offscreen size WIDTHxHEIGHT (default 1280x720)")->type_name("WxH");
   auto* scene = app.add_option("--scene", o.sceneIndex, "Build index of the scene to load (default 0)")
                     ->type_name("N")

@@ -17,6 +17,8 @@ struct Options {
   // --fixed-resolution: a window on a software rasteriser keeps the 3D view at full size even
   // when frames miss their budget.
   bool fixedResolution = false;
+  // --resolution-scale S: the 3D view is drawn at S of the screen's size every frame (0 = not forced).
+  float resolutionScale = 0.f;
   int width = 1280;
   int height = 720;
 

@@ -4,41 +4,8 @@
 
 namespace tl {
 
-CameraCache::~CameraCache() { Free(); }
-
-void CameraCache::Free() {
-  glDeleteFramebuffers(1, &fbo_);
-  glDeleteTextures(1, &color_);
-  glDeleteRenderbuffers(1, &depth_);
-  fbo_ = color_ = depth_ = 0;
-  width_ = height_ = 0;
-}
-
-void CameraCache::Make(int width, int height) {
-  Free();
-  width_ = width;
-  height_ = height;
-  GLint previous = 0;
-  glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
-  glGenTextures(1, &color_);
-  glBindTexture(GL_TEXTURE_2D, color_);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-  glBindTexture(GL_TEXTURE_2D, GLuint(previous));
-  glGenRenderbuffers(1, &depth_);
-  glBindRenderbuffer(GL_RENDERBUFFER, depth_);
-  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
-  glGenFramebuffers(1, &fbo_);
-  glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
-  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color_, 0);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth_);
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
-}
-
 bool CameraCache::Due(double now, int width, int height) {
-  if (width != width_ || height != height_ || !fbo_) {
-    Make(width, height);
+  if (picture_.Resize(width, height)) {
     next_ = now + double(camera_->redrawInterval);
     return true;
   }
@@ -49,7 +16,7 @@ bool CameraCache::Due(double now, int width, int height) {
   return true;
 }
 
-void CameraCache::BindTarget() { glBindFramebuffer(GL_FRAMEBUFFER, fbo_); }
+void CameraCache::BindTarget() { glBindFramebuffer(GL_FRAMEBUFFER, picture_.framebuffer()); }
 
 void CameraCache::Show(const Camera::PixelRect& r, const GlProgram& copy, GLuint emptyVao) const {
   glViewport(r.x, r.y, r.width, r.height);
@@ -61,7 +28,7 @@ void CameraCache::Show(const Camera::PixelRect& r, const GlProgram& copy, GLuint
   glUseProgram(copy.id());
   glUniform2i(copy.Uniform("u_Origin"), r.x, r.y);
   glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, color_);
+  glBindTexture(GL_TEXTURE_2D, picture_.colorTexture());
   glBindVertexArray(emptyVao);
   glDrawArrays(GL_TRIANGLES, 0, 3);
   glEnable(GL_DEPTH_TEST);

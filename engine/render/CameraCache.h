@@ -6,6 +6,7 @@
 #include <epoxy/gl.h>
 
 #include "engine/render/Camera.h"
+#include "engine/render/RenderTarget.h"
 
 namespace tl {
 
@@ -14,7 +15,6 @@ class GlProgram;
 class CameraCache {
  public:
   explicit CameraCache(const Camera* camera) : camera_(camera) {}
-  ~CameraCache();
   CameraCache(const CameraCache&) = delete;
 
   const Camera* camera() const { return camera_; }
@@ -27,12 +27,8 @@ class CameraCache {
   void Show(const Camera::PixelRect& r, const GlProgram& copy, GLuint emptyVao) const;
 
  private:
-  void Make(int width, int height);
-  void Free();
-
   const Camera* camera_;
-  GLuint fbo_ = 0, color_ = 0, depth_ = 0;
-  int width_ = 0, height_ = 0;
+  RenderTarget picture_;
   double next_ = 0;
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
@@ -32,6 +33,10 @@ void BlendFor(const Material& m) {
 
 // A mesh whose bounding sphere would cover less than this many pixels of radius is not drawn.
 constexpr float kMinPixelRadius = 0.75f;
+// Below this many pixels (or shadow texels) of radius a round mesh is drawn with its coarse
+// detail: its outline then strays from the fine one's by under a pixel, and a software
+// rasteriser transforms and sets up a fifth of the triangles.
+constexpr float kCoarsePixelRadius = 12.f;
 
 float MaxScale(const Mat4& m) {
   return std::sqrt(std::max({glm::dot(Vec3(m[0]), Vec3(m[0])), glm::dot(Vec3(m[1]), Vec3(m[1])),
@@ -60,21 +65,26 @@ FrameRenderer::FrameRenderer(GpuResources& gpu)
   ribbonVertices_.reserve(4096);
   nodes_.reserve(TrailRenderer::kCapacity + 1);
   ribbonDraws_.reserve(64);
+  runs_.reserve(1024);
+  stillCasters_.reserve(1024);
+  reordered_.reserve(4096);
   cameraOrder_.reserve(8);
 }
 
-FrameRenderer::~FrameRenderer() {
-  glDeleteFramebuffers(1, &viewFbo_);
-  glDeleteTextures(1, &viewColor_);
-  glDeleteRenderbuffers(1, &viewDepth_);
-}
+FrameRenderer::~FrameRenderer() = default;
 
 // ---------------------------------------------------------------- resolution
 
 bool FrameRenderer::ChooseScale(RenderWorld& world, int width, int height) {
   scale_ = 1.f;
   const GraphicsDevice* device = world.device();
-  if (!device || !device->dynamicResolution() || !copy_) return false;
+  if (!device || !copy_) return false;
+  if (device->forcedResolutionScale() > 0.f) {
+    scale_ = stats_.resolutionScale = device->forcedResolutionScale();
+    scaledView_.Resize(width, height);
+    return true;
+  }
+  if (!device->dynamicResolution()) return false;
   // The time from the last frame's drawing to this one's is the whole frame: game, HUD, present.
   const auto now = std::chrono::steady_clock::now();
   if (lastDraw_ != std::chrono::steady_clock::time_point{})
@@ -82,29 +92,7 @@ bool FrameRenderer::ChooseScale(RenderWorld& world, int width, int height) {
   lastDraw_ = now;
   stats_.resolutionScale = scale_;
   if (scale_ >= 1.f) return false;
-  if (width != viewWidth_ || height != viewHeight_) {
-    glDeleteFramebuffers(1, &viewFbo_);
-    glDeleteTextures(1, &viewColor_);
-    glDeleteRenderbuffers(1, &viewDepth_);
-    viewWidth_ = width;
-    viewHeight_ = height;
-    GLint previous = 0;
-    glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
-    glGenTextures(1, &viewColor_);
-    glBindTexture(GL_TEXTURE_2D, viewColor_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glBindTexture(GL_TEXTURE_2D, GLuint(previous));
-    glGenRenderbuffers(1, &viewDepth_);
-    glBindRenderbuffer(GL_RENDERBUFFER, viewDepth_);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
-    glGenFramebuffers(1, &viewFbo_);
-    glBindFramebuffer(GL_FRAMEBUFFER, viewFbo_);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, viewColor_, 0);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, viewDepth_);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  }
+  scaledView_.Resize(width, height);
   return true;
 }
 
@@ -135,6 +123,7 @@ void FrameRenderer::Gather(RenderWorld& world) {
     it.material = m;
     it.program = program;
     it.mesh = &gpu_.MeshFor(r->mesh);
+    it.coarseMesh = &gpu_.CoarseMeshFor(r->mesh);
     const Mat4 model = r->localToWorldMatrix();
     const glm::mat3 linear(model);
     if (std::fabs(glm::determinant(linear)) < 1e-12f) continue;  // squashed flat: nothing to see
@@ -146,6 +135,13 @@ void FrameRenderer::Gather(RenderWorld& world) {
     it.radius = MeshData::BoundingRadius(r->mesh) * MaxScale(model);
     it.distance = 0;
     it.layer = r->object().layer;
+    if (model != r->motion.model) {
+      r->motion.model = model;
+      r->motion.stillFrames = 0;
+    } else if (r->motion.stillFrames < kStillFrames) {
+      ++r->motion.stillFrames;
+    }
+    it.still = r->motion.stillFrames >= kStillFrames;
     it.cast = r->castShadows;
     it.receive = r->receiveShadows;
     it.blend = IsBlended(*m) || s.usage == Shader::Usage::Particle;
@@ -180,7 +176,7 @@ void FrameRenderer::PrepareEnvironment(RenderWorld& world) {
   env_.fogColor = s.fogColor.ToVec4();
   env_.fogParams = Vec4(s.fog ? float(int(s.fogMode) + 1) : 0.f, s.fogDensity, s.fogStart, s.fogEnd);
   if (Light* sun = world.sun()) {
-    env_.lightDir = -sun->direction();
+    env_.lightDir = -glm::normalize(sun->direction());
     env_.lightColor = Vec3(sun->color.r, sun->color.g, sun->color.b) * std::max(0.f, sun->intensity);
   } else {
     env_.lightDir = Vec3(0, 1, 0);
@@ -192,7 +188,9 @@ void FrameRenderer::PrepareEnvironment(RenderWorld& world) {
 
 bool FrameRenderer::PrepareShadow(RenderWorld& world) {
   env_.shadowParams = Vec4(0.f);
-  shadowPass_ = Pass{uint32_t(draw_.size()), 0};
+  stillShadowPass_ = movingShadowPass_ = Pass{uint32_t(draw_.size()), 0};
+  useShadowCache_ = false;
+  shadowTexture_ = gpu_.shadowTexture();
   Light* sun = world.sun();
   Camera* ref = world.mainCamera();
   if (!sun || !sun->shadows || sun->shadowStrength <= 0 || !ref || !shadow_) return false;
@@ -210,17 +208,22 @@ bool FrameRenderer::PrepareShadow(RenderWorld& world) {
   }
   halfW = halfH * aspect;
   const Vec3 centre = camPos + camFwd * (d * 0.5f);
-  const float radius = std::ceil(std::sqrt(halfW * halfW + halfH * halfH + d * d * 0.25f));
+  const float viewRadius = std::ceil(std::sqrt(halfW * halfW + halfH * halfH + d * d * 0.25f));
 
   const Vec3 L = sun->direction();
   const Vec3 up = std::fabs(L.y) > 0.99f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
   const Mat4 lightView = glm::lookAtLH(Vec3(0.f), L, up);
   Vec3 c = Vec3(lightView * Vec4(centre, 1.f));
-  // Move the square in whole texels only, so that shadow edges do not crawl as the camera moves.
+  // The square is a sixteenth wider than the view needs and moves in steps of that margin, so
+  // that it stays put while the camera moves a few metres: the cache of still casters survives
+  // a driving tank for a while, and shadow edges do not crawl. The steps are whole texels.
   const int size = gpu_.shadowSize();
+  const float radius = viewRadius * (1.f + 1.f / 16.f);
   const float texel = 2.f * radius / float(size);
-  c.x = std::floor(c.x / texel) * texel;
-  c.y = std::floor(c.y / texel) * texel;
+  const float stride = std::max(texel, std::floor((radius - viewRadius) / texel) * texel);
+  c.x = std::floor(c.x / stride) * stride;
+  c.y = std::floor(c.y / stride) * stride;
+  c.z = std::floor(c.z / stride) * stride;
   const float reachBack = 150.f;  // casters between the sun and the square (tall things, hills)
   const Mat4 lightProj = glm::orthoLH_NO(c.x - radius, c.x + radius, c.y - radius, c.y + radius, c.z - radius - reachBack,
                                          c.z + radius);
@@ -231,22 +234,50 @@ bool FrameRenderer::PrepareShadow(RenderWorld& world) {
 
   Vec4 planes[6];
   ExtractPlanes(env_.shadowViewProj, planes);
-  for (uint32_t i = 0; i < items_.size(); ++i)
-    if (items_[i].cast && !items_[i].blend && Visible(planes, items_[i].centre, items_[i].radius)) draw_.push_back(i);
-  std::sort(draw_.begin() + shadowPass_.first, draw_.end(),
-            [this](uint32_t a, uint32_t b) { return items_[a].mesh < items_[b].mesh; });
-  shadowPass_.count = uint32_t(draw_.size()) - shadowPass_.first;
-  stats_.shadowCasters = int(shadowPass_.count);
+  auto byMesh = [this](uint32_t a, uint32_t b) { return MeshOf(a) < MeshOf(b); };
+  auto entry = [&](uint32_t i) {
+    const Item& it = items_[i];
+    return it.radius < kCoarsePixelRadius * texel && it.coarseMesh != it.mesh ? i | kCoarse : i;
+  };
+  stillCasters_.clear();
+  if (shadowCaching_) {
+    // The still casters, in the order of the scene's renderers; drawn only when the cache does
+    // not hold exactly these.
+    for (uint32_t i = 0; i < items_.size(); ++i) {
+      const Item& it = items_[i];
+      if (it.cast && !it.blend && it.still && Visible(planes, it.centre, it.radius))
+        stillCasters_.push_back({it.renderer, MeshOf(entry(i)), it.renderer->motion.model});
+    }
+    useShadowCache_ = !stillCasters_.empty();
+  }
+  if (useShadowCache_ && !shadowCache_.Holds(env_.shadowViewProj, stillCasters_)) {
+    for (uint32_t i = 0; i < items_.size(); ++i) {
+      const Item& it = items_[i];
+      if (it.cast && !it.blend && it.still && Visible(planes, it.centre, it.radius)) draw_.push_back(entry(i));
+    }
+    std::sort(draw_.begin() + stillShadowPass_.first, draw_.end(), byMesh);
+    stillShadowPass_.count = uint32_t(draw_.size()) - stillShadowPass_.first;
+    stats_.stillShadowsRedrawn = true;
+  }
+  movingShadowPass_.first = uint32_t(draw_.size());
+  for (uint32_t i = 0; i < items_.size(); ++i) {
+    const Item& it = items_[i];
+    if (it.cast && !it.blend && !(useShadowCache_ && it.still) && Visible(planes, it.centre, it.radius))
+      draw_.push_back(entry(i));
+  }
+  std::sort(draw_.begin() + movingShadowPass_.first, draw_.end(), byMesh);
+  movingShadowPass_.count = uint32_t(draw_.size()) - movingShadowPass_.first;
+  stats_.shadowCasters = int(stillCasters_.size() + movingShadowPass_.count);
+  stats_.shadowCastersDrawn = int(stillShadowPass_.count + movingShadowPass_.count);
   return true;
 }
 
-void FrameRenderer::DrawShadow() {
-  const int size = gpu_.shadowSize();
-  glBindFramebuffer(GL_FRAMEBUFFER, gpu_.shadowFramebuffer());
+void FrameRenderer::SetShadowCaching(bool on) { shadowCaching_ = on; }
+
+void FrameRenderer::BeginShadowPass(int size) {
   glViewport(0, 0, size, size);
   glDisable(GL_SCISSOR_TEST);
   glDepthMask(GL_TRUE);
-  glClear(GL_DEPTH_BUFFER_BIT);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glDisable(GL_BLEND);
@@ -255,7 +286,32 @@ void FrameRenderer::DrawShadow() {
   glPolygonOffset(1.5f, 3.f);
   glUseProgram(shadow_->id());
   glUniformMatrix4fv(shadow_->u.viewProj, 1, GL_FALSE, glm::value_ptr(env_.shadowViewProj));
-  DrawRuns(shadowPass_, shadow_, false);
+}
+
+void FrameRenderer::DrawShadow() {
+  const int size = gpu_.shadowSize();
+  bool stillIntoMap = false;  // the still casters go into the shadow map itself this frame
+  if (stillShadowPass_.count > 0) {
+    if (shadowCache_.BeginRedraw(size, env_.shadowViewProj, stillCasters_)) {
+      BeginShadowPass(size);
+      glClear(GL_DEPTH_BUFFER_BIT);
+      DrawRuns(stillShadowPass_, shadow_, false);
+    } else {
+      // The driver cannot give us a second depth map: every caster every frame from now on.
+      shadowCaching_ = useShadowCache_ = false;
+      stillIntoMap = true;
+    }
+  }
+  if (useShadowCache_ && movingShadowPass_.count == 0) {
+    shadowTexture_ = shadowCache_.texture();  // nothing moves in the square: sample the cache itself
+  } else {
+    glBindFramebuffer(GL_FRAMEBUFFER, gpu_.shadowFramebuffer());
+    BeginShadowPass(size);
+    if (useShadowCache_) shadowCache_.CopyInto(gpu_.shadowTexture(), gpu_.shadowFramebuffer());
+    else glClear(GL_DEPTH_BUFFER_BIT);
+    if (stillIntoMap) DrawRuns(stillShadowPass_, shadow_, false);
+    DrawRuns(movingShadowPass_, shadow_, false);
+  }
   glDisable(GL_POLYGON_OFFSET_FILL);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
@@ -265,7 +321,7 @@ void FrameRenderer::DrawShadow() {
 void FrameRenderer::Draw(RenderWorld& world, int width, int height) {
   stats_ = Stats{};
   const bool scaled = ChooseScale(world, width, height);
-  target_ = scaled ? viewFbo_ : 0;
+  target_ = scaled ? scaledView_.framebuffer() : 0;
   Gather(world);
   PackParticles(world);
   PrepareEnvironment(world);
@@ -297,7 +353,7 @@ void FrameRenderer::Draw(RenderWorld& world, int width, int height) {
   glClearStencil(0);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
   if (scaled) {
-    glBindFramebuffer(GL_FRAMEBUFFER, viewFbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, scaledView_.framebuffer());
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   }
   for (const CameraPass& p : cameraPasses_) DrawCamera(p);
@@ -305,7 +361,7 @@ void FrameRenderer::Draw(RenderWorld& world, int width, int height) {
     // Stretch the small view over the screen; the HUD is drawn after, at full size.
     const int w = std::max(1, int(std::lround(float(width) * scale_))), h = std::max(1, int(std::lround(float(height) * scale_)));
     glDisable(GL_SCISSOR_TEST);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, viewFbo_);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, scaledView_.framebuffer());
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glBlitFramebuffer(0, 0, w, h, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -367,6 +423,7 @@ void FrameRenderer::PrepareCamera(Camera& camera, RenderWorld& world) {
   v.mask = camera.cullingMask;
   if (!camera.orthographic)
     v.pixelsPerUnit = 0.5f * float(rect.height) / std::tan(glm::radians(camera.fieldOfView) * 0.5f);
+  const float orthographicPixelsPerUnit = 0.5f * float(rect.height) / std::max(1e-3f, camera.orthographicSize);
   ExtractPlanes(v.viewProj, v.planes);
 
   for (bool blended : {false, true}) {
@@ -378,21 +435,25 @@ void FrameRenderer::PrepareCamera(Camera& camera, RenderWorld& world) {
       it.distance = glm::dot(it.centre - v.position, v.forward);
       // Too small to cover a pixel from here: drawing it would only cost the rasteriser.
       if (v.pixelsPerUnit > 0 && it.radius * v.pixelsPerUnit < kMinPixelRadius * it.distance) continue;
-      draw_.push_back(i);
+      const bool coarse = v.orthographic ? it.radius * orthographicPixelsPerUnit < kCoarsePixelRadius
+                                         : it.radius * v.pixelsPerUnit < kCoarsePixelRadius * it.distance;
+      draw_.push_back(coarse && it.coarseMesh != it.mesh ? i | kCoarse : i);
+      if (coarse && it.coarseMesh != it.mesh) ++stats_.coarseMeshesDrawn;
     }
     auto begin = draw_.begin() + pass.first;
     if (blended) {
       // Far to near, so that nearer glass covers farther glass.
-      std::sort(begin, draw_.end(), [this](uint32_t a, uint32_t b) { return items_[a].distance > items_[b].distance; });
+      std::sort(begin, draw_.end(), [this](uint32_t a, uint32_t b) { return ItemOf(a).distance > ItemOf(b).distance; });
     } else {
       // By program, then material, then mesh: the fewest state changes.
       std::sort(begin, draw_.end(), [this](uint32_t a, uint32_t b) {
-        const Item& x = items_[a];
-        const Item& y = items_[b];
+        const Item& x = ItemOf(a);
+        const Item& y = ItemOf(b);
         if (x.program != y.program) return x.program < y.program;
         if (x.material != y.material) return x.material < y.material;
-        return x.mesh < y.mesh;
+        return MeshOf(a) < MeshOf(b);
       });
+      OrderRunsNearFirst(pass.first, uint32_t(draw_.size()));
     }
     pass.count = uint32_t(draw_.size()) - pass.first;
     stats_.meshesDrawn += int(pass.count);
@@ -401,9 +462,33 @@ void FrameRenderer::PrepareCamera(Camera& camera, RenderWorld& world) {
   cameraPasses_.push_back(p);
 }
 
+void FrameRenderer::OrderRunsNearFirst(uint32_t first, uint32_t last) {
+  // Depth-tested pixels behind what is already drawn skip their shading, so the runs go near to
+  // far: by the far side of their nearest copy. The ground, which reaches beyond everything,
+  // comes last and is shaded only where nothing stands on it.
+  runs_.clear();
+  for (uint32_t i = first; i < last;) {
+    const Item& head = ItemOf(draw_[i]);
+    Run run{i, 0, std::numeric_limits<float>::max()};
+    uint32_t end = i;
+    for (; end < last; ++end) {
+      const Item& it = ItemOf(draw_[end]);
+      if (MeshOf(draw_[end]) != MeshOf(draw_[i]) || it.material != head.material || it.program != head.program) break;
+      run.farSide = std::min(run.farSide, it.distance + it.radius);
+    }
+    run.count = end - i;
+    runs_.push_back(run);
+    i = end;
+  }
+  std::sort(runs_.begin(), runs_.end(), [](const Run& a, const Run& b) { return a.farSide < b.farSide; });
+  reordered_.clear();
+  for (const Run& r : runs_) reordered_.insert(reordered_.end(), draw_.begin() + r.first, draw_.begin() + r.first + r.count);
+  std::copy(reordered_.begin(), reordered_.end(), draw_.begin() + first);
+}
+
 void FrameRenderer::UploadInstances() {
   meshInstances_.clear();
-  for (uint32_t i : draw_) meshInstances_.push_back(items_[i].instance);
+  for (uint32_t e : draw_) meshInstances_.push_back(ItemOf(e).instance);
   if (meshInstances_.empty()) return;
   gpu_.UploadMeshInstances(meshInstances_.data(), meshInstances_.size());
   ++stats_.instanceUploads;
@@ -445,7 +530,7 @@ void FrameRenderer::DrawView(const CameraPass& p, const Camera::PixelRect& r) {
 
   SetFrameUniforms(v);
   glActiveTexture(GL_TEXTURE7);
-  glBindTexture(GL_TEXTURE_2D, gpu_.shadowTexture());
+  glBindTexture(GL_TEXTURE_2D, shadowTexture_);
 
   DrawItems(p.opaque, false);
   if (camera.clearFlags == Camera::ClearFlags::Skybox) DrawSky();
@@ -500,12 +585,14 @@ void FrameRenderer::DrawRuns(const Pass& pass, const GlProgram* fixedProgram, bo
   const uint32_t last = pass.first + pass.count;
   uint32_t i = pass.first;
   while (i < last) {
-    const Item& first = items_[draw_[i]];
+    const Item& first = ItemOf(draw_[i]);
+    const GpuResources::Mesh* mesh = MeshOf(draw_[i]);
     // The run: the following items that draw exactly the same way.
     uint32_t end = i + 1;
     while (end < last) {
-      const Item& next = items_[draw_[end]];
-      if (next.mesh != first.mesh || (!fixedProgram && (next.material != first.material || next.program != first.program)))
+      const Item& next = ItemOf(draw_[end]);
+      if (MeshOf(draw_[end]) != mesh ||
+          (!fixedProgram && (next.material != first.material || next.program != first.program)))
         break;
       ++end;
     }
@@ -520,8 +607,8 @@ void FrameRenderer::DrawRuns(const Pass& pass, const GlProgram* fixedProgram, bo
       BindMaterial(*program, *material);
       if (blended) BlendFor(*material);
     }
-    gpu_.BindMeshInstances(*first.mesh, i);
-    glDrawElementsInstanced(GL_TRIANGLES, first.mesh->indexCount, GL_UNSIGNED_INT, nullptr, GLsizei(end - i));
+    gpu_.BindMeshInstances(*mesh, i);
+    glDrawElementsInstanced(GL_TRIANGLES, mesh->indexCount, GL_UNSIGNED_INT, nullptr, GLsizei(end - i));
     i = end;
   }
   glBindVertexArray(0);

@@ -1,5 +1,6 @@
-// Draws one frame of a RenderWorld with GL: gathers what is visible, fills the sun's shadow map,
-// then draws each camera's viewport (opaque meshes front to back by state, the sky, blended
+// Draws one frame of a RenderWorld with GL: gathers what is visible, fills the sun's shadow map
+// (the casters that stand still come from a cached depth map, see ShadowCache), then draws each
+// camera's viewport (opaque meshes in runs of equal state, near runs first, the sky, blended
 // meshes back to front, particles, trails and lines). Every pass is culled and sorted first, so
 // that the copies of all passes (and the ribbons of all cameras) go to the GPU in one upload a
 // frame into buffers that only grow: a software rasteriser is never made to wait for, or copy,
@@ -16,7 +17,9 @@
 #include "engine/render/GpuResources.h"
 #include "engine/render/ResolutionScale.h"
 #include "engine/render/RenderSettings.h"
+#include "engine/render/RenderTarget.h"
 #include "engine/render/RibbonBuilder.h"
+#include "engine/render/ShadowCache.h"
 
 namespace tl {
 
@@ -36,11 +39,22 @@ class FrameRenderer {
   struct Stats {
     int shadowCasters = 0;
     int meshesDrawn = 0;  // over every camera that drew
+    int coarseMeshesDrawn = 0;  // of those, with the coarse detail
     float resolutionScale = 1.f;  // of the 3D view's width and height
     int camerasDrawn = 0;  // cameras that drew anew; a cached camera that is not due only shows its picture
     int instanceUploads = 0;
+    int shadowCastersDrawn = 0;  // into the sun's map this frame: the moving ones, and the still ones when their cache was redrawn
+    bool stillShadowsRedrawn = false;
   };
   const Stats& stats() const { return stats_; }
+
+  // Whether the casters that stand still are drawn once into a cached depth map (on by default);
+  // off, every caster is drawn into the sun's map every frame (and the cache is left as it is:
+  // it is checked against the scene before every use anyway).
+  void SetShadowCaching(bool on);
+  bool shadowCaching() const { return shadowCaching_; }
+  // A caster whose pose has not changed for this many frames counts as standing still.
+  static constexpr uint32_t kStillFrames = 30;
 
  private:
   struct Item {
@@ -48,12 +62,14 @@ class FrameRenderer {
     Material* material;
     const GlProgram* program;
     const GpuResources::Mesh* mesh;
+    const GpuResources::Mesh* coarseMesh;  // the same as mesh for a flat primitive
     GpuResources::MeshInstance instance;
     Vec3 centre;
     float radius;
     float distance;  // from the current camera
     int layer;
     bool cast, receive, blend;
+    bool still;  // has kept its pose for kStillFrames
   };
   struct EffectDraw {
     ParticleEffect* effect;
@@ -103,7 +119,10 @@ class FrameRenderer {
   // The sun's square and its casters; false when there are no shadows this frame.
   bool PrepareShadow(RenderWorld& world);
   void DrawShadow();
+  void BeginShadowPass(int size);
   void PrepareCamera(Camera& camera, RenderWorld& world);
+  // Reorders the sorted runs of equal mesh, material and program in draw_[first, last) near to far.
+  void OrderRunsNearFirst(uint32_t first, uint32_t last);
   void UploadInstances();
   void DrawCamera(const CameraPass& pass);
   void DrawView(const CameraPass& pass, const Camera::PixelRect& r);
@@ -141,13 +160,23 @@ class FrameRenderer {
   float scale_ = 1.f;
   std::chrono::steady_clock::time_point lastDraw_{};
   GLuint target_ = 0;  // the framebuffer cameras draw into this frame
-  GLuint viewFbo_ = 0, viewColor_ = 0, viewDepth_ = 0;
-  int viewWidth_ = 0, viewHeight_ = 0;
+  RenderTarget scaledView_;
   RenderSettings defaults_;  // the environment of a scene without RenderSettings
   Environment env_;
   std::vector<Item> items_;
-  std::vector<uint32_t> draw_;  // item indices, pass after pass
-  Pass shadowPass_;
+  // An entry of draw_ is an item's index; with this bit set the item is drawn with its coarse mesh.
+  static constexpr uint32_t kCoarse = 1u << 31;
+  const Item& ItemOf(uint32_t entry) const { return items_[entry & ~kCoarse]; }
+  const GpuResources::Mesh* MeshOf(uint32_t entry) const {
+    return (entry & kCoarse) ? ItemOf(entry).coarseMesh : ItemOf(entry).mesh;
+  }
+  std::vector<uint32_t> draw_;  // item entries, pass after pass
+  Pass stillShadowPass_, movingShadowPass_;  // the still pass is filled only when its cache is redrawn
+  ShadowCache shadowCache_;
+  bool shadowCaching_ = true;
+  bool useShadowCache_ = false;  // this frame
+  std::vector<ShadowCache::Caster> stillCasters_;
+  GLuint shadowTexture_ = 0;  // what the cameras sample this frame
   bool shadows_ = false;
   std::vector<CameraPass> cameraPasses_;
   Stats stats_;
@@ -159,6 +188,12 @@ class FrameRenderer {
   std::vector<RibbonBuilder::Node> nodes_;
   std::vector<RibbonDraw> ribbonDraws_;
   std::vector<Camera*> cameraOrder_;
+  struct Run {
+    uint32_t first, count;
+    float farSide;  // the least distance + radius of its copies
+  };
+  std::vector<Run> runs_;
+  std::vector<uint32_t> reordered_;
 };
 
 }  // namespace tl

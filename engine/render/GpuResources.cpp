@@ -4,16 +4,18 @@
 #include <cstring>
 
 #include "engine/render/ShaderSources.h"
+#include "engine/render/ShadowCache.h"
 
 namespace tl {
 
 GpuResources::~GpuResources() {
   programs_.clear();
-  for (auto& m : meshes_) {
-    glDeleteVertexArrays(1, &m.vao);
-    glDeleteBuffers(1, &m.vbo);
-    glDeleteBuffers(1, &m.ibo);
-  }
+  for (Mesh* set : {meshes_, coarseMeshes_})
+    for (int i = 0; i < kPrimitiveMeshCount; ++i) {
+      glDeleteVertexArrays(1, &set[i].vao);
+      glDeleteBuffers(1, &set[i].vbo);
+      glDeleteBuffers(1, &set[i].ibo);
+    }
   for (auto& [_, id] : textureIds_) glDeleteTextures(1, &id);
   glDeleteFramebuffers(1, &shadowFbo_);
   glDeleteTextures(1, &shadowTex_);
@@ -48,31 +50,16 @@ bool GpuResources::Init(std::string& error) {
   if (!BuildProgram("Copy", nullptr, error)) return false;
 
   instances_.Make(1024, sizeof(MeshInstance));
-  for (int i = 0; i < kPrimitiveMeshCount; ++i) BuildMesh(PrimitiveMesh(i));
+  for (int i = 0; i < kPrimitiveMeshCount; ++i) {
+    BuildMesh(PrimitiveMesh(i), MeshData::Detail::Full, meshes_[i]);
+    if (MeshData::HasCoarseDetail(PrimitiveMesh(i))) BuildMesh(PrimitiveMesh(i), MeshData::Detail::Coarse, coarseMeshes_[i]);
+  }
   // Every texture the library can make, now: none is created mid-frame.
   white_ = Texture("white");
   for (auto name : TextureLibrary::Names()) Texture(name);
 
   // The shadow map: depth compared in the sampler, outside its square everything is lit.
-  glGenTextures(1, &shadowTex_);
-  glBindTexture(GL_TEXTURE_2D, shadowTex_);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowSize_, shadowSize_, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
-  const float border[4] = {1, 1, 1, 1};
-  glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, border);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-  glGenFramebuffers(1, &shadowFbo_);
-  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
-  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex_, 0);
-  glDrawBuffer(GL_NONE);
-  glReadBuffer(GL_NONE);
-  bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  if (!complete) {
+  if (!ShadowCache::MakeDepthMap(shadowSize_, shadowTex_, shadowFbo_)) {
     error = "the shadow map framebuffer is incomplete";
     return false;
   }
@@ -107,9 +94,8 @@ bool GpuResources::Init(std::string& error) {
   return true;
 }
 
-void GpuResources::BuildMesh(PrimitiveMesh which) {
-  MeshData data = MeshData::Build(which);
-  Mesh& m = meshes_[int(which)];
+void GpuResources::BuildMesh(PrimitiveMesh which, MeshData::Detail detail, Mesh& m) {
+  MeshData data = MeshData::Build(which, detail);
   glGenVertexArrays(1, &m.vao);
   glBindVertexArray(m.vao);
   glGenBuffers(1, &m.vbo);

@@ -48,6 +48,10 @@ class GpuResources {
   // "Lit", "Unlit", "Sky", "Particle", "Ribbon", "ShadowDepth", "Copy"; null for another name.
   const GlProgram* Program(std::string_view name) const;
   const Mesh& MeshFor(PrimitiveMesh m) const { return meshes_[int(m)]; }
+  // The coarse detail of a round primitive (the full one for the flat primitives).
+  const Mesh& CoarseMeshFor(PrimitiveMesh m) const {
+    return MeshData::HasCoarseDetail(m) ? coarseMeshes_[int(m)] : meshes_[int(m)];
+  }
   // The texture of that name, uploaded on first use; "white" for a name no one can make.
   GLuint Texture(std::string_view name);
   TextureLibrary& textures() { return textures_; }
@@ -73,12 +77,13 @@ class GpuResources {
 
  private:
   bool BuildProgram(const std::string& name, const Shader* shader, std::string& error);
-  void BuildMesh(PrimitiveMesh m);
+  void BuildMesh(PrimitiveMesh m, MeshData::Detail detail, Mesh& into);
 
   ShaderRegistry builtins_;  // the defaults of the material uniforms
   TextureLibrary textures_;
   std::vector<std::unique_ptr<GlProgram>> programs_;
   Mesh meshes_[kPrimitiveMeshCount];
+  Mesh coarseMeshes_[kPrimitiveMeshCount];  // made for the round primitives only
   std::vector<std::pair<std::string, GLuint>> textureIds_;
   GLuint white_ = 0;
   float anisotropy_ = 1.f;

@@ -4,6 +4,7 @@
 #include <epoxy/gl.h>
 #include <stb/stb_image_write.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "engine/render/GpuResources.h"
@@ -75,6 +76,8 @@ bool GraphicsDevice::OpenGl(const GraphicsOptions& o, std::string& error) {
   renderer_ = std::string(r ? r : "?") + " / " + (v ? v : "?");
   glGetIntegerv(GL_SAMPLES, &samples_);
   dynamicResolution_ = o.dynamicResolution && mode_ == Mode::Window && samples_ == 0 && IsSoftwareRenderer();
+  // A scale of nothing, or past full size, means no forced scale at all.
+  forcedResolutionScale_ = o.resolutionScale > 0.f && o.resolutionScale < 1.f ? std::max(0.25f, o.resolutionScale) : 0.f;
   RefreshSize();
 
   gpu_ = std::make_unique<GpuResources>();

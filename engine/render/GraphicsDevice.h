@@ -27,6 +27,10 @@ struct GraphicsOptions {
   // On a software rasteriser without multisampling, draw the 3D view smaller while frames miss
   // their budget (see ResolutionScale); the HUD stays at full size. Off for offscreen pictures.
   bool dynamicResolution = false;
+  // Draw the 3D view at this fraction of the screen's width and height every frame (0.25 to 1,
+  // stretched onto the screen as the dynamic resolution does), on any device, offscreen too: to
+  // see and test the scaled picture. 0 leaves the choice to the dynamic resolution.
+  float resolutionScale = 0.f;
   std::string title = "Treadline";
   std::string videoDriver;  // SDL video driver for a window; empty lets SDL choose
 };
@@ -58,6 +62,7 @@ class GraphicsDevice {
   const std::string& rendererName() const { return renderer_; }
   int samples() const { return samples_; }  // multisampling in use
   bool dynamicResolution() const { return dynamicResolution_; }
+  float forcedResolutionScale() const { return forcedResolutionScale_; }  // 0: none
 
   // After the window changed size (SDL_WINDOWEVENT_SIZE_CHANGED's size): re-reads the drawable.
   // An offscreen device keeps the size it was made with; a null device takes the new size.
@@ -89,6 +94,7 @@ class GraphicsDevice {
   int width_ = 0, height_ = 0;
   int windowWidth_ = 0, windowHeight_ = 0;
   bool dynamicResolution_ = false;
+  float forcedResolutionScale_ = 0.f;
   int samples_ = 0;
   std::string renderer_;
   std::unique_ptr<GpuResources> gpu_;

@@ -5,10 +5,9 @@
 namespace tl {
 namespace {
 
-constexpr int kSegments = 20;
-
 struct Builder {
   MeshData m;
+  int segments = 20;  // around the y axis of the round primitives
   uint32_t Add(const Vec3& p, const Vec3& n, const Vec2& uv) {
     m.vertices.push_back({p, glm::normalize(n), uv});
     return uint32_t(m.vertices.size() - 1);
@@ -53,27 +52,27 @@ void Box(Builder& b) {
 void Disc(Builder& b, float y, float radius, float ny) {
   uint32_t centre = b.Add({0, y, 0}, {0, ny, 0}, {0.5f, 0.5f});
   uint32_t first = uint32_t(b.m.vertices.size());
-  for (int i = 0; i <= kSegments; ++i) {
-    float a = 2 * math::Pi * float(i) / kSegments;
+  for (int i = 0; i <= b.segments; ++i) {
+    float a = 2 * math::Pi * float(i) / b.segments;
     float x = std::cos(a), z = std::sin(a);
     b.Add({x * radius, y, z * radius}, {0, ny, 0}, {0.5f + 0.5f * x, 0.5f + 0.5f * z});
   }
-  for (int i = 0; i < kSegments; ++i) b.Tri(centre, first + i, first + i + 1);
+  for (int i = 0; i < b.segments; ++i) b.Tri(centre, first + i, first + i + 1);
 }
 
 // A ring of side vertices from (r0, y0) to (r1, y1) with the given outward slope normal.
 void Side(Builder& b, float r0, float y0, float r1, float y1, float v0, float v1) {
   uint32_t first = uint32_t(b.m.vertices.size());
   float slope = (r0 - r1) / (y1 - y0);  // normal's y per unit of horizontal
-  for (int i = 0; i <= kSegments; ++i) {
-    float a = 2 * math::Pi * float(i) / kSegments;
+  for (int i = 0; i <= b.segments; ++i) {
+    float a = 2 * math::Pi * float(i) / b.segments;
     float x = std::cos(a), z = std::sin(a);
-    float u = float(i) / kSegments;
+    float u = float(i) / b.segments;
     Vec3 n{x, slope, z};
     b.Add({x * r0, y0, z * r0}, n, {u, v0});
     b.Add({x * r1, y1, z * r1}, n, {u, v1});
   }
-  for (int i = 0; i < kSegments; ++i) {
+  for (int i = 0; i < b.segments; ++i) {
     uint32_t a = first + 2 * i;
     b.Quad(a, a + 1, a + 3, a + 2);
   }
@@ -85,17 +84,17 @@ void SphereBand(Builder& b, float radius, float centreY, float theta0, float the
   for (int r = 0; r <= rings; ++r) {
     float t = theta0 + (theta1 - theta0) * float(r) / float(rings);
     float y = std::cos(t), s = std::sin(t);
-    for (int i = 0; i <= kSegments; ++i) {
-      float a = 2 * math::Pi * float(i) / kSegments;
+    for (int i = 0; i <= b.segments; ++i) {
+      float a = 2 * math::Pi * float(i) / b.segments;
       Vec3 n{std::cos(a) * s, y, std::sin(a) * s};
       // Keep the pole normals defined: nudge them off the axis by nothing visible.
       if (s < 1e-6f) n = {0, y, 0};
-      b.Add(n * radius + Vec3(0, centreY, 0), n, {float(i) / kSegments, v0 + (v1 - v0) * float(r) / float(rings)});
+      b.Add(n * radius + Vec3(0, centreY, 0), n, {float(i) / b.segments, v0 + (v1 - v0) * float(r) / float(rings)});
     }
   }
-  const uint32_t row = kSegments + 1;
+  const uint32_t row = b.segments + 1;
   for (int r = 0; r < rings; ++r)
-    for (int i = 0; i < kSegments; ++i) {
+    for (int i = 0; i < b.segments; ++i) {
       uint32_t a = first + uint32_t(r) * row + uint32_t(i);
       b.Quad(a, a + 1, a + row + 1, a + row);
     }
@@ -118,8 +117,10 @@ void Plane(Builder& b, int cells) {
 
 }  // namespace
 
-MeshData MeshData::Build(PrimitiveMesh mesh) {
+MeshData MeshData::Build(PrimitiveMesh mesh, Detail detail) {
   Builder b;
+  const bool coarse = detail == Detail::Coarse;
+  if (coarse) b.segments = 8;
   switch (mesh) {
     case PrimitiveMesh::Box: Box(b); break;
     case PrimitiveMesh::Cylinder:
@@ -127,11 +128,11 @@ MeshData MeshData::Build(PrimitiveMesh mesh) {
       Disc(b, 0.5f, 0.5f, 1);
       Disc(b, -0.5f, 0.5f, -1);
       break;
-    case PrimitiveMesh::Sphere: SphereBand(b, 0.5f, 0, 0, math::Pi, 10, 1, 0); break;
+    case PrimitiveMesh::Sphere: SphereBand(b, 0.5f, 0, 0, math::Pi, coarse ? 6 : 10, 1, 0); break;
     case PrimitiveMesh::Capsule:
-      SphereBand(b, 0.25f, 0.25f, 0, math::Pi / 2, 8, 1, 0.75f);
+      SphereBand(b, 0.25f, 0.25f, 0, math::Pi / 2, coarse ? 3 : 8, 1, 0.75f);
       Side(b, 0.25f, -0.25f, 0.25f, 0.25f, 0.25f, 0.75f);
-      SphereBand(b, 0.25f, -0.25f, math::Pi / 2, math::Pi, 8, 0.25f, 0);
+      SphereBand(b, 0.25f, -0.25f, math::Pi / 2, math::Pi, coarse ? 3 : 8, 0.25f, 0);
       break;
     case PrimitiveMesh::Cone:
       Side(b, 0.5f, -0.5f, 0.f, 0.5f, 0, 1);

@@ -24,7 +24,14 @@ struct MeshData {
   std::vector<Vertex> vertices;
   std::vector<uint32_t> indices;  // triangles
 
-  static MeshData Build(PrimitiveMesh mesh);
+  // Coarse: the round primitives with 8 segments around instead of 20 (and fewer rings), for
+  // copies that cover only a few pixels; the flat ones are the same at both details.
+  enum class Detail { Full, Coarse };
+  static MeshData Build(PrimitiveMesh mesh, Detail detail = Detail::Full);
+  static bool HasCoarseDetail(PrimitiveMesh mesh) {
+    return mesh == PrimitiveMesh::Cylinder || mesh == PrimitiveMesh::Sphere || mesh == PrimitiveMesh::Capsule ||
+           mesh == PrimitiveMesh::Cone;
+  }
   // Radius of the sphere around the origin that holds the mesh (for culling).
   static float BoundingRadius(PrimitiveMesh mesh);
 };

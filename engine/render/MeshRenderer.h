@@ -15,6 +15,14 @@ class MeshRenderer : public Renderer {
   // Object space -> world, with the centre offset and size applied.
   Mat4 localToWorldMatrix() const;
 
+  // Kept by the frame drawer: the pose it drew last and for how many frames in a row it has
+  // stayed, which tells the casters that stand still (cached in the sun's map) from the moving.
+  struct Motion {
+    Mat4 model{0.f};
+    uint32_t stillFrames = 0;
+  };
+  Motion motion;
+
   void OnEnable() override;
   void OnDisable() override;
   static void Describe(TypeBuilder<MeshRenderer>& t);

@@ -75,6 +75,7 @@ class RenderWorld : public SceneService {
   long framesDrawn() const { return framesDrawn_; }
   // The frame drawer, once the first frame with GL has been drawn (null before and without GL).
   const FrameRenderer* frameRenderer() const { return frame_.get(); }
+  FrameRenderer* frameRenderer() { return frame_.get(); }
 
  private:
   GraphicsDevice* device_;

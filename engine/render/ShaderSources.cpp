@@ -33,16 +33,22 @@ layout(location = 9) in vec4 i_Normal2;
 uniform mat4 u_ViewProj;
 uniform mat4 u_View;
 uniform vec4 _MainTex_ST;
+uniform mat4 u_ShadowMatrix;
+uniform vec4 u_ShadowParams;     // z: normal offset
 out vec3 v_WorldPos;
 out vec3 v_Normal;
 out vec2 v_Uv;
 out float v_Depth;
+out vec3 v_ShadowPos;  // the sun's orthographic view is affine: interpolating it is exact
 flat out float v_Receive;
 void main() {
   vec4 wp = mat4(i_Model0, i_Model1, i_Model2, i_Model3) * vec4(a_Position, 1.0);
   v_WorldPos = wp.xyz;
   v_Normal = mat3(i_Normal0.xyz, i_Normal1.xyz, i_Normal2.xyz) * a_Normal;
   v_Receive = i_Normal0.w;
+  // Looked up a little off the surface, along its normal, so that it does not shadow itself.
+  // Here per corner rather than per pixel: a software rasteriser pays per pixel.
+  v_ShadowPos = (u_ShadowMatrix * vec4(wp.xyz + normalize(v_Normal) * u_ShadowParams.z, 1.0)).xyz;
   v_Uv = a_Uv * _MainTex_ST.xy + _MainTex_ST.zw;
   v_Depth = (u_View * wp).z;
   gl_Position = u_ViewProj * wp;
@@ -54,6 +60,7 @@ in vec3 v_WorldPos;
 in vec3 v_Normal;
 in vec2 v_Uv;
 in float v_Depth;
+in vec3 v_ShadowPos;
 flat in float v_Receive;
 out vec4 o_Color;
 uniform sampler2D _MainTex;
@@ -62,17 +69,15 @@ uniform vec4 _EmissionColor;
 uniform float _Glossiness;
 uniform int u_Keywords;          // bit 0: _EMISSION
 uniform vec3 u_CameraPos;
-uniform vec3 u_LightDir;         // towards the light
+uniform vec3 u_LightDir;         // towards the light, of unit length
 uniform vec3 u_LightColor;       // colour times intensity
 uniform vec3 u_Ambient;
 uniform sampler2DShadow u_ShadowMap;
-uniform mat4 u_ShadowMatrix;
 uniform vec4 u_ShadowParams;     // x strength (0: none), y texel size (unused), z normal offset
 
-float Shadow(vec3 n) {
+float Shadow() {
   if (u_ShadowParams.x <= 0.0 || v_Receive < 0.5) return 1.0;
-  vec4 sp = u_ShadowMatrix * vec4(v_WorldPos + n * u_ShadowParams.z, 1.0);
-  vec3 p = sp.xyz / sp.w;
+  vec3 p = v_ShadowPos;
   if (p.z >= 1.0 || any(lessThan(p.xy, vec2(0.0))) || any(greaterThan(p.xy, vec2(1.0)))) return 1.0;
   // One bilinear compare tap: the sampler blends four depth tests, soft enough for edges a
   // fifth of a metre wide, at a quarter of the cost of four taps on a software rasteriser.
@@ -87,10 +92,10 @@ void main() {
   vec4 albedo = texture(_MainTex, v_Uv) * _Color;
   vec3 n = normalize(v_Normal);
   if (!gl_FrontFacing) n = -n;
-  vec3 l = normalize(u_LightDir);
+  vec3 l = u_LightDir;
   vec3 v = normalize(u_CameraPos - v_WorldPos);
   float ndl = max(dot(n, l), 0.0);
-  float shadow = ndl > 0.0 ? Shadow(n) : 1.0;
+  float shadow = ndl > 0.0 ? Shadow() : 1.0;
   // Sky from above, a darker bounce from the ground below.
   vec3 ambient = u_Ambient * mix(0.55, 1.0, n.y * 0.5 + 0.5);
   vec3 h = normalize(l + v);
@@ -118,20 +123,32 @@ void main() {
 }
 )";
 
-// The sky: one triangle over the screen at the far plane; each pixel looks up its direction.
-const char* kSkyVertex = R"(
-out vec2 v_Ndc;
+// One triangle over the screen at the far plane (the sky's and the copy's).
+const char* kScreenVertex = R"(
 void main() {
   vec2 p = vec2(float((gl_VertexID & 1) << 2) - 1.0, float((gl_VertexID & 2) << 1) - 1.0);
-  v_Ndc = p;
+  gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+// The sky's triangle carries the direction each pixel looks in. The points of the near and the
+// far plane under a pixel are affine in the screen position (each plane lies at one depth), so
+// their difference is interpolated exactly from the corners and only normalised per pixel.
+const char* kSkyVertex = R"(
+uniform mat4 u_InvViewProj;
+out vec3 v_Dir;
+void main() {
+  vec2 p = vec2(float((gl_VertexID & 1) << 2) - 1.0, float((gl_VertexID & 2) << 1) - 1.0);
+  vec4 farP = u_InvViewProj * vec4(p, 1.0, 1.0);
+  vec4 nearP = u_InvViewProj * vec4(p, -1.0, 1.0);
+  v_Dir = farP.xyz / farP.w - nearP.xyz / nearP.w;
   gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
 const char* kSkyFragment = R"(
-in vec2 v_Ndc;
+in vec3 v_Dir;
 out vec4 o_Color;
-uniform mat4 u_InvViewProj;
 uniform vec3 u_CameraPos;
 uniform vec3 u_LightDir;
 uniform vec3 u_LightColor;
@@ -142,9 +159,7 @@ uniform vec4 _GroundColor;
 uniform float _Exponent;
 uniform float _SunSize;
 void main() {
-  vec4 farP = u_InvViewProj * vec4(v_Ndc, 1.0, 1.0);
-  vec4 nearP = u_InvViewProj * vec4(v_Ndc, -1.0, 1.0);
-  vec3 dir = normalize(farP.xyz / farP.w - nearP.xyz / nearP.w);
+  vec3 dir = normalize(v_Dir);
   float y = dir.y;
   vec3 c;
   if (y >= 0.0) c = mix(_HorizonColor.rgb, _SkyColor.rgb, pow(clamp(y, 0.0, 1.0), max(_Exponent, 0.01)));
@@ -247,7 +262,7 @@ ShaderSources ShaderSources::For(const std::string& program) {
   if (program == "Sky") return {h + kSkyVertex, h + kSkyFragment};
   if (program == "Particle") return {h + kParticleVertex, h + kFog + kParticleFragment};
   if (program == "Ribbon") return {h + kRibbonVertex, h + kFog + kParticleFragment};
-  if (program == "Copy") return {h + kSkyVertex, h + kCopyFragment};
+  if (program == "Copy") return {h + kScreenVertex, h + kCopyFragment};
   if (program == "ShadowDepth") return {h + kShadowVertex, h + kShadowFragment};
   return {};
 }

@@ -65,6 +65,7 @@ TEST_F(HarnessOptions, AcceptedFormsSetTheirValues) {
       {{"--fullscreen"}, [](const Options& o) { EXPECT_TRUE(o.fullscreen); }},
       {{"--windowed"}, [](const Options& o) { EXPECT_FALSE(o.fullscreen); }},
       {{"--fixed-resolution"}, [](const Options& o) { EXPECT_TRUE(o.fixedResolution); }},
+      {{"--headless", "--resolution-scale", "0.5"}, [](const Options& o) { EXPECT_FLOAT_EQ(o.resolutionScale, 0.5f); }},
       {{"--scene", "1"}, [](const Options& o) { EXPECT_EQ(o.sceneIndex, 1); }},
       {{"--headless", "--scene-file", scene}, [scene](const Options& o) { EXPECT_EQ(o.sceneFile, scene); }},
       {{"--headless", "--seed", "18446744073709551615"},
@@ -171,6 +172,9 @@ TEST_F(HarnessOptions, BadArgumentsExitWithUsageErrorNamingTheFlag) {
       {{"--headless", "--bench-frames", "10", "--frames", "10"}, "--frames"},
       {{"--bench-level", "5"}, "--bench-frames"},
       {{"--headless", "--fixed-resolution"}, "--fixed-resolution"},
+      {{"--headless", "--resolution-scale", "0.1"}, "--resolution-scale"},
+      {{"--headless", "--resolution-scale", "nan"}, "--resolution-scale"},
+      {{"--resolution-scale", "0.5", "--fixed-resolution"}, "--resolution-scale"},
   };
   for (auto& c : cases) {
     std::string line;

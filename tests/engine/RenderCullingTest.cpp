@@ -97,6 +97,36 @@ TEST_F(RenderCulling, OnlyMeshesInViewAndLargeEnoughToSeeAreDrawn) {
   EXPECT_EQ(Frame().meshesDrawn, 1);
 }
 
+TEST_F(RenderCulling, RoundMeshesCoveringFewPixelsAreDrawnCoarse) {
+  // A unit at distance d covers about 156 / d pixels of this camera's 180 (a ball of size 1 has
+  // a radius of half that); coarse below 12 of radius.
+  struct Case {
+    const char* what;
+    PrimitiveMesh mesh;
+    Vec3 at;
+    float size;
+    bool coarse;
+  };
+  const Case cases[] = {
+      {"a near ball", PrimitiveMesh::Sphere, {0, 0, 3}, 1, false},
+      {"a ball just under the bound", PrimitiveMesh::Sphere, {0, 0, 7}, 1, true},
+      {"a ball far off", PrimitiveMesh::Sphere, {0, 0, 60}, 1, true},
+      {"a large ball as far off", PrimitiveMesh::Sphere, {0, 0, 60}, 20, false},
+      {"a barrel far off", PrimitiveMesh::Cylinder, {0, 0, 80}, 1, true},
+      {"a crate far off has one detail", PrimitiveMesh::Box, {0, 0, 60}, 1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MeshRenderer& r = Box(c.at, c.size);
+    r.mesh = c.mesh;
+    const auto& s = Frame();
+    EXPECT_EQ(s.meshesDrawn, 1);
+    EXPECT_EQ(s.coarseMeshesDrawn, c.coarse ? 1 : 0);
+    scene->Destroy(r.object());
+    scene->Frame(1.f / 60);
+  }
+}
+
 TEST_F(RenderCulling, EveryPassIsUploadedOnce) {
   scene->CreateObject("Sun").AddComponent<Light>();
   for (int i = 0; i < 20; ++i) Box({float(i % 5) * 2 - 4, 0, 10 + float(i / 5) * 3}, 1);

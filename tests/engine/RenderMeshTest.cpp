@@ -12,9 +12,10 @@ namespace render_mesh_test {
 TEST(RenderMeshDataTest, EveryPrimitiveFitsTheUnitCubeAndFacesOutwards) {
   const PrimitiveMesh all[] = {PrimitiveMesh::Box,  PrimitiveMesh::Cylinder, PrimitiveMesh::Sphere, PrimitiveMesh::Capsule,
                                PrimitiveMesh::Cone, PrimitiveMesh::Plane,    PrimitiveMesh::Quad};
+  for (MeshData::Detail detail : {MeshData::Detail::Full, MeshData::Detail::Coarse})
   for (PrimitiveMesh p : all) {
-    MeshData m = MeshData::Build(p);
-    SCOPED_TRACE(int(p));
+    MeshData m = MeshData::Build(p, detail);
+    SCOPED_TRACE(std::to_string(int(p)) + (detail == MeshData::Detail::Coarse ? " coarse" : " full"));
     ASSERT_GE(m.indices.size(), 6u);
     ASSERT_EQ(m.indices.size() % 3, 0u);
     Vec3 lo(1e9f), hi(-1e9f);
@@ -48,11 +49,25 @@ TEST(RenderMeshDataTest, EveryPrimitiveFitsTheUnitCubeAndFacesOutwards) {
   EXPECT_EQ(MeshData::Build(PrimitiveMesh::Plane).vertices[0].normal, Vec3(0, 1, 0));
   EXPECT_EQ(MeshData::Build(PrimitiveMesh::Quad).vertices[0].normal, Vec3(0, 0, -1));
   // Full extents where the shape is meant to fill its box.
+  for (MeshData::Detail detail : {MeshData::Detail::Full, MeshData::Detail::Coarse})
   for (PrimitiveMesh p : {PrimitiveMesh::Box, PrimitiveMesh::Cylinder, PrimitiveMesh::Sphere}) {
     Vec3 hi(-1e9f);
-    for (auto& v : MeshData::Build(p).vertices) hi = glm::max(hi, v.position);
+    for (auto& v : MeshData::Build(p, detail).vertices) hi = glm::max(hi, v.position);
     EXPECT_NEAR(hi.x, 0.5f, 1e-4);
     EXPECT_NEAR(hi.y, 0.5f, 1e-4);
+  }
+}
+
+TEST(RenderMeshDataTest, TheCoarseDetailOfARoundPrimitiveHasFarFewerTriangles) {
+  for (int i = 0; i < kPrimitiveMeshCount; ++i) {
+    const PrimitiveMesh p = PrimitiveMesh(i);
+    SCOPED_TRACE(i);
+    const size_t full = MeshData::Build(p).indices.size();
+    const size_t coarse = MeshData::Build(p, MeshData::Detail::Coarse).indices.size();
+    if (MeshData::HasCoarseDetail(p))
+      EXPECT_LE(coarse * 2, full) << "at most half the triangles, or the coarse detail saves nothing worth its look";
+    else
+      EXPECT_EQ(coarse, full) << "a flat primitive has one detail";
   }
 }
 
