@@ -49,9 +49,9 @@ bool GpuResources::Init(std::string& error) {
 
   instances_.Make(1024, sizeof(MeshInstance));
   for (int i = 0; i < kPrimitiveMeshCount; ++i) BuildMesh(PrimitiveMesh(i));
-  // Every texture the library can make, now: none is created mid-frame.
+  // The others follow on first use or as pieces of a background load (PrepareNextPiece):
+  // making them all here held back the first frame by a tenth of a second.
   white_ = Texture("white");
-  for (auto name : TextureLibrary::Names()) Texture(name);
 
   // The shadow map: depth compared in the sampler, outside its square everything is lit.
   glGenTextures(1, &shadowTex_);
@@ -193,6 +193,26 @@ const GlProgram* GpuResources::Program(std::string_view name) const {
   for (auto& p : programs_)
     if (p->name() == name) return p.get();
   return nullptr;
+}
+
+bool GpuResources::HasTexture(std::string_view name) const {
+  for (auto& [n, id] : textureIds_)
+    if (n == name) return true;
+  return false;
+}
+
+int GpuResources::PiecesLeft() const {
+  int left = 0;
+  for (auto name : TextureLibrary::Names()) left += HasTexture(name) ? 0 : 1;
+  return left;
+}
+
+void GpuResources::PrepareNextPiece() {
+  for (auto name : TextureLibrary::Names())
+    if (!HasTexture(name)) {
+      Texture(name);
+      return;
+    }
 }
 
 GLuint GpuResources::Texture(std::string_view name) {
