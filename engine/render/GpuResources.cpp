@@ -6,6 +6,15 @@
 #include "engine/render/ShaderSources.h"
 
 namespace tl {
+namespace {
+
+bool IsOneColour(const TextureLibrary::Image& img) {
+  for (size_t i = 4; i < img.rgba.size(); ++i)
+    if (img.rgba[i] != img.rgba[i % 4]) return false;
+  return true;
+}
+
+}  // namespace
 
 GpuResources::~GpuResources() {
   programs_.clear();
@@ -232,8 +241,12 @@ GLuint GpuResources::Texture(std::string_view name) {
   glBindTexture(GL_TEXTURE_2D, id);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, img->width, img->height, 0, GL_RGBA, GL_UNSIGNED_BYTE, img->rgba.data());
-  glGenerateMipmap(GL_TEXTURE_2D);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+  // A texture of one colour looks the same at every distance and needs no smaller levels. That
+  // keeps "white", made before the first frame, clear of the mipmap generation, which Mesa's
+  // llvmpipe runs as a draw whose shader it first compiles (a tenth of a second).
+  const bool oneColour = IsOneColour(*img);
+  if (!oneColour) glGenerateMipmap(GL_TEXTURE_2D);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, oneColour ? GL_LINEAR : GL_LINEAR_MIPMAP_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   bool sprite = name == "smoke" || name == "spark";
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, sprite ? GL_CLAMP_TO_EDGE : GL_REPEAT);

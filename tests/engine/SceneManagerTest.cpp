@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -160,6 +161,63 @@ TEST_F(SceneManagerFiles, BackgroundLoadHoldsAtNinetyPercentUntilActivationIsAll
   EXPECT_EQ(manager->Current()->name, "Big");
   EXPECT_TRUE(Probe(*building, "P0").awoken);
   EXPECT_FALSE(manager->HasPending());
+}
+
+// Stands for a device's textures or sounds, made ahead of need a piece at a time.
+struct CountedPreparation : AssetPreparation {
+  int left = 0;
+  int made = 0;
+  int PiecesLeft() const override { return left; }
+  void PrepareNextPiece() override {
+    if (left == 0) return;
+    --left;
+    ++made;
+  }
+};
+
+TEST_F(SceneManagerFiles, ABackgroundLoadIsBuiltOnlyOnceEveryPreparedPieceIsMade) {
+  CountedPreparation textures, sounds;
+  textures.left = 4;
+  sounds.left = 3;
+  manager->SetPreparations({&textures, nullptr, &sounds});
+  manager->asyncBudget = 1000;  // the scene itself is built in the first frame
+  manager->LoadScene(1);          // a scene that asks for nothing itself
+  manager->ApplyPending();
+  Scene* first = manager->Current();
+
+  AsyncLoad* op = manager->LoadSceneAsync(2);  // allowed to switch as soon as it is ready
+  float last = 0;
+  for (int frame = 1; frame <= 7; ++frame) {
+    manager->RunFrame(kDt);
+    SCOPED_TRACE(frame);
+    EXPECT_EQ(textures.made + sounds.made, frame);  // one piece a frame, the textures first
+    EXPECT_EQ(textures.made, std::min(frame, 4));
+    if (frame < 7) {
+      ASSERT_EQ(manager->Current(), first);
+      EXPECT_FALSE(op->isDone());
+      EXPECT_LT(op->progress(), 0.9f);
+      EXPECT_GT(op->progress(), last);  // it fills as the pieces are made
+      last = op->progress();
+    }
+  }
+  // The last piece made, the load is ready and switches in that same frame.
+  EXPECT_TRUE(op->isDone());
+  EXPECT_EQ(op->progress(), 1.f);
+  EXPECT_EQ(manager->Current()->name, "Big");
+  EXPECT_EQ(textures.left + sounds.left, 0);
+}
+
+TEST_F(SceneManagerFiles, WithoutABackgroundLoadThePreparationFollowsTheFirstFrame) {
+  CountedPreparation textures;
+  textures.left = 5;
+  manager->SetPreparations({&textures});
+  manager->LoadScene(1);
+  manager->ApplyPending();
+  ASSERT_NE(manager->Current(), nullptr);
+  EXPECT_EQ(textures.made, 0);  // the scene's first frame is not held back by it
+  manager->RunFrame(kDt);
+  EXPECT_EQ(textures.made, 5);  // all made before the second frame: none is left for play
+  EXPECT_EQ(textures.left, 0);
 }
 
 TEST_F(SceneManagerFiles, BadRequestsThrowAndKeepTheRunningScene) {
