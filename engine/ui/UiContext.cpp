@@ -4,9 +4,12 @@
 #include <backends/imgui_impl_opengl3.h>
 
 #include <SDL.h>
+#include <epoxy/gl.h>
 
 #include <cfloat>
-#include <filesystem>
+#include <cstdint>
+#include <fstream>
+#include <iterator>
 
 namespace tl {
 
@@ -16,6 +19,14 @@ constexpr const char* kBoldFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-B
 // Marks the SDL window whose GL context ImGui's renderer was started in. A new window never
 // carries it, even at the address or id of one that is gone.
 constexpr const char* kWindowMark = "treadline.ui";
+// The whole file, or nothing when it cannot be read.
+std::vector<char> ReadFile(const char* path) {
+  std::ifstream in(path, std::ios::binary);
+  std::vector<char> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (!in && !in.eof()) data.clear();
+  return data;
+}
+
 }  // namespace
 
 UiContext& UiContext::Get() {
@@ -34,16 +45,20 @@ UiContext::UiContext() {
   io.Fonts->TexDesiredWidth = 2048;
   ImGui::StyleColorsDark();
 
-  auto load = [&](const char* path, float size) -> ImFont* {
-    std::error_code ec;
-    if (!std::filesystem::exists(path, ec)) return nullptr;
+  // Each file is read once and shared by its three sizes (ImGui's own loader keeps a copy per
+  // size: 3 MB more for the run).
+  auto load = [&](const std::vector<char>& file, float size) -> ImFont* {
+    if (file.empty()) return nullptr;
     ImFontConfig cfg;
     cfg.OversampleH = 2;
     cfg.OversampleV = 1;
-    return io.Fonts->AddFontFromFileTTF(path, size, &cfg);
+    cfg.FontDataOwnedByAtlas = false;
+    return io.Fonts->AddFontFromMemoryTTF(const_cast<char*>(file.data()), int(file.size()), size, &cfg);
   };
-  for (int i = 0; i < kSizes; ++i) regular_[i] = load(kRegularFont, kBakedSizes[i]);
-  for (int i = 0; i < kSizes; ++i) bold_[i] = load(kBoldFont, kBakedSizes[i]);
+  regularFile_ = ReadFile(kRegularFont);
+  boldFile_ = ReadFile(kBoldFont);
+  for (int i = 0; i < kSizes; ++i) regular_[i] = load(regularFile_, kBakedSizes[i]);
+  for (int i = 0; i < kSizes; ++i) bold_[i] = load(boldFile_, kBakedSizes[i]);
   // Without the DejaVu files (fonts-dejavu-core) text still shows, in ImGui's own small font.
   ImFont* fallback = regular_[0] ? regular_[0] : io.Fonts->AddFontDefault();
   for (int i = 0; i < kSizes; ++i) {
@@ -75,10 +90,40 @@ bool UiContext::EnsureRenderer() {
     io.Fonts->SetTexID(nullptr);
     rendererStarted_ = false;
   }
-  if (!ImGui_ImplOpenGL3_Init("#version 330 core")) return false;
+  if (!ImGui_ImplOpenGL3_Init("#version 330 core") || !ImGui_ImplOpenGL3_CreateDeviceObjects()) return false;
+  UseAlphaFontTexture();
   rendererStarted_ = true;
   if (window) SDL_SetWindowData(window, kWindowMark, this);
   return true;
+}
+
+void UiContext::UseAlphaFontTexture() {
+  // ImGui's renderer uploads the atlas as RGBA, white with the glyphs in alpha, and the atlas
+  // keeps that copy and an alpha one in memory: 21 MB for our 2048 x 1024 atlas. One channel
+  // read as (1, 1, 1, a) draws exactly the same for a quarter of the texture, and neither copy
+  // is needed once it is uploaded (a new GL context builds the atlas again).
+  ImGuiIO& io = ImGui::GetIO();
+  unsigned char* alpha = nullptr;
+  int w = 0, h = 0;
+  io.Fonts->GetTexDataAsAlpha8(&alpha, &w, &h);
+  if (!alpha || w <= 0 || h <= 0) return;
+  GLint previous = 0, unpack = 4;
+  glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
+  glGetIntegerv(GL_UNPACK_ALIGNMENT, &unpack);
+  GLuint texture = 0;
+  glGenTextures(1, &texture);
+  glBindTexture(GL_TEXTURE_2D, texture);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  const GLint swizzle[4] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
+  glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, w, h, 0, GL_RED, GL_UNSIGNED_BYTE, alpha);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, unpack);
+  glBindTexture(GL_TEXTURE_2D, GLuint(previous));
+  ImGui_ImplOpenGL3_DestroyFontsTexture();  // ImGui's RGBA one
+  io.Fonts->SetTexID(reinterpret_cast<ImTextureID>(intptr_t(texture)));
+  io.Fonts->ClearTexData();
 }
 
 bool UiContext::BeginFrame(int width, int height, int fbWidth, int fbHeight, float dt, bool pointerForWindows,
