@@ -8,8 +8,7 @@
 
 #include <cfloat>
 #include <cstdint>
-#include <fstream>
-#include <iterator>
+#include <filesystem>
 
 namespace tl {
 
@@ -19,14 +18,6 @@ constexpr const char* kBoldFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-B
 // Marks the SDL window whose GL context ImGui's renderer was started in. A new window never
 // carries it, even at the address or id of one that is gone.
 constexpr const char* kWindowMark = "treadline.ui";
-// The whole file, or nothing when it cannot be read.
-std::vector<char> ReadFile(const char* path) {
-  std::ifstream in(path, std::ios::binary);
-  std::vector<char> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (!in && !in.eof()) data.clear();
-  return data;
-}
-
 }  // namespace
 
 UiContext& UiContext::Get() {
@@ -45,20 +36,21 @@ UiContext::UiContext() {
   io.Fonts->TexDesiredWidth = 2048;
   ImGui::StyleColorsDark();
 
-  // Each file is read once and shared by its three sizes (ImGui's own loader keeps a copy per
-  // size: 3 MB more for the run).
-  auto load = [&](const std::vector<char>& file, float size) -> ImFont* {
-    if (file.empty()) return nullptr;
+  AddFonts();
+}
+
+void UiContext::AddFonts() {
+  ImGuiIO& io = ImGui::GetIO();
+  auto load = [&](const char* path, float size) -> ImFont* {
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) return nullptr;
     ImFontConfig cfg;
     cfg.OversampleH = 2;
     cfg.OversampleV = 1;
-    cfg.FontDataOwnedByAtlas = false;
-    return io.Fonts->AddFontFromMemoryTTF(const_cast<char*>(file.data()), int(file.size()), size, &cfg);
+    return io.Fonts->AddFontFromFileTTF(path, size, &cfg);
   };
-  regularFile_ = ReadFile(kRegularFont);
-  boldFile_ = ReadFile(kBoldFont);
-  for (int i = 0; i < kSizes; ++i) regular_[i] = load(regularFile_, kBakedSizes[i]);
-  for (int i = 0; i < kSizes; ++i) bold_[i] = load(boldFile_, kBakedSizes[i]);
+  for (int i = 0; i < kSizes; ++i) regular_[i] = load(kRegularFont, kBakedSizes[i]);
+  for (int i = 0; i < kSizes; ++i) bold_[i] = load(kBoldFont, kBakedSizes[i]);
   // Without the DejaVu files (fonts-dejavu-core) text still shows, in ImGui's own small font.
   ImFont* fallback = regular_[0] ? regular_[0] : io.Fonts->AddFontDefault();
   for (int i = 0; i < kSizes; ++i) {
@@ -89,6 +81,10 @@ bool UiContext::EnsureRenderer() {
     io.BackendFlags &= ~ImGuiBackendFlags_RendererHasVtxOffset;
     io.Fonts->SetTexID(nullptr);
     rendererStarted_ = false;
+    // Once uploaded, the atlas kept neither its pixels nor the font files it was baked from:
+    // it is baked afresh, the same, for the new context.
+    io.Fonts->Clear();
+    AddFonts();
   }
   if (!ImGui_ImplOpenGL3_Init("#version 330 core") || !ImGui_ImplOpenGL3_CreateDeviceObjects()) return false;
   UseAlphaFontTexture();
@@ -99,9 +95,10 @@ bool UiContext::EnsureRenderer() {
 
 void UiContext::UseAlphaFontTexture() {
   // ImGui's renderer uploads the atlas as RGBA, white with the glyphs in alpha, and the atlas
-  // keeps that copy and an alpha one in memory: 21 MB for our 2048 x 1024 atlas. One channel
-  // read as (1, 1, 1, a) draws exactly the same for a quarter of the texture, and neither copy
-  // is needed once it is uploaded (a new GL context builds the atlas again).
+  // keeps that copy, an alpha one and the font files in memory: 15 MB for our 2048 x 1024
+  // atlas. One channel read as (1, 1, 1, a) draws exactly the same for a quarter of the
+  // texture, and none of the rest is needed once it is uploaded (a new GL context bakes the
+  // atlas again).
   ImGuiIO& io = ImGui::GetIO();
   unsigned char* alpha = nullptr;
   int w = 0, h = 0;
@@ -124,6 +121,7 @@ void UiContext::UseAlphaFontTexture() {
   ImGui_ImplOpenGL3_DestroyFontsTexture();  // ImGui's RGBA one
   io.Fonts->SetTexID(reinterpret_cast<ImTextureID>(intptr_t(texture)));
   io.Fonts->ClearTexData();
+  io.Fonts->ClearInputData();
 }
 
 bool UiContext::BeginFrame(int width, int height, int fbWidth, int fbHeight, float dt, bool pointerForWindows,

@@ -40,6 +40,8 @@ class UiContext {
  private:
   UiContext();
   bool EnsureRenderer();
+  // The DejaVu fonts at the baked sizes, added to the atlas (not baked yet).
+  void AddFonts();
   // Replaces the RGBA font texture ImGui's renderer made with a one-channel one and frees the
   // atlas's pixels in memory.
   void UseAlphaFontTexture();
@@ -47,7 +49,6 @@ class UiContext {
   static constexpr int kSizes = 3;
   static constexpr float kBakedSizes[kSizes] = {16.f, 32.f, 64.f};
   ImGuiContext* imgui_ = nullptr;
-  std::vector<char> regularFile_, boldFile_;  // the fonts' files, read by every size they bake
   ImFont* regular_[kSizes] = {};
   ImFont* bold_[kSizes] = {};
   bool rendererStarted_ = false;
