@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include "engine/core/Scene.h"
 #include "engine/io/LoadError.h"
 #include "engine/io/SceneLoader.h"
@@ -115,6 +119,20 @@ void SceneManager::RunFrame(float deltaTime) {
 }
 
 void SceneManager::ApplyPending() {
+  const Scene* before = current_.get();
+  ApplyRequestsAndLoads();
+  if (current_.get() != before) ReturnFreedMemory();
+}
+
+void SceneManager::ReturnFreedMemory() {
+#ifdef __GLIBC__
+  // Loading parsed whole scene and prefab files and the old scene has just gone: their freed
+  // memory is scattered through the heap, where the allocator would keep it resident for good.
+  malloc_trim(0);
+#endif
+}
+
+void SceneManager::ApplyRequestsAndLoads() {
   if (request_) {
     Request r = std::move(*request_);
     request_.reset();

@@ -99,6 +99,9 @@ class SceneManager {
   struct Job;
   void Ask(Request r);
   void Start(Request r);
+  void ApplyRequestsAndLoads();
+  // After a switch: hands the memory the load and the old scene freed back to the system.
+  static void ReturnFreedMemory();
   void StepJob();
   void PrepareNextPiece();
   void Cancel(AsyncLoad* handle);
