@@ -166,6 +166,7 @@ int WindowRunner::Run() {
   g.dynamicResolution = !options_.fixedResolution;
   g.vsync = prefs.vsync && !options_.benchFrames;  // the bench measures the frame, not the display's refresh
   std::string error;
+  UiContext::Get().BakeFontsAhead();  // beside the window's opening, off the first frame's path
   if (!services_.OpenGraphics(g, error)) return RunDemo(error);
   // With no display SDL falls back to a driver that shows nothing; a window nobody sees would
   // run until killed.

@@ -69,9 +69,22 @@ ImFont* UiContext::Font(bool bold, float pixelSize) const {
 
 ImDrawList* UiContext::drawList() const { return frameOpen_ ? ImGui::GetBackgroundDrawList() : nullptr; }
 
+void UiContext::BakeFontsAhead() {
+  if (baking_.joinable() || ImGui::GetIO().Fonts->TexPixelsAlpha8) return;
+  // Baking touches only the atlas, which nothing else reads until the renderer starts and
+  // waits for it (FinishBaking).
+  ImFontAtlas* atlas = ImGui::GetIO().Fonts;
+  baking_ = std::thread([atlas] { atlas->Build(); });
+}
+
+void UiContext::FinishBaking() {
+  if (baking_.joinable()) baking_.join();
+}
+
 bool UiContext::EnsureRenderer() {
   SDL_Window* window = SDL_GL_GetCurrentWindow();
   if (rendererStarted_ && (!window || SDL_GetWindowData(window, kWindowMark) == this)) return true;
+  FinishBaking();
   ImGuiIO& io = ImGui::GetIO();
   if (rendererStarted_) {
     // The old context is gone or not current; start afresh without touching GL objects.
@@ -86,18 +99,35 @@ bool UiContext::EnsureRenderer() {
     io.Fonts->Clear();
     AddFonts();
   }
-  if (!ImGui_ImplOpenGL3_Init("#version 330 core") || !ImGui_ImplOpenGL3_CreateDeviceObjects()) return false;
+  if (!io.Fonts->TexPixelsAlpha8) io.Fonts->Build();
+  if (!ImGui_ImplOpenGL3_Init("#version 330 core") || !MakeRendererObjects()) return false;
   UseAlphaFontTexture();
   rendererStarted_ = true;
   if (window) SDL_SetWindowData(window, kWindowMark, this);
   return true;
 }
 
+bool UiContext::MakeRendererObjects() {
+  // ImGui's renderer makes its font texture from the atlas as RGBA, 8 MB converted and uploaded
+  // only to be replaced at once (UseAlphaFontTexture), which held the first frame back by up to
+  // a tenth of a second on a busy software renderer: it is shown a one-texel atlas meanwhile.
+  ImFontAtlas& atlas = *ImGui::GetIO().Fonts;
+  static unsigned int whiteTexel = 0xffffffffu;
+  const int width = atlas.TexWidth, height = atlas.TexHeight;
+  atlas.TexPixelsRGBA32 = &whiteTexel;
+  atlas.TexWidth = atlas.TexHeight = 1;
+  const bool made = ImGui_ImplOpenGL3_CreateDeviceObjects();
+  atlas.TexPixelsRGBA32 = nullptr;
+  atlas.TexWidth = width;
+  atlas.TexHeight = height;
+  return made;
+}
+
 void UiContext::UseAlphaFontTexture() {
-  // ImGui's renderer uploads the atlas as RGBA, white with the glyphs in alpha, and the atlas
-  // keeps that copy, an alpha one and the font files in memory: 15 MB for our 2048 x 1024
-  // atlas. One channel read as (1, 1, 1, a) draws exactly the same for a quarter of the
-  // texture, and none of the rest is needed once it is uploaded (a new GL context bakes the
+  // ImGui's renderer would upload the atlas as RGBA, white with the glyphs in alpha, and the
+  // atlas would keep that copy, an alpha one and the font files in memory: 15 MB for our
+  // 2048 x 1024 atlas. One channel read as (1, 1, 1, a) draws exactly the same for a quarter of
+  // the texture, and none of the rest is needed once it is uploaded (a new GL context bakes the
   // atlas again).
   ImGuiIO& io = ImGui::GetIO();
   unsigned char* alpha = nullptr;
