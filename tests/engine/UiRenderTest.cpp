@@ -17,6 +17,7 @@
 #include "engine/ui/Mask.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiContext.h"
 #include "engine/ui/UiSystem.h"
 #include "engine/ui/UiTypes.h"
 
@@ -305,8 +306,10 @@ TEST_F(UiRender, DrawsAgainInANewGlContext) {
 
 // The font atlas carries only coverage: the glyphs take the label's colour exactly at their solid
 // cores, and every other pixel of the label is a blend of that colour over the background (no
-// dark or tinted boxes round the glyphs).
+// dark or tinted boxes round the glyphs). The atlas is baked ahead on its thread, as a window
+// does while it opens (in a process of its own; otherwise an earlier test has baked it).
 TEST_F(UiRender, GlyphsTakeTheLabelsColourAndCoverNothingElse) {
+  UiContext::Get().BakeFontsAhead();
   const Rect box{20, 200, 400, 100};
   Fill("Back", box, kBackground);
   Text& t = Widget("Label", box).AddComponent<Text>();
