@@ -6,15 +6,6 @@
 #include "engine/render/ShaderSources.h"
 
 namespace tl {
-namespace {
-
-bool IsOneColour(const TextureLibrary::Image& img) {
-  for (size_t i = 4; i < img.rgba.size(); ++i)
-    if (img.rgba[i] != img.rgba[i % 4]) return false;
-  return true;
-}
-
-}  // namespace
 
 GpuResources::~GpuResources() {
   programs_.clear();
@@ -241,12 +232,18 @@ GLuint GpuResources::Texture(std::string_view name) {
   glBindTexture(GL_TEXTURE_2D, id);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, img->width, img->height, 0, GL_RGBA, GL_UNSIGNED_BYTE, img->rgba.data());
-  // A texture of one colour looks the same at every distance and needs no smaller levels. That
-  // keeps "white", made before the first frame, clear of the mipmap generation, which Mesa's
-  // llvmpipe runs as a draw whose shader it first compiles (a tenth of a second).
-  const bool oneColour = IsOneColour(*img);
-  if (!oneColour) glGenerateMipmap(GL_TEXTURE_2D);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, oneColour ? GL_LINEAR : GL_LINEAR_MIPMAP_LINEAR);
+  // The smaller levels are made here rather than by glGenerateMipmap, which Mesa's llvmpipe
+  // runs as a draw whose shader it first compiles: a tenth of a second before the first frame
+  // for "white", and memory held for the rest of the run.
+  TextureLibrary::Image level;
+  int mipLevel = 0;
+  for (const TextureLibrary::Image* above = img; above->width > 1 || above->height > 1; above = &level) {
+    level = TextureLibrary::HalfSize(*above);
+    ++mipLevel;
+    glTexImage2D(GL_TEXTURE_2D, mipLevel, GL_RGBA8, level.width, level.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 level.rgba.data());
+  }
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   bool sprite = name == "smoke" || name == "spark";
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, sprite ? GL_CLAMP_TO_EDGE : GL_REPEAT);
