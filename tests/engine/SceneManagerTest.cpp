@@ -264,6 +264,45 @@ TEST_F(SceneManagerFiles, ANewerRequestReplacesABackgroundLoad) {
   EXPECT_FALSE(manager->HasPending());
 }
 
+// Counts wakings across scenes, so that a scene dropped with its load can still be checked.
+struct SmWakeCounter : Component {
+  static inline int woken = 0;
+  void Awake() override { ++woken; }
+  static void Describe(TypeBuilder<SmWakeCounter>&) {}
+};
+
+// A load built and waiting for activation has let go of its parsed files; replaced then, it
+// still destroys what it made, nested objects and all, and none of it wakes.
+TEST_F(SceneManagerFiles, ALoadReplacedWhileItWaitsForActivationWakesNothingItMade) {
+  RegisterType<SmWakeCounter>("SmWakeCounter");
+  Write("scenes/Nested.json", R"({"name": "Nested", "objects": [
+    {"name": "Top", "components": [{"type": "SmWakeCounter"}], "children": [
+      {"name": "Child", "components": [{"type": "SmWakeCounter"}], "children": [
+        {"name": "Grandchild", "components": [{"type": "SmWakeCounter"}]}]}]},
+    {"name": "Other", "components": [{"type": "SmWakeCounter"}]}]})");
+  SmWakeCounter::woken = 0;
+  manager->LoadScene(1);
+  manager->ApplyPending();
+  AsyncLoad* op = manager->LoadSceneAsync("scenes/Nested.json");
+  op->allowSceneActivation = false;
+  for (int frame = 0; frame < 50 && op->progress() < 0.9f; ++frame) manager->RunFrame(kDt);
+  ASSERT_EQ(op->progress(), 0.9f);
+  ASSERT_NE(made->Find("Top/Child/Grandchild"), nullptr);  // built ...
+  EXPECT_EQ(SmWakeCounter::woken, 0);                    // ... and asleep
+
+  manager->LoadScene(0);
+  manager->ApplyPending();
+  EXPECT_TRUE(op->cancelled());
+  EXPECT_EQ(manager->Current()->name, "First");
+  EXPECT_EQ(SmWakeCounter::woken, 0);
+
+  // The same file loaded to the end wakes all four.
+  AsyncLoad* again = manager->LoadSceneAsync("scenes/Nested.json");
+  for (int frame = 0; frame < 50 && !again->isDone(); ++frame) manager->RunFrame(kDt);
+  ASSERT_TRUE(again->isDone());
+  EXPECT_EQ(SmWakeCounter::woken, 4);
+}
+
 TEST_F(SceneManagerFiles, ScenesByPathOrFileKeepTheirBuildIndexAndReloadFromTheirSource) {
   manager->LoadScene("scenes//Second.json");
   manager->ApplyPending();
