@@ -252,6 +252,7 @@ GLuint GpuResources::Texture(std::string_view name) {
     glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, anisotropy_);
   glBindTexture(GL_TEXTURE_2D, GLuint(previous));
   textureIds_.emplace_back(std::string(name), id);
+  textures_.Forget(name);  // GL has its own copy
   return id;
 }
 

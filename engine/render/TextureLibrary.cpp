@@ -165,6 +165,10 @@ const TextureLibrary::Image* TextureLibrary::Get(std::string_view name) {
   return nullptr;
 }
 
+void TextureLibrary::Forget(std::string_view name) {
+  std::erase_if(images_, [&](const std::unique_ptr<Image>& i) { return i->name == name; });
+}
+
 TextureLibrary::Image TextureLibrary::HalfSize(const Image& from) {
   Image to;
   to.name = from.name;

@@ -85,6 +85,12 @@ TEST(RenderTextureLibraryTest, EveryNamedTextureIsMadeOnceAndUnknownNamesAreNot)
   for (const char* n : {"white", "tread", "ground", "checker", "smoke", "spark"}) EXPECT_TRUE(TextureLibrary::Knows(n)) << n;
   EXPECT_EQ(lib.Get("marble"), nullptr);
   EXPECT_FALSE(TextureLibrary::Knows("marble"));
+
+  // Forgotten once uploaded, an image is made again, the same, if it is asked for again.
+  const std::vector<uint8_t> ground = lib.Get("ground")->rgba;
+  lib.Forget("ground");
+  lib.Forget("marble");  // nothing to forget
+  EXPECT_EQ(lib.Get("ground")->rgba, ground);
 }
 
 // Mip levels are made on the CPU: each texel the rounded mean of the texels it covers, a side of
