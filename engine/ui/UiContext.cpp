@@ -34,6 +34,8 @@ UiContext::UiContext() {
   io.IniFilename = nullptr;
   io.LogFilename = nullptr;
   io.Fonts->TexDesiredWidth = 2048;
+  // The fonts fill about 680 of the 1024 rows a power-of-two height would give the texture.
+  io.Fonts->Flags |= ImFontAtlasFlags_NoPowerOfTwoHeight;
   ImGui::StyleColorsDark();
 
   AddFonts();
