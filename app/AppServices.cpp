@@ -15,6 +15,7 @@
 #include "engine/audio/AudioDevice.h"
 #include "engine/core/Scene.h"
 #include "engine/io/SceneManager.h"
+#include "engine/render/GpuResources.h"
 #include "engine/render/GraphicsDevice.h"
 #include "engine/store/PlayerSettings.h"
 #include "engine/store/SettingsStore.h"
@@ -196,6 +197,8 @@ void AppServices::ApplyPreferences() {
 void AppServices::ShareEngine() {
   if (!scenes) return;
   scenes->SetEngine(engine());
+  // Textures and sounds are made while the loading screen shows, not before its first frame.
+  scenes->SetPreparations({graphics ? graphics->gpu() : nullptr, audio ? audio->clips() : nullptr});
   // A scene keeps its own copy of the services; the running one learns the new size at once.
   if (Scene* s = scenes->Current()) {
     s->engine().screenWidth = width_;

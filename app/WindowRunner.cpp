@@ -167,6 +167,7 @@ int WindowRunner::Run() {
   g.resolutionScale = options_.resolutionScale;
   g.vsync = prefs.vsync && !options_.benchFrames;  // the bench measures the frame, not the display's refresh
   std::string error;
+  UiContext::Get().BakeFontsAhead();  // beside the window's opening, off the first frame's path
   if (!services_.OpenGraphics(g, error)) return RunDemo(error);
   // With no display SDL falls back to a driver that shows nothing; a window nobody sees would
   // run until killed.

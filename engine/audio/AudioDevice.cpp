@@ -8,7 +8,7 @@
 namespace tl {
 
 AudioDevice::AudioDevice(Mode mode) : mode_(mode) {
-  if (mode_ != Mode::Null) clips_ = std::make_unique<ClipLibrary>();
+  if (mode_ != Mode::Null) clips_ = std::make_unique<ClipLibrary>(ClipLibrary::Deferred{});
 }
 
 std::unique_ptr<AudioDevice> AudioDevice::CreateManual() {

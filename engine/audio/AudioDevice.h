@@ -32,7 +32,8 @@ class AudioDevice {
   bool mixes() const { return mode_ != Mode::Null; }
   const std::string& driverName() const { return driver_; }  // "alsa", "dummy", "disk", ... or empty
   int sampleRate() const { return mixer_.sampleRate(); }
-  const ClipLibrary* clips() const { return clips_.get(); }  // null in the null mode
+  // Null in the null mode. Synthesised on first use or as pieces of a background load.
+  ClipLibrary* clips() const { return clips_.get(); }
 
   VoiceHandle Play(const AudioClip& clip, float gainLeft, float gainRight, float pitch, bool loop);
   void Stop(VoiceHandle h);

@@ -38,22 +38,50 @@ size_t Frames(const Recipe& r) { return size_t(std::lround(r.seconds * float(Cli
 
 }  // namespace
 
-ClipLibrary::ClipLibrary() {
+ClipLibrary::ClipLibrary(Deferred) {
   clips_.reserve(std::size(kRecipes));
   for (auto& r : kRecipes) {
     AudioClip& c = clips_.emplace_back();
     c.name = r.name;
     c.sampleRate = kSampleRate;
     c.loop = r.loop;
-    c.samples.assign(Frames(r), 0.f);
-    r.make(c.samples, kSampleRate);
   }
+  made_.assign(clips_.size(), false);
 }
 
-const AudioClip* ClipLibrary::Find(std::string_view name) const {
-  for (auto& c : clips_)
-    if (c.name == name) return &c;
+ClipLibrary::ClipLibrary() : ClipLibrary(Deferred{}) {
+  for (size_t i = 0; i < clips_.size(); ++i) Synthesise(i);
+}
+
+void ClipLibrary::Synthesise(size_t i) {
+  if (made_[i]) return;
+  AudioClip& c = clips_[i];
+  c.samples.assign(Frames(kRecipes[i]), 0.f);
+  kRecipes[i].make(c.samples, kSampleRate);
+  made_[i] = true;
+}
+
+const AudioClip* ClipLibrary::Find(std::string_view name) {
+  for (size_t i = 0; i < clips_.size(); ++i)
+    if (clips_[i].name == name) {
+      Synthesise(i);
+      return &clips_[i];
+    }
   return nullptr;
+}
+
+int ClipLibrary::PiecesLeft() const {
+  int left = 0;
+  for (bool made : made_) left += made ? 0 : 1;
+  return left;
+}
+
+void ClipLibrary::PrepareNextPiece() {
+  for (size_t i = 0; i < clips_.size(); ++i)
+    if (!made_[i]) {
+      Synthesise(i);
+      return;
+    }
 }
 
 float ClipLibrary::Length(std::string_view name) {

@@ -112,6 +112,7 @@ void SceneLoader::Advance() {
     } else if (stage_ == Stage::Validate && next_ >= plan_.objects.size()) {
       issues_.ThrowIfAny();
       stage_ = Stage::Built;
+      ReleasePlan();
     } else {
       return;
     }
@@ -237,11 +238,20 @@ void SceneLoader::Activate() {
   scene_->WakeAll();
 }
 
+void SceneLoader::ReleasePlan() {
+  // The parsed files and the plan read from them are the load's largest part, and a built scene
+  // needs none of it: only which objects are the tops, should the load be abandoned.
+  ScenePlan tops;
+  tops.roots = std::move(plan_.roots);
+  plan_ = std::move(tops);
+  components_ = {};
+}
+
 void SceneLoader::Abandon() {
   if (stage_ == Stage::Idle || stage_ == Stage::Active || stage_ == Stage::Failed) return;
   stage_ = Stage::Failed;
-  for (size_t i = 0; i < created_.size(); ++i)
-    if (created_[i] && plan_.objects[i].parent < 0) scene_->Destroy(*created_[i]);
+  for (int top : plan_.roots)
+    if (size_t(top) < created_.size() && created_[size_t(top)]) scene_->Destroy(*created_[size_t(top)]);
   // Release the hold: the destroyed objects are skipped, so nothing of this load wakes.
   scene_->WakeAll();
 }

@@ -56,6 +56,7 @@ class SceneLoader : private LoadContext {
   void ReadNext();
   void ValidateNext();
   void Advance();
+  void ReleasePlan();
   SceneObject* ResolveObject(const nlohmann::json& ref) override;
   const std::string& FileName(int file) const { return plan_.files[size_t(file)]->name; }
 

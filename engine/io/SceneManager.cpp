@@ -1,5 +1,11 @@
 #include "engine/io/SceneManager.h"
 
+#include <algorithm>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include "engine/core/Scene.h"
 #include "engine/io/LoadError.h"
 #include "engine/io/SceneLoader.h"
@@ -13,6 +19,7 @@ struct SceneManager::Job {
   std::unique_ptr<SceneLoader> loader;
   AsyncLoad* handle = nullptr;
   int buildIndex = -1;
+  int piecesAtStart = 0;  // the devices' preparation left when the load began
 };
 
 SceneManager::SceneManager(std::filesystem::path assetsRoot, Engine engine, uint64_t seed)
@@ -112,6 +119,20 @@ void SceneManager::RunFrame(float deltaTime) {
 }
 
 void SceneManager::ApplyPending() {
+  const Scene* before = current_.get();
+  ApplyRequestsAndLoads();
+  if (current_.get() != before) ReturnFreedMemory();
+}
+
+void SceneManager::ReturnFreedMemory() {
+#ifdef __GLIBC__
+  // Loading parsed whole scene and prefab files and the old scene has just gone: their freed
+  // memory is scattered through the heap, where the allocator would keep it resident for good.
+  malloc_trim(0);
+#endif
+}
+
+void SceneManager::ApplyRequestsAndLoads() {
   if (request_) {
     Request r = std::move(*request_);
     request_.reset();
@@ -121,8 +142,27 @@ void SceneManager::ApplyPending() {
       job_.reset();
     }
     Start(std::move(r));
+  } else if (!job_) {
+    // Nothing loads in the background to spread the preparation over: finish it now, so that
+    // no texture or sound is made in the middle of play.
+    while (PreparationPiecesLeft() > 0) PrepareNextPiece();
   }
   if (job_) StepJob();
+}
+
+int SceneManager::PreparationPiecesLeft() const {
+  int left = 0;
+  for (AssetPreparation* p : preparations_)
+    if (p) left += p->PiecesLeft();
+  return left;
+}
+
+void SceneManager::PrepareNextPiece() {
+  for (AssetPreparation* p : preparations_)
+    if (p && p->PiecesLeft() > 0) {
+      p->PrepareNextPiece();
+      return;
+    }
 }
 
 std::unique_ptr<Scene> SceneManager::NewScene() {
@@ -183,6 +223,7 @@ void SceneManager::Start(Request r) {
   job_->scene = NewScene();
   job_->loader = NewLoader();
   job_->loader->BeginAsset(assetPath, *job_->scene);
+  job_->piecesAtStart = PreparationPiecesLeft();
 }
 
 void SceneManager::StepJob() {
@@ -195,9 +236,15 @@ void SceneManager::StepJob() {
     job_.reset();
     throw;
   }
-  // Below 0.9 until built; exactly 0.9 while it waits for activation.
-  h.progress_ = loader.built() ? 0.9f : std::min(0.9f * loader.progress(), 0.89f);
-  if (!loader.built() || !h.allowSceneActivation) return;
+  // One piece a frame beside the building: each is a few milliseconds at most.
+  if (PreparationPiecesLeft() > 0) PrepareNextPiece();
+  const int total = job_->piecesAtStart, left = std::min(PreparationPiecesLeft(), total);
+  // Building and preparing count half each (building alone when nothing was left to prepare).
+  // Below 0.9 until both are done; exactly 0.9 while it waits for activation.
+  const float done = total > 0 ? 0.5f * loader.progress() + 0.5f * float(total - left) / float(total) : loader.progress();
+  const bool ready = loader.built() && PreparationPiecesLeft() == 0;
+  h.progress_ = ready ? 0.9f : std::min(0.9f * done, 0.89f);
+  if (!ready || !h.allowSceneActivation) return;
   std::unique_ptr<Job> job = std::move(job_);
   Switch(std::move(job->scene), job->buildIndex, *job->loader, job->source);
   h.progress_ = 1.f;

@@ -6,6 +6,11 @@
 // may ask for a scene in the middle of a frame (its own scene goes on to the end of that frame).
 // A newer request replaces one not yet performed. Bad scene data makes ApplyPending throw
 // LoadError and keeps the current scene; the app reports the message and exits non-zero.
+//
+// The devices' assets made ahead of need (textures, synthesised sounds: AssetPreparation) are
+// made a piece a frame while a scene loads in the background, and count in its progress: the
+// load is built only when they are all made. With no background load running they are all made
+// at the next ApplyPending, so a scene loaded at once finds them ready after its first frame.
 #pragma once
 #include <cstdint>
 #include <filesystem>
@@ -15,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/AssetPreparation.h"
 #include "engine/core/Engine.h"
 #include "engine/io/AssetRoot.h"
 #include "engine/io/AsyncLoad.h"
@@ -44,6 +50,11 @@ class SceneManager {
   // seed, a reloaded level plays out differently, and two runs with one seed are the same.
   void SetSeed(uint64_t seed) { seed_ = seed; }
   uint64_t seed() const { return seed_; }
+
+  // What the devices prepare ahead of need (null entries are skipped); not owned, and must
+  // outlive the manager or be replaced before they go.
+  void SetPreparations(std::vector<AssetPreparation*> preparations) { preparations_ = std::move(preparations); }
+  int PreparationPiecesLeft() const;
 
   int asyncBudget = 32;  // objects' or fields' worth of loading work per frame in the background
   int maxErrors = 10;    // problems gathered before a load gives up
@@ -88,7 +99,11 @@ class SceneManager {
   struct Job;
   void Ask(Request r);
   void Start(Request r);
+  void ApplyRequestsAndLoads();
+  // After a switch: hands the memory the load and the old scene freed back to the system.
+  static void ReturnFreedMemory();
   void StepJob();
+  void PrepareNextPiece();
   void Cancel(AsyncLoad* handle);
   std::unique_ptr<Scene> NewScene();
   std::unique_ptr<SceneLoader> NewLoader() const;
@@ -107,6 +122,7 @@ class SceneManager {
   std::optional<Request> currentSource_;  // how the current scene was asked for
   std::unique_ptr<Job> job_;
   std::vector<std::unique_ptr<AsyncLoad>> handles_;
+  std::vector<AssetPreparation*> preparations_;
 };
 
 }  // namespace tl

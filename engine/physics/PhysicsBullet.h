@@ -128,8 +128,18 @@ struct TreeLayers {
   uint32_t For(bool withTriggers) const { return solids | (withTriggers ? triggers : 0u); }
 };
 
+// Bullet's default pools hold 4096 contact manifolds and as many pair algorithms, 4 MB made at
+// start-up; the busiest battle (level 10's, BattleBench) has about 200 of each at once. Past the
+// pools Bullet still works, allocating each further one.
+inline btDefaultCollisionConstructionInfo PoolSizes() {
+  btDefaultCollisionConstructionInfo info;
+  info.m_defaultMaxPersistentManifoldPoolSize = 1024;
+  info.m_defaultMaxCollisionAlgorithmPoolSize = 1024;
+  return info;
+}
+
 struct PhysicsWorld::Bullet {
-  btDefaultCollisionConfiguration config;
+  btDefaultCollisionConfiguration config{PoolSizes()};
   btCollisionDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;

@@ -54,9 +54,9 @@ bool GpuResources::Init(std::string& error) {
     BuildMesh(PrimitiveMesh(i), MeshData::Detail::Full, meshes_[i]);
     if (MeshData::HasCoarseDetail(PrimitiveMesh(i))) BuildMesh(PrimitiveMesh(i), MeshData::Detail::Coarse, coarseMeshes_[i]);
   }
-  // Every texture the library can make, now: none is created mid-frame.
+  // Textures other than white follow on first use or as pieces of a background load (PrepareNextPiece):
+  // making them all here held back the first frame by a tenth of a second.
   white_ = Texture("white");
-  for (auto name : TextureLibrary::Names()) Texture(name);
 
   // The shadow map: depth compared in the sampler, outside its square everything is lit.
   if (!ShadowCache::MakeDepthMap(shadowSize_, shadowTex_, shadowFbo_)) {
@@ -181,6 +181,26 @@ const GlProgram* GpuResources::Program(std::string_view name) const {
   return nullptr;
 }
 
+bool GpuResources::HasTexture(std::string_view name) const {
+  for (auto& [n, id] : textureIds_)
+    if (n == name) return true;
+  return false;
+}
+
+int GpuResources::PiecesLeft() const {
+  int left = 0;
+  for (auto name : TextureLibrary::Names()) left += HasTexture(name) ? 0 : 1;
+  return left;
+}
+
+void GpuResources::PrepareNextPiece() {
+  for (auto name : TextureLibrary::Names())
+    if (!HasTexture(name)) {
+      Texture(name);
+      return;
+    }
+}
+
 GLuint GpuResources::Texture(std::string_view name) {
   for (auto& [n, id] : textureIds_)
     if (n == name) return id;
@@ -198,7 +218,17 @@ GLuint GpuResources::Texture(std::string_view name) {
   glBindTexture(GL_TEXTURE_2D, id);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, img->width, img->height, 0, GL_RGBA, GL_UNSIGNED_BYTE, img->rgba.data());
-  glGenerateMipmap(GL_TEXTURE_2D);
+  // The smaller levels are made here rather than by glGenerateMipmap, which Mesa's llvmpipe
+  // runs as a draw whose shader it first compiles: a tenth of a second before the first frame
+  // for "white", and memory held for the rest of the run.
+  TextureLibrary::Image level;
+  int mipLevel = 0;
+  for (const TextureLibrary::Image* above = img; above->width > 1 || above->height > 1; above = &level) {
+    level = TextureLibrary::HalfSize(*above);
+    ++mipLevel;
+    glTexImage2D(GL_TEXTURE_2D, mipLevel, GL_RGBA8, level.width, level.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 level.rgba.data());
+  }
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   bool sprite = name == "smoke" || name == "spark";
@@ -208,6 +238,7 @@ GLuint GpuResources::Texture(std::string_view name) {
     glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, anisotropy_);
   glBindTexture(GL_TEXTURE_2D, GLuint(previous));
   textureIds_.emplace_back(std::string(name), id);
+  textures_.Forget(name);  // GL has its own copy
   return id;
 }
 

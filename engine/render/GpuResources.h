@@ -1,6 +1,7 @@
 // The GL objects every scene draws with, made once per graphics device: the built-in programs,
 // one mesh per primitive, the named textures, the sun's shadow map and the streaming buffers of
-// particles and ribbons. Scenes come and go; none of this is rebuilt when one loads.
+// particles and ribbons. Scenes come and go; none of this is rebuilt when one loads. The
+// textures are made on first use or, a piece at a time, while a scene loads in the background.
 #pragma once
 #include <epoxy/gl.h>
 
@@ -9,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/AssetPreparation.h"
 #include "engine/render/GlProgram.h"
 #include "engine/render/MeshData.h"
 #include "engine/render/ShaderRegistry.h"
@@ -16,7 +18,7 @@
 
 namespace tl {
 
-class GpuResources {
+class GpuResources : public AssetPreparation {
  public:
   struct Mesh {
     GLuint vao = 0, vbo = 0, ibo = 0;
@@ -55,6 +57,9 @@ class GpuResources {
   // The texture of that name, uploaded on first use; "white" for a name no one can make.
   GLuint Texture(std::string_view name);
   TextureLibrary& textures() { return textures_; }
+  // The named textures not made yet; each piece uploads one of them.
+  int PiecesLeft() const override;
+  void PrepareNextPiece() override;
 
   // The sun's shadow map.
   GLuint shadowFramebuffer() const { return shadowFbo_; }
@@ -77,6 +82,7 @@ class GpuResources {
 
  private:
   bool BuildProgram(const std::string& name, const Shader* shader, std::string& error);
+  bool HasTexture(std::string_view name) const;
   void BuildMesh(PrimitiveMesh m, MeshData::Detail detail, Mesh& into);
 
   ShaderRegistry builtins_;  // the defaults of the material uniforms

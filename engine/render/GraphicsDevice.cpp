@@ -51,18 +51,21 @@ bool GraphicsDevice::OpenGl(const GraphicsOptions& o, std::string& error) {
   if (mode_ == Mode::Window && o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   if (mode_ == Mode::Offscreen) flags |= SDL_WINDOW_HIDDEN;
 
-  // With multisampling first; a driver that refuses it still gets a picture.
-  const int wanted = o.samples < 0 ? 4 : o.samples;
-  for (int samples : {wanted, 0}) {
-    if (!OpenWindow(o, flags, samples, error)) {
-      if (samples == 0) break;
-      continue;
+  // Automatic multisampling opens a plain window first to learn the renderer: a software
+  // rasteriser keeps it (it gets no multisampling), a GPU reopens with 4 samples. Asking Mesa's
+  // llvmpipe for a multisampled window first, only to close it, cost about 0.2 s of start-up.
+  // Samples asked for by number are tried first; a driver that refuses them still gets a picture.
+  const bool automatic = o.samples < 0;
+  if (automatic) {
+    // The probe stays hidden, so that a desktop never sees a window open and close again.
+    if (OpenWindow(o, flags | SDL_WINDOW_HIDDEN, 0, error) && !IsSoftwareRenderer()) {
+      CloseWindow();
+      if (!OpenWindow(o, flags, 4, error)) OpenWindow(o, flags, 0, error);
+    } else if (window_ && mode_ == Mode::Window) {
+      SDL_ShowWindow(window_);
     }
-    if (o.samples < 0 && samples > 0 && IsSoftwareRenderer()) {
-      CloseWindow();  // automatic: a software rasteriser gets no multisampling
-      continue;
-    }
-    break;
+  } else if (!OpenWindow(o, flags, o.samples, error) && o.samples > 0) {
+    OpenWindow(o, flags, 0, error);
   }
   if (!context_) {
     if (error.empty()) error = std::string("cannot open a window: ") + SDL_GetError();

@@ -165,6 +165,27 @@ const TextureLibrary::Image* TextureLibrary::Get(std::string_view name) {
   return nullptr;
 }
 
+void TextureLibrary::Forget(std::string_view name) {
+  std::erase_if(images_, [&](const std::unique_ptr<Image>& i) { return i->name == name; });
+}
+
+TextureLibrary::Image TextureLibrary::HalfSize(const Image& from) {
+  Image to;
+  to.name = from.name;
+  to.width = std::max(1, from.width / 2);
+  to.height = std::max(1, from.height / 2);
+  to.rgba.resize(size_t(to.width) * size_t(to.height) * 4);
+  for (int y = 0; y < to.height; ++y)
+    for (int x = 0; x < to.width; ++x) {
+      const int x0 = std::min(2 * x, from.width - 1), x1 = std::min(2 * x + 1, from.width - 1);
+      const int y0 = std::min(2 * y, from.height - 1), y1 = std::min(2 * y + 1, from.height - 1);
+      const uint8_t *a = from.At(x0, y0), *b = from.At(x1, y0), *c = from.At(x0, y1), *d = from.At(x1, y1);
+      uint8_t* out = &to.rgba[(size_t(y) * size_t(to.width) + size_t(x)) * 4];
+      for (int i = 0; i < 4; ++i) out[i] = uint8_t((a[i] + b[i] + c[i] + d[i] + 2) / 4);
+    }
+  return to;
+}
+
 bool TextureLibrary::Knows(std::string_view name) {
   for (auto& r : kRecipes)
     if (r.name == name) return true;

@@ -22,6 +22,11 @@ class TextureLibrary {
 
   // Null for a name the library cannot make.
   const Image* Get(std::string_view name);
+  // Frees the image of that name (once uploaded it is not needed here); Get makes it again.
+  void Forget(std::string_view name);
+  // The next smaller mip level: half the size on each side (never below 1), each texel the
+  // rounded mean of the 2 x 2 texels it covers (of the 2 x 1 where a side is 1 texel already).
+  static Image HalfSize(const Image& image);
   static bool Knows(std::string_view name);
   static const std::vector<std::string_view>& Names();
 

@@ -4,8 +4,10 @@
 #include <backends/imgui_impl_opengl3.h>
 
 #include <SDL.h>
+#include <epoxy/gl.h>
 
 #include <cfloat>
+#include <cstdint>
 #include <filesystem>
 
 namespace tl {
@@ -32,8 +34,15 @@ UiContext::UiContext() {
   io.IniFilename = nullptr;
   io.LogFilename = nullptr;
   io.Fonts->TexDesiredWidth = 2048;
+  // The fonts fill about 680 of the 1024 rows a power-of-two height would give the texture.
+  io.Fonts->Flags |= ImFontAtlasFlags_NoPowerOfTwoHeight;
   ImGui::StyleColorsDark();
 
+  AddFonts();
+}
+
+void UiContext::AddFonts() {
+  ImGuiIO& io = ImGui::GetIO();
   auto load = [&](const char* path, float size) -> ImFont* {
     std::error_code ec;
     if (!std::filesystem::exists(path, ec)) return nullptr;
@@ -62,9 +71,22 @@ ImFont* UiContext::Font(bool bold, float pixelSize) const {
 
 ImDrawList* UiContext::drawList() const { return frameOpen_ ? ImGui::GetBackgroundDrawList() : nullptr; }
 
+void UiContext::BakeFontsAhead() {
+  if (baking_.joinable() || ImGui::GetIO().Fonts->TexPixelsAlpha8) return;
+  // Baking touches only the atlas, which nothing else reads until the renderer starts and
+  // waits for it (FinishBaking).
+  ImFontAtlas* atlas = ImGui::GetIO().Fonts;
+  baking_ = std::thread([atlas] { atlas->Build(); });
+}
+
+void UiContext::FinishBaking() {
+  if (baking_.joinable()) baking_.join();
+}
+
 bool UiContext::EnsureRenderer() {
   SDL_Window* window = SDL_GL_GetCurrentWindow();
   if (rendererStarted_ && (!window || SDL_GetWindowData(window, kWindowMark) == this)) return true;
+  FinishBaking();
   ImGuiIO& io = ImGui::GetIO();
   if (rendererStarted_) {
     // The old context is gone or not current; start afresh without touching GL objects.
@@ -74,11 +96,64 @@ bool UiContext::EnsureRenderer() {
     io.BackendFlags &= ~ImGuiBackendFlags_RendererHasVtxOffset;
     io.Fonts->SetTexID(nullptr);
     rendererStarted_ = false;
+    // Once uploaded, the atlas kept neither its pixels nor the font files it was baked from:
+    // it is baked afresh, the same, for the new context.
+    io.Fonts->Clear();
+    AddFonts();
   }
-  if (!ImGui_ImplOpenGL3_Init("#version 330 core")) return false;
+  if (!io.Fonts->TexPixelsAlpha8) io.Fonts->Build();
+  if (!ImGui_ImplOpenGL3_Init("#version 330 core") || !MakeRendererObjects()) return false;
+  UseAlphaFontTexture();
   rendererStarted_ = true;
   if (window) SDL_SetWindowData(window, kWindowMark, this);
   return true;
+}
+
+bool UiContext::MakeRendererObjects() {
+  // ImGui's renderer makes its font texture from the atlas as RGBA, 8 MB converted and uploaded
+  // only to be replaced at once (UseAlphaFontTexture), which held the first frame back by up to
+  // a tenth of a second on a busy software renderer: it is shown a one-texel atlas meanwhile.
+  ImFontAtlas& atlas = *ImGui::GetIO().Fonts;
+  static unsigned int whiteTexel = 0xffffffffu;
+  const int width = atlas.TexWidth, height = atlas.TexHeight;
+  atlas.TexPixelsRGBA32 = &whiteTexel;
+  atlas.TexWidth = atlas.TexHeight = 1;
+  const bool made = ImGui_ImplOpenGL3_CreateDeviceObjects();
+  atlas.TexPixelsRGBA32 = nullptr;
+  atlas.TexWidth = width;
+  atlas.TexHeight = height;
+  return made;
+}
+
+void UiContext::UseAlphaFontTexture() {
+  // ImGui's renderer would upload the atlas as RGBA, white with the glyphs in alpha, and the
+  // atlas would keep that copy, an alpha one and the font files in memory: 15 MB for our
+  // 2048 x 1024 atlas. One channel read as (1, 1, 1, a) draws exactly the same for a quarter of
+  // the texture, and none of the rest is needed once it is uploaded (a new GL context bakes the
+  // atlas again).
+  ImGuiIO& io = ImGui::GetIO();
+  unsigned char* alpha = nullptr;
+  int w = 0, h = 0;
+  io.Fonts->GetTexDataAsAlpha8(&alpha, &w, &h);
+  if (!alpha || w <= 0 || h <= 0) return;
+  GLint previous = 0, unpack = 4;
+  glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
+  glGetIntegerv(GL_UNPACK_ALIGNMENT, &unpack);
+  GLuint texture = 0;
+  glGenTextures(1, &texture);
+  glBindTexture(GL_TEXTURE_2D, texture);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  const GLint swizzle[4] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
+  glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, w, h, 0, GL_RED, GL_UNSIGNED_BYTE, alpha);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, unpack);
+  glBindTexture(GL_TEXTURE_2D, GLuint(previous));
+  ImGui_ImplOpenGL3_DestroyFontsTexture();  // ImGui's RGBA one
+  io.Fonts->SetTexID(reinterpret_cast<ImTextureID>(intptr_t(texture)));
+  io.Fonts->ClearTexData();
+  io.Fonts->ClearInputData();
 }
 
 bool UiContext::BeginFrame(int width, int height, int fbWidth, int fbHeight, float dt, bool pointerForWindows,

@@ -3,6 +3,7 @@
 // that is current. Made on first use by a scene that draws; headless runs never make it.
 #pragma once
 #include <functional>
+#include <thread>
 #include <vector>
 
 struct ImFont;
@@ -34,12 +35,25 @@ class UiContext {
   std::function<void()> overlay;
   bool overlayTakesPointer = false;
 
+  // Starts baking the font atlas on a thread of its own, so that it is ready when the first
+  // frame needs it (a window calls this before opening: the bake takes as long as making the
+  // GL context). No-op once baked or baking.
+  void BakeFontsAhead();
+
   // The baked font nearest above `pixelSize` (scaled down when drawn); never null.
   ImFont* Font(bool bold, float pixelSize) const;
 
  private:
   UiContext();
   bool EnsureRenderer();
+  void FinishBaking();
+  // The DejaVu fonts at the baked sizes, added to the atlas (not baked yet).
+  void AddFonts();
+  // ImGui's renderer objects for the current GL context, without its RGBA font texture.
+  bool MakeRendererObjects();
+  // Gives ImGui a one-channel font texture of the baked atlas and frees the atlas's pixels and
+  // font files in memory.
+  void UseAlphaFontTexture();
 
   static constexpr int kSizes = 3;
   static constexpr float kBakedSizes[kSizes] = {16.f, 32.f, 64.f};
@@ -53,6 +67,7 @@ class UiContext {
   // in whichever context is current now, so it is kept (a few bytes per context). Switching
   // between two live contexts every frame would pile these up; the program has one.
   std::vector<void*> retired_;
+  std::thread baking_;
 };
 
 }  // namespace tl

@@ -10,8 +10,8 @@
 namespace tl {
 namespace audio_clip_test {
 
-const ClipLibrary& Library() {
-  static const ClipLibrary library;  // synthesised once for the whole suite
+ClipLibrary& Library() {
+  static ClipLibrary library;  // synthesised once for the whole suite
   return library;
 }
 
@@ -37,6 +37,37 @@ TEST(AudioClips, EveryGameSoundIsAudibleAndBelowFullScale) {
   }
   EXPECT_EQ(found, expected);
   EXPECT_EQ(Library().Find("trumpet"), nullptr);
+}
+
+// A deferred library makes each clip when it is first asked for or prepared, never another one
+// on the side, and what it makes is what the library that synthesised everything at once holds.
+TEST(AudioClips, DeferredSynthesisMakesTheSameClipsOnFirstUseOrPieceByPiece) {
+  ClipLibrary deferred(ClipLibrary::Deferred{});
+  const int total = int(Library().clips().size());
+  ASSERT_EQ(deferred.PiecesLeft(), total);
+  for (const AudioClip& c : deferred.clips()) EXPECT_TRUE(c.samples.empty()) << c.name;
+
+  EXPECT_EQ(deferred.Find("trumpet"), nullptr);
+  EXPECT_EQ(deferred.PiecesLeft(), total);
+  const AudioClip* rocket = deferred.Find("rocket");
+  ASSERT_NE(rocket, nullptr);
+  EXPECT_EQ(deferred.PiecesLeft(), total - 1);
+  EXPECT_TRUE(rocket->samples == Library().Find("rocket")->samples);
+  EXPECT_EQ(deferred.Find("rocket"), rocket);  // made once, at one address
+  EXPECT_EQ(deferred.PiecesLeft(), total - 1);
+
+  for (int left = total - 1; left > 0; --left) {
+    deferred.PrepareNextPiece();
+    EXPECT_EQ(deferred.PiecesLeft(), left - 1);
+  }
+  deferred.PrepareNextPiece();  // nothing left: nothing happens
+  EXPECT_EQ(deferred.PiecesLeft(), 0);
+  ASSERT_EQ(deferred.clips().size(), Library().clips().size());
+  for (size_t i = 0; i < deferred.clips().size(); ++i) {
+    SCOPED_TRACE(deferred.clips()[i].name);
+    EXPECT_TRUE(deferred.clips()[i].samples == Library().clips()[i].samples);
+  }
+  EXPECT_EQ(deferred.Find("rocket"), rocket);
 }
 
 TEST(AudioClips, SynthesisIsTheSameEveryTime) {

@@ -2,6 +2,12 @@
 // show their patterns and tile, ribbons face the eye.
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include <cmath>
+
+#include <algorithm>
+
 #include "engine/render/MeshData.h"
 #include "engine/render/RibbonBuilder.h"
 #include "engine/render/TextureLibrary.h"
@@ -94,6 +100,56 @@ TEST(RenderTextureLibraryTest, EveryNamedTextureIsMadeOnceAndUnknownNamesAreNot)
   for (const char* n : {"white", "tread", "ground", "checker", "smoke", "spark"}) EXPECT_TRUE(TextureLibrary::Knows(n)) << n;
   EXPECT_EQ(lib.Get("marble"), nullptr);
   EXPECT_FALSE(TextureLibrary::Knows("marble"));
+
+  // Forgotten once uploaded, an image is made again, the same, if it is asked for again.
+  const std::vector<uint8_t> ground = lib.Get("ground")->rgba;
+  lib.Forget("ground");
+  lib.Forget("marble");  // nothing to forget
+  EXPECT_EQ(lib.Get("ground")->rgba, ground);
+}
+
+// Mip levels are made on the CPU: each texel the rounded mean of the texels it covers, a side of
+// one texel kept at one, and every chain ends at 1 x 1 with the texture's mean colour kept.
+TEST(RenderTextureLibraryTest, HalfSizeAveragesTheTexelsEachCoversDownToOneTexel) {
+  TextureLibrary::Image wide;
+  wide.width = 4;
+  wide.height = 2;
+  // Rows from the bottom; red counts 0..7 in tens, green tests the rounding of the means.
+  for (int i = 0; i < 8; ++i) wide.rgba.insert(wide.rgba.end(), {uint8_t(i * 10), uint8_t(i < 4 ? 1 : 2), 255, 0});
+  wide.rgba[4 * 5 + 1] = 4;  // the first block's green: 1, 1, 2, 4 -> mean 2
+  TextureLibrary::Image half = TextureLibrary::HalfSize(wide);
+  ASSERT_EQ(half.width, 2);
+  ASSERT_EQ(half.height, 1);
+  ASSERT_EQ(half.rgba.size(), 8u);
+  EXPECT_EQ(half.rgba[0], (0 + 10 + 40 + 50) / 4);  // 25
+  EXPECT_EQ(half.rgba[1], 2);                        // 1, 1, 2, 4: mean 2
+  EXPECT_EQ(half.rgba[2], 255);
+  EXPECT_EQ(half.rgba[4], (20 + 30 + 60 + 70) / 4);  // 45
+  EXPECT_EQ(half.rgba[5], 2);                        // 1, 1, 2, 2: mean 1.5 rounds up
+  TextureLibrary::Image one = TextureLibrary::HalfSize(TextureLibrary::HalfSize(half));
+  EXPECT_EQ(one.width, 1);
+  EXPECT_EQ(one.height, 1);
+  EXPECT_EQ(one.rgba[0], (25 + 45 + 1) / 2);  // a one-texel side: the pair's mean
+
+  TextureLibrary lib;
+  for (auto name : TextureLibrary::Names()) {
+    SCOPED_TRACE(std::string(name));
+    const TextureLibrary::Image* img = lib.Get(name);
+    double mean[4] = {};
+    for (size_t i = 0; i < img->rgba.size(); ++i) mean[i % 4] += img->rgba[i];
+    TextureLibrary::Image level = *img;
+    int levels = 1;
+    while (level.width > 1 || level.height > 1) {
+      TextureLibrary::Image next = TextureLibrary::HalfSize(level);
+      EXPECT_EQ(next.width, std::max(1, level.width / 2));
+      EXPECT_EQ(next.height, std::max(1, level.height / 2));
+      level = std::move(next);
+      ++levels;
+    }
+    EXPECT_EQ(levels, 1 + int(std::log2(std::max(img->width, img->height))));
+    const double texels = double(img->width) * img->height;
+    for (int c = 0; c < 4; ++c) EXPECT_NEAR(level.rgba[size_t(c)], mean[c] / texels, 2.0) << "channel " << c;
+  }
 }
 
 TEST(RenderTextureLibraryTest, TreadHasPlatesAndGapsAcrossTheTrack) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -162,6 +163,63 @@ TEST_F(SceneManagerFiles, BackgroundLoadHoldsAtNinetyPercentUntilActivationIsAll
   EXPECT_FALSE(manager->HasPending());
 }
 
+// Stands for a device's textures or sounds, made ahead of need a piece at a time.
+struct CountedPreparation : AssetPreparation {
+  int left = 0;
+  int made = 0;
+  int PiecesLeft() const override { return left; }
+  void PrepareNextPiece() override {
+    if (left == 0) return;
+    --left;
+    ++made;
+  }
+};
+
+TEST_F(SceneManagerFiles, ABackgroundLoadIsBuiltOnlyOnceEveryPreparedPieceIsMade) {
+  CountedPreparation textures, sounds;
+  textures.left = 4;
+  sounds.left = 3;
+  manager->SetPreparations({&textures, nullptr, &sounds});
+  manager->asyncBudget = 1000;  // the scene itself is built in the first frame
+  manager->LoadScene(1);          // a scene that asks for nothing itself
+  manager->ApplyPending();
+  Scene* first = manager->Current();
+
+  AsyncLoad* op = manager->LoadSceneAsync(2);  // allowed to switch as soon as it is ready
+  float last = 0;
+  for (int frame = 1; frame <= 7; ++frame) {
+    manager->RunFrame(kDt);
+    SCOPED_TRACE(frame);
+    EXPECT_EQ(textures.made + sounds.made, frame);  // one piece a frame, the textures first
+    EXPECT_EQ(textures.made, std::min(frame, 4));
+    if (frame < 7) {
+      ASSERT_EQ(manager->Current(), first);
+      EXPECT_FALSE(op->isDone());
+      EXPECT_LT(op->progress(), 0.9f);
+      EXPECT_GT(op->progress(), last);  // it fills as the pieces are made
+      last = op->progress();
+    }
+  }
+  // The last piece made, the load is ready and switches in that same frame.
+  EXPECT_TRUE(op->isDone());
+  EXPECT_EQ(op->progress(), 1.f);
+  EXPECT_EQ(manager->Current()->name, "Big");
+  EXPECT_EQ(textures.left + sounds.left, 0);
+}
+
+TEST_F(SceneManagerFiles, WithoutABackgroundLoadThePreparationFollowsTheFirstFrame) {
+  CountedPreparation textures;
+  textures.left = 5;
+  manager->SetPreparations({&textures});
+  manager->LoadScene(1);
+  manager->ApplyPending();
+  ASSERT_NE(manager->Current(), nullptr);
+  EXPECT_EQ(textures.made, 0);  // the scene's first frame is not held back by it
+  manager->RunFrame(kDt);
+  EXPECT_EQ(textures.made, 5);  // all made before the second frame: none is left for play
+  EXPECT_EQ(textures.left, 0);
+}
+
 TEST_F(SceneManagerFiles, BadRequestsThrowAndKeepTheRunningScene) {
   manager->LoadScene(1);
   manager->ApplyPending();
@@ -204,6 +262,45 @@ TEST_F(SceneManagerFiles, ANewerRequestReplacesABackgroundLoad) {
   EXPECT_FALSE(op->isDone());
   EXPECT_EQ(manager->Current()->name, "Second");
   EXPECT_FALSE(manager->HasPending());
+}
+
+// Counts wakings across scenes, so that a scene dropped with its load can still be checked.
+struct SmWakeCounter : Component {
+  static inline int woken = 0;
+  void Awake() override { ++woken; }
+  static void Describe(TypeBuilder<SmWakeCounter>&) {}
+};
+
+// A load built and waiting for activation has let go of its parsed files; replaced then, it
+// still destroys what it made, nested objects and all, and none of it wakes.
+TEST_F(SceneManagerFiles, ALoadReplacedWhileItWaitsForActivationWakesNothingItMade) {
+  RegisterType<SmWakeCounter>("SmWakeCounter");
+  Write("scenes/Nested.json", R"({"name": "Nested", "objects": [
+    {"name": "Top", "components": [{"type": "SmWakeCounter"}], "children": [
+      {"name": "Child", "components": [{"type": "SmWakeCounter"}], "children": [
+        {"name": "Grandchild", "components": [{"type": "SmWakeCounter"}]}]}]},
+    {"name": "Other", "components": [{"type": "SmWakeCounter"}]}]})");
+  SmWakeCounter::woken = 0;
+  manager->LoadScene(1);
+  manager->ApplyPending();
+  AsyncLoad* op = manager->LoadSceneAsync("scenes/Nested.json");
+  op->allowSceneActivation = false;
+  for (int frame = 0; frame < 50 && op->progress() < 0.9f; ++frame) manager->RunFrame(kDt);
+  ASSERT_EQ(op->progress(), 0.9f);
+  ASSERT_NE(made->Find("Top/Child/Grandchild"), nullptr);  // built ...
+  EXPECT_EQ(SmWakeCounter::woken, 0);                    // ... and asleep
+
+  manager->LoadScene(0);
+  manager->ApplyPending();
+  EXPECT_TRUE(op->cancelled());
+  EXPECT_EQ(manager->Current()->name, "First");
+  EXPECT_EQ(SmWakeCounter::woken, 0);
+
+  // The same file loaded to the end wakes all four.
+  AsyncLoad* again = manager->LoadSceneAsync("scenes/Nested.json");
+  for (int frame = 0; frame < 50 && !again->isDone(); ++frame) manager->RunFrame(kDt);
+  ASSERT_TRUE(again->isDone());
+  EXPECT_EQ(SmWakeCounter::woken, 4);
 }
 
 TEST_F(SceneManagerFiles, ScenesByPathOrFileKeepTheirBuildIndexAndReloadFromTheirSource) {

@@ -17,6 +17,7 @@
 #include "engine/ui/Mask.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiContext.h"
 #include "engine/ui/UiSystem.h"
 #include "engine/ui/UiTypes.h"
 
@@ -301,6 +302,33 @@ TEST_F(UiRender, DrawsAgainInANewGlContext) {
   Picture second = Draw("treadline_ui_second_context.png");
   EXPECT_TRUE(Shows(second, 200, 150, kGreen));
   EXPECT_GT(second.BrightIn({0, 0, 300, 60}), 100) << "the font atlas is there too";
+}
+
+// The font atlas carries only coverage: the glyphs take the label's colour exactly at their solid
+// cores, and every other pixel of the label is a blend of that colour over the background (no
+// dark or tinted boxes round the glyphs). The atlas is baked ahead on its thread, as a window
+// does while it opens (in a process of its own; otherwise an earlier test has baked it).
+TEST_F(UiRender, GlyphsTakeTheLabelsColourAndCoverNothingElse) {
+  UiContext::Get().BakeFontsAhead();
+  const Rect box{20, 200, 400, 100};
+  Fill("Back", box, kBackground);
+  Text& t = Widget("Label", box).AddComponent<Text>();
+  t.text = "HIT";
+  t.fontSize = 90;
+  t.color = kYellow;
+  Picture p = Draw("treadline_ui_glyph_colour.png");
+  const Vec3 from(kBackground.r, kBackground.g, kBackground.b), to(kYellow.r, kYellow.g, kYellow.b);
+  int solid = 0, offTheBlend = 0;
+  for (int y = int(box.y); y < int(box.y + box.height); ++y)
+    for (int x = int(box.x); x < int(box.x + box.width); ++x) {
+      Color c = p.At(x, y);
+      const Vec3 v(c.r, c.g, c.b);
+      const float along = glm::clamp(glm::dot(v - from, to - from) / glm::dot(to - from, to - from), 0.f, 1.f);
+      offTheBlend += glm::length(v - (from + along * (to - from))) > 0.03f ? 1 : 0;
+      solid += Distance(c, kYellow) < 0.02f ? 1 : 0;
+    }
+  EXPECT_GT(solid, 500) << "the strokes' cores are the label's yellow";
+  EXPECT_EQ(offTheBlend, 0) << "pixels that are neither the background, the yellow nor a mix of the two";
 }
 
 }  // namespace ui_render_test
