@@ -9,7 +9,7 @@
 #include "tests/engine/HeapCount.h"
 
 namespace tl::test {
-namespace {
+namespace core_routine_pool_test {
 
 struct Holder : Behaviour {
   int woke = 0;
@@ -38,5 +38,5 @@ TEST(CoreRoutinePool, EndingRoutinesHandTheirFramesBackWithoutAllocating) {
   EXPECT_EQ(holder.woke, 2 * kRoutines);
 }
 
-}  // namespace
+}  // namespace core_routine_pool_test
 }  // namespace tl::test

@@ -13,7 +13,7 @@
 #include "tests/engine/SpawnSignature.h"
 
 namespace tl::test {
-namespace {
+namespace core_spawn_pool_test {
 
 struct Tuned : Behaviour {
   int count = 1;
@@ -226,5 +226,5 @@ TEST(CoreSpawnPoolCopies, AreTakenWithoutAllocating) {
   }
 }
 
-}  // namespace
+}  // namespace core_spawn_pool_test
 }  // namespace tl::test

@@ -10,7 +10,7 @@
 #include "engine/render/GraphicsDevice.h"
 
 namespace tl {
-namespace {
+namespace graphics_device_test {
 
 TEST(GraphicsDevice, AutomaticMultisamplingGivesASoftwareRasteriserOneSingleSampledContext) {
   GraphicsOptions o;
@@ -43,5 +43,5 @@ TEST(GraphicsDevice, AutomaticMultisamplingGivesASoftwareRasteriserOneSingleSamp
   EXPECT_EQ(rgba[0], 0);
 }
 
-}  // namespace
+}  // namespace graphics_device_test
 }  // namespace tl

@@ -13,7 +13,7 @@
 #include "engine/render/RenderWorld.h"
 
 namespace tl {
-namespace {
+namespace render_scaled_view_test {
 
 constexpr int kWidth = 320, kHeight = 180;
 
@@ -109,5 +109,5 @@ TEST(RenderScaledView, AHalfSizeViewStretchedOntoTheScreenShowsTheSamePicture) {
   EXPECT_EQ(far, 0);
 }
 
-}  // namespace
+}  // namespace render_scaled_view_test
 }  // namespace tl

@@ -14,7 +14,7 @@
 #include "engine/render/RenderWorld.h"
 
 namespace tl {
-namespace {
+namespace render_shadow_cache_test {
 
 class RenderShadowCache : public ::testing::Test {
  public:  // the cases of a table change the scene through it
@@ -149,5 +149,5 @@ TEST_F(RenderShadowCache, AMovingCasterIsDrawnOnTopOfTheCacheEveryFrame) {
   }
 }
 
-}  // namespace
+}  // namespace render_shadow_cache_test
 }  // namespace tl

@@ -6,7 +6,7 @@
 #include "engine/render/RenderTarget.h"
 
 namespace tl {
-namespace {
+namespace render_target_test {
 
 TEST(RenderTarget, IsRemadeOnlyForANewSizeAndKeepsWhatWasDrawn) {
   GraphicsOptions o;
@@ -51,5 +51,5 @@ TEST(RenderTarget, IsRemadeOnlyForANewSizeAndKeepsWhatWasDrawn) {
   EXPECT_EQ(target.width(), 0);
 }
 
-}  // namespace
+}  // namespace render_target_test
 }  // namespace tl

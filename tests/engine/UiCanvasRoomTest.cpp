@@ -10,7 +10,7 @@
 #include "tests/engine/HeapCount.h"
 
 namespace tl::test {
-namespace {
+namespace ui_canvas_room_test {
 
 TEST(UiCanvasRoom, ACanvasShownInPlayGrowsNoList) {
   if (!HeapCounted()) GTEST_SKIP() << "a sanitizer build keeps its own allocator";
@@ -34,5 +34,5 @@ TEST(UiCanvasRoom, ACanvasShownInPlayGrowsNoList) {
   EXPECT_EQ(HeapAllocations() - before, 0);
 }
 
-}  // namespace
+}  // namespace ui_canvas_room_test
 }  // namespace tl::test

@@ -8,7 +8,7 @@
 #include "engine/ui/UncoveredArea.h"
 
 namespace tl {
-namespace {
+namespace ui_uncovered_area_test {
 
 struct AreaCase {
   const char* name;
@@ -75,5 +75,5 @@ TEST(UncoveredArea, OutOfRoomItLeavesPiecesWholeAndLosesNothing) {
     }
 }
 
-}  // namespace
+}  // namespace ui_uncovered_area_test
 }  // namespace tl

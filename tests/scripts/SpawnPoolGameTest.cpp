@@ -18,7 +18,7 @@
 #include "tests/scripts/GameFixture.h"
 
 namespace tl::test {
-namespace {
+namespace spawn_pool_game_test {
 
 class SpawnPoolGame : public GameFixture {
  protected:
@@ -147,5 +147,5 @@ TEST_F(SpawnPoolGame, TakingAPreparedEnemyAllocatesNothing) {
   EXPECT_EQ(s->spawnCounts().missed, 0);
 }
 
-}  // namespace
+}  // namespace spawn_pool_game_test
 }  // namespace tl::test
