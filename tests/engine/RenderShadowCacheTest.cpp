@@ -127,7 +127,9 @@ TEST_F(RenderShadowCache, EveryChangeToTheStillCastersOrTheSunRedrawsTheCache) {
       const std::vector<uint8_t> cached = Picture();
       Frame(false);
       ASSERT_EQ(cached, Picture()) << "frame " << i << " after the change, the cached frame differs";
-      if (i == 0) EXPECT_NE(cached, before) << "the change shows";
+      if (i == 0) {
+        EXPECT_NE(cached, before) << "the change shows";
+      }
     }
     EXPECT_FALSE(Frame(true).stillShadowsRedrawn) << "settled again, the cache holds";
   }
