@@ -207,12 +207,8 @@ void AppServices::ShareEngine() {
 }
 
 bool AppServices::OpenOffscreenGraphics(int width, int height, std::string& error, float resolutionScale) {
-  GraphicsOptions g;
+  GraphicsOptions g = GraphicsOptions::Offscreen(width, height);
   g.resolutionScale = resolutionScale;
-  g.width = width;
-  g.height = height;
-  g.offscreen = true;
-  g.vsync = false;
   return OpenGraphics(g, error);
 }
 

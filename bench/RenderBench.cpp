@@ -261,9 +261,7 @@ int LiveParticles(const Battlefield& b) {
 }
 
 void BM_RenderBattlefield(benchmark::State& state) {
-  GraphicsOptions o;
-  o.offscreen = true;
-  o.vsync = false;
+  GraphicsOptions o = GraphicsOptions::Offscreen(1280, 720);
   o.samples = int(state.range(0));
   std::string error;
   auto device = GraphicsDevice::Create(o, error);

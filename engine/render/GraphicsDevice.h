@@ -33,6 +33,16 @@ struct GraphicsOptions {
   float resolutionScale = 0.f;
   std::string title = "Treadline";
   std::string videoDriver;  // SDL video driver for a window; empty lets SDL choose
+
+  // Pictures drawn without a display, as fast as they can be: no window, no vsync.
+  static GraphicsOptions Offscreen(int width, int height) {
+    GraphicsOptions o;
+    o.width = width;
+    o.height = height;
+    o.offscreen = true;
+    o.vsync = false;
+    return o;
+  }
 };
 
 class GraphicsDevice {

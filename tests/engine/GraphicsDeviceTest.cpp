@@ -13,11 +13,7 @@ namespace tl {
 namespace graphics_device_test {
 
 TEST(GraphicsDevice, AutomaticMultisamplingGivesASoftwareRasteriserOneSingleSampledContext) {
-  GraphicsOptions o;
-  o.width = 64;
-  o.height = 48;
-  o.offscreen = true;
-  o.vsync = false;
+  GraphicsOptions o = GraphicsOptions::Offscreen(64, 48);
   o.samples = -1;  // automatic: 4 on a GPU, none in software
   std::string error;
   std::unique_ptr<GraphicsDevice> device = GraphicsDevice::Create(o, error);

@@ -17,11 +17,7 @@ namespace render_culling_test {
 class RenderCulling : public ::testing::Test {
  protected:
   void SetUp() override {
-    GraphicsOptions o;
-    o.width = 320;
-    o.height = 180;
-    o.offscreen = true;
-    o.vsync = false;
+    GraphicsOptions o = GraphicsOptions::Offscreen(320, 180);
     std::string error;
     device = GraphicsDevice::Create(o, error);
     if (!device) GTEST_SKIP() << "no GL context can be made here: " << error;

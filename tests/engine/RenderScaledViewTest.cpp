@@ -35,11 +35,7 @@ struct Shot {
 // A ground under the default sky, a red box ahead and a blue one to the right, and a top-down map
 // in the upper right corner.
 Shot Draw(float resolutionScale) {
-  GraphicsOptions o;
-  o.width = kWidth;
-  o.height = kHeight;
-  o.offscreen = true;
-  o.vsync = false;
+  GraphicsOptions o = GraphicsOptions::Offscreen(kWidth, kHeight);
   o.resolutionScale = resolutionScale;
   std::string error;
   auto device = GraphicsDevice::Create(o, error);

@@ -19,11 +19,7 @@ namespace render_shadow_cache_test {
 class RenderShadowCache : public ::testing::Test {
  public:  // the cases of a table change the scene through it
   void SetUp() override {
-    GraphicsOptions o;
-    o.width = 320;
-    o.height = 180;
-    o.offscreen = true;
-    o.vsync = false;
+    GraphicsOptions o = GraphicsOptions::Offscreen(320, 180);
     std::string error;
     device = GraphicsDevice::Create(o, error);
     if (!device) GTEST_SKIP() << "no GL context can be made here: " << error;

@@ -9,11 +9,7 @@ namespace tl {
 namespace render_target_test {
 
 TEST(RenderTarget, IsRemadeOnlyForANewSizeAndKeepsWhatWasDrawn) {
-  GraphicsOptions o;
-  o.width = 64;
-  o.height = 32;
-  o.offscreen = true;
-  o.vsync = false;
+  GraphicsOptions o = GraphicsOptions::Offscreen(64, 32);
   std::string error;
   auto device = GraphicsDevice::Create(o, error);
   if (!device) GTEST_SKIP() << "no GL context can be made here: " << error;

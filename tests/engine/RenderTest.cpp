@@ -57,11 +57,7 @@ class RenderSceneTest : public ::testing::Test {
   const Color horizon{0.88f, 0.86f, 0.80f, 1};
 
   void SetUp() override {
-    GraphicsOptions o;
-    o.width = kWidth;
-    o.height = kHeight;
-    o.offscreen = true;
-    o.vsync = false;
+    GraphicsOptions o = GraphicsOptions::Offscreen(kWidth, kHeight);
     std::string error;
     device = GraphicsDevice::Create(o, error);
     if (!device) GTEST_SKIP() << "no GL context can be made here: " << error;

@@ -100,11 +100,7 @@ class UiRender : public ::testing::Test {
   }
 
   bool Open(std::string& error) {
-    GraphicsOptions o;
-    o.width = kWidth;
-    o.height = kHeight;
-    o.offscreen = true;
-    o.vsync = false;
+    GraphicsOptions o = GraphicsOptions::Offscreen(kWidth, kHeight);
     o.samples = 0;
     device = GraphicsDevice::Create(o, error);
     if (!device) return false;

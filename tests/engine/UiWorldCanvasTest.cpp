@@ -453,11 +453,7 @@ struct Picture {
 class WorldCanvasRender : public ::testing::Test {
  protected:
   void SetUp() override {
-    GraphicsOptions o;
-    o.width = kWidth;
-    o.height = kHeight;
-    o.offscreen = true;
-    o.vsync = false;
+    GraphicsOptions o = GraphicsOptions::Offscreen(kWidth, kHeight);
     o.samples = 0;
     std::string error;
     device = GraphicsDevice::Create(o, error);
