@@ -42,12 +42,14 @@ TEST_F(InstallTest, EverythingLandsInItsStandardPlace) {
                            "share/metainfo/org.treadline.Treadline.metainfo.xml",
                            "share/icons/hicolor/scalable/apps/org.treadline.Treadline.svg"})
     EXPECT_TRUE(fs::exists(prefix / file)) << file;
-  if (HaveTool("desktop-file-validate"))
+  if (HaveTool("desktop-file-validate")) {
     EXPECT_EQ(std::system(("desktop-file-validate '" + (prefix / "share/applications/org.treadline.Treadline.desktop").string() + "'").c_str()), 0);
-  if (HaveTool("appstreamcli"))
+  }
+  if (HaveTool("appstreamcli")) {
     EXPECT_EQ(std::system(("appstreamcli validate --no-net '" +
                            (prefix / "share/metainfo/org.treadline.Treadline.metainfo.xml").string() + "' >/dev/null").c_str()),
               0);
+  }
 }
 
 TEST_F(InstallTest, TheInstalledProgramFindsItsAssetsFromAnotherFolderAndShowsTheMenu) {

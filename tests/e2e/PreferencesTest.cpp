@@ -82,9 +82,10 @@ TEST(Preferences, ReducedFlashesCapsTheRedGlowAndSafeColoursPaintTheBar) {
     ASSERT_EQ(run.exitCode(), 0) << run.Output();
     EXPECT_NEAR(run.watch("HealthControllerPlayer.glowAmount").get<double>(), 600.0 / 700.0, 1e-3);
     EXPECT_NEAR(run.watch("Panels/RedGlow:Image.color")[3].get<double>(), c.glowAlpha, 1e-3);
-    if (!c.bar.empty())
+    if (!c.bar.empty()) {
       for (int i = 0; i < 3; ++i)
         EXPECT_NEAR(run.watch("Game/HUD/TankHealthbar/Fill:Image.color")[i].get<double>(), c.bar[size_t(i)], 1e-3) << i;
+    }
   }
 }
 

@@ -45,7 +45,9 @@ TEST(Rebinding, TheReboundKeysPlayAndTheKeysTheyReplacedNoLonger) {
     ASSERT_EQ(run.exitCode(), 0) << run.Output();
     EXPECT_EQ(run.watch("GameManager.fpsView"), c.gunnerView);
     EXPECT_NEAR(run.watch("JoystickManager.mainDir")[2].get<double>(), c.forward, 1e-3);
-    if (*c.logged) EXPECT_NE(run.Output().find(c.logged), std::string::npos) << run.Output();
+    if (*c.logged) {
+      EXPECT_NE(run.Output().find(c.logged), std::string::npos) << run.Output();
+    }
   }
 }
 

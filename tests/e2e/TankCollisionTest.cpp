@@ -114,7 +114,7 @@ TEST(TankDrive, TenSecondsStraightKeepTheHeadingAndTheRestingHeight) {
   // A lane along the west wall, clear of decoration, props and spawn points.
   struct Sample {
     double seconds;
-    double y, heading, z;
+    double y = 0, heading = 0, z = 0;
   };
   Sample samples[] = {{1.0}, {4.0}, {7.5}, {11.0}};
   for (Sample& s : samples) {

@@ -50,13 +50,19 @@ TEST_P(StoredProgressLoad, ComesBackInsideItsRangeAndIsSavedSo) {
   GameRig rig = StartGame();
   Run(0.5f);
   EXPECT_EQ(SavedInt(c.key), c.sane) << "saved back sane";
-  if (std::string(c.key) == "currentLevel") EXPECT_EQ(rig.gm->currentLevel, c.sane);
-  if (std::string(c.key) == "coinCount") EXPECT_EQ(rig.gm->coinCount, c.sane);
+  if (std::string(c.key) == "currentLevel") {
+    EXPECT_EQ(rig.gm->currentLevel, c.sane);
+  }
+  if (std::string(c.key) == "coinCount") {
+    EXPECT_EQ(rig.gm->coinCount, c.sane);
+  }
   if (std::string(c.key) == "wheelsLevel") {
     // The shop replays one upgrade per level above the first: nine, not two billion.
     EXPECT_NEAR(rig.tank->speedFactor, 1.f + 0.1f * 9, 1e-4f);
   }
-  if (std::string(c.key) == "armorLevel") EXPECT_NEAR(rig.health->maxHealth, 1000.f + 500.f * 9, 1e-2f);
+  if (std::string(c.key) == "armorLevel") {
+    EXPECT_NEAR(rig.health->maxHealth, 1000.f + 500.f * 9, 1e-2f);
+  }
   const std::string warning = "settings: \"" + std::string(c.key) + "\" = " + std::to_string(c.stored) + " is outside";
   bool warned = false;
   for (auto& line : log.Lines()) warned |= line.rfind(warning, 0) == 0;
