@@ -70,9 +70,11 @@ void SettingsPanel::DrawBindings(InputBindings& bindings, bool& save) {
   save |= TakePressed(bindings);
   const ImGuiTableFlags flags = ImGuiTableFlags_SizingStretchProp | ImGuiTableFlags_RowBg;
   if (ImGui::BeginTable("bindings", 5, flags)) {
-    ImGui::TableSetupColumn("", ImGuiTableColumnFlags_WidthStretch, 1.5f);
-    for (const char* heading : {"Key", "Second key", "Pad", "Second pad"})
-      ImGui::TableSetupColumn(heading, ImGuiTableColumnFlags_WidthStretch, 1.f);
+    // Key names run longer than pad buttons ("Keypad Enter" against "back"): the key columns
+    // take the room the pad columns do not need.
+    ImGui::TableSetupColumn("", ImGuiTableColumnFlags_WidthStretch, 1.3f);
+    for (const char* heading : {"Key", "Second key"}) ImGui::TableSetupColumn(heading, ImGuiTableColumnFlags_WidthStretch, 1.25f);
+    for (const char* heading : {"Pad", "Second pad"}) ImGui::TableSetupColumn(heading, ImGuiTableColumnFlags_WidthStretch, 0.85f);
     ImGui::TableHeadersRow();
     for (int c = 0; c < InputBindings::kControls; ++c) {
       ImGui::TableNextRow();
