@@ -5,7 +5,10 @@
 namespace tl {
 
 bool CameraCache::Due(double now, int width, int height) {
-  if (picture_.Resize(width, height)) {
+  const bool made0 = pictures_[0].Resize(width, height);
+  const bool made1 = pictures_[1].Resize(width, height);
+  if (made0 || made1) {
+    latest_ = -1;
     next_ = now + double(camera_->redrawInterval);
     return true;
   }
@@ -16,22 +19,35 @@ bool CameraCache::Due(double now, int width, int height) {
   return true;
 }
 
-void CameraCache::BindTarget() { glBindFramebuffer(GL_FRAMEBUFFER, picture_.framebuffer()); }
+void CameraCache::BindTarget() {
+  olderShows_ = latest_ >= 0;
+  latest_ = latest_ < 0 ? 0 : 1 - latest_;
+  glBindFramebuffer(GL_FRAMEBUFFER, pictures_[latest_].framebuffer());
+}
 
-void CameraCache::Show(const Camera::PixelRect& r, const GlProgram& copy, GLuint emptyVao) const {
+void CameraCache::Show(const Camera::PixelRect& r, const GlProgram& copy, GLuint emptyVao) {
+  if (latest_ < 0) return;
+  const RenderTarget& picture = pictures_[olderShows_ ? 1 - latest_ : latest_];
+  olderShows_ = false;
   glViewport(r.x, r.y, r.width, r.height);
   glScissor(r.x, r.y, r.width, r.height);
   glEnable(GL_SCISSOR_TEST);
-  glDisable(GL_DEPTH_TEST);
+  // The depth test stays on, passing everything and writing nothing: a software rasteriser
+  // copies a texture drawn with the depth test off by a path that first waits for all the
+  // drawing queued before it.
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_ALWAYS);
+  glDepthMask(GL_FALSE);
   glDisable(GL_BLEND);
   glDisable(GL_CULL_FACE);
   glUseProgram(copy.id());
   glUniform2i(copy.Uniform("u_Origin"), r.x, r.y);
   glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, picture_.colorTexture());
+  glBindTexture(GL_TEXTURE_2D, picture.colorTexture());
   glBindVertexArray(emptyVao);
   glDrawArrays(GL_TRIANGLES, 0, 3);
-  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDepthMask(GL_TRUE);
 }
 
 }  // namespace tl

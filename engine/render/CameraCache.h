@@ -2,6 +2,12 @@
 // a minimap at 10 Hz): drawn into a texture of its viewport's size when due, copied onto the
 // screen every frame. Its GL objects are made when the camera first draws and again only when
 // the viewport's size changes.
+//
+// It keeps two pictures. A new picture is shown from the frame after it is drawn, and the one
+// before it is shown in the frame that draws it: on a software rasteriser, sampling a texture in
+// the frame that draws it makes the CPU wait until the rasteriser has finished everything queued
+// before it (the whole 3D view). Only the very first picture, with no earlier one to show, is
+// shown in the frame that draws it.
 #pragma once
 #include <epoxy/gl.h>
 
@@ -24,11 +30,13 @@ class CameraCache {
   // Makes the cache the target of the camera's drawing, its viewport at (0, 0).
   void BindTarget();
   // Copies the picture into `r` of the bound framebuffer, pixel for pixel.
-  void Show(const Camera::PixelRect& r, const GlProgram& copy, GLuint emptyVao) const;
+  void Show(const Camera::PixelRect& r, const GlProgram& copy, GLuint emptyVao);
 
  private:
   const Camera* camera_;
-  RenderTarget picture_;
+  RenderTarget pictures_[2];
+  int latest_ = -1;  // the picture drawn last; -1 when neither holds a picture of this size
+  bool olderShows_ = false;  // a picture was drawn this frame and the older one is still whole
   double next_ = 0;
 };
 

@@ -172,7 +172,9 @@ TEST_F(RenderCulling, AnIntervalCameraShowsItsLastPictureUntilDue) {
   EXPECT_EQ(Pixels(r), direct) << "not due yet: the last picture";
   for (int i = 0; i < 10 && Frame().camerasDrawn != 2; ++i) {
   }
-  EXPECT_NE(Pixels(r), direct) << "redrawn without the box";
+  EXPECT_EQ(Pixels(r), direct) << "the frame that redraws the map still shows the picture before";
+  EXPECT_EQ(Frame().camerasDrawn, 1);
+  EXPECT_NE(Pixels(r), direct) << "redrawn without the box, shown from the next frame";
 
   // Back to every frame, the map follows at once.
   top.redrawInterval = 0;
