@@ -164,6 +164,7 @@ int WindowRunner::Run() {
   const Preferences& prefs = services_.preferences->values;
   g.fullscreen = prefs.fullscreen;
   g.dynamicResolution = !options_.fixedResolution;
+  g.presentLate = true;
   g.resolutionScale = options_.resolutionScale;
   g.vsync = prefs.vsync && !options_.benchFrames;  // the bench measures the frame, not the display's refresh
   std::string error;

@@ -320,6 +320,8 @@ void FrameRenderer::DrawShadow() {
 
 void FrameRenderer::Draw(RenderWorld& world, int width, int height) {
   stats_ = Stats{};
+  trianglesPerPart_ = world.device() && world.device()->softwareRasteriser() ? kTrianglesPerPart : 0;
+  trianglesInPart_ = 0;
   const bool scaled = ChooseScale(world, width, height);
   target_ = scaled ? scaledView_.framebuffer() : 0;
   Gather(world);
@@ -346,6 +348,9 @@ void FrameRenderer::Draw(RenderWorld& world, int width, int height) {
 
   if (shadows_) DrawShadow();
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  // The last frame is shown only now, with this frame's shadow pass queued behind it.
+  if (world.device()) world.device()->ShowPendingFrame();
+  trianglesInPart_ = 0;
   glViewport(0, 0, width, height);
   glDisable(GL_SCISSOR_TEST);
   glDepthMask(GL_TRUE);
@@ -609,6 +614,11 @@ void FrameRenderer::DrawRuns(const Pass& pass, const GlProgram* fixedProgram, bo
     }
     gpu_.BindMeshInstances(*mesh, i);
     glDrawElementsInstanced(GL_TRIANGLES, mesh->indexCount, GL_UNSIGNED_INT, nullptr, GLsizei(end - i));
+    trianglesInPart_ += long(mesh->indexCount / 3) * long(end - i);
+    if (trianglesPerPart_ > 0 && trianglesInPart_ >= trianglesPerPart_ && !fixedProgram) {
+      glFlush();
+      trianglesInPart_ = 0;
+    }
     i = end;
   }
   glBindVertexArray(0);

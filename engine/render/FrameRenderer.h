@@ -174,6 +174,12 @@ class FrameRenderer {
   Pass stillShadowPass_, movingShadowPass_;  // the still pass is filled only when its cache is redrawn
   ShadowCache shadowCache_;
   bool shadowCaching_ = true;
+  // On a software rasteriser the window's views are handed to the rasteriser in parts of about
+  // this many triangles, so that it draws one part while the CPU prepares the next; each part
+  // costs it a reload of the view's tiles. 0: in one part.
+  static constexpr long kTrianglesPerPart = 8000;
+  long trianglesPerPart_ = 0;
+  long trianglesInPart_ = 0;
   bool useShadowCache_ = false;  // this frame
   std::vector<ShadowCache::Caster> stillCasters_;
   GLuint shadowTexture_ = 0;  // what the cameras sample this frame

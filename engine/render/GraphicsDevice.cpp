@@ -78,7 +78,9 @@ bool GraphicsDevice::OpenGl(const GraphicsOptions& o, std::string& error) {
   const char* v = reinterpret_cast<const char*>(glGetString(GL_VERSION));
   renderer_ = std::string(r ? r : "?") + " / " + (v ? v : "?");
   glGetIntegerv(GL_SAMPLES, &samples_);
-  dynamicResolution_ = o.dynamicResolution && mode_ == Mode::Window && samples_ == 0 && IsSoftwareRenderer();
+  const bool software = softwareRasteriser_ = IsSoftwareRenderer();
+  dynamicResolution_ = o.dynamicResolution && mode_ == Mode::Window && samples_ == 0 && software;
+  presentLate_ = mode_ == Mode::Window && software && o.presentLate;
   // A scale of nothing, or past full size, means no forced scale at all.
   forcedResolutionScale_ = o.resolutionScale > 0.f && o.resolutionScale < 1.f ? std::max(0.25f, o.resolutionScale) : 0.f;
   RefreshSize();
@@ -142,7 +144,21 @@ void GraphicsDevice::OnResize(int windowWidth, int windowHeight) {
 }
 
 void GraphicsDevice::Present() {
-  if (window_) SDL_GL_SwapWindow(window_);
+  if (!window_) return;
+  if (presentLate_ && !framePending_) {
+    glFlush();  // the rasteriser starts on the frame's last part now
+    framePending_ = true;
+    return;
+  }
+  // Nobody drew into the window in between: the scene shows frames by itself from now on.
+  presentLate_ = framePending_ = false;
+  SDL_GL_SwapWindow(window_);
+}
+
+void GraphicsDevice::ShowPendingFrame() {
+  if (!framePending_) return;
+  framePending_ = false;
+  SDL_GL_SwapWindow(window_);
 }
 
 void GraphicsDevice::Finish() const {

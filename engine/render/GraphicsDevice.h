@@ -31,6 +31,9 @@ struct GraphicsOptions {
   // stretched onto the screen as the dynamic resolution does), on any device, offscreen too: to
   // see and test the scaled picture. 0 leaves the choice to the dynamic resolution.
   float resolutionScale = 0.f;
+  // In a window on a software rasteriser, show each frame at the start of the next frame's
+  // drawing rather than at Present (see Present).
+  bool presentLate = false;
   std::string title = "Treadline";
   std::string videoDriver;  // SDL video driver for a window; empty lets SDL choose
 
@@ -77,8 +80,18 @@ class GraphicsDevice {
   // After the window changed size (SDL_WINDOWEVENT_SIZE_CHANGED's size): re-reads the drawable.
   // An offscreen device keeps the size it was made with; a null device takes the new size.
   void OnResize(int windowWidth, int windowHeight);
-  // Shows the finished frame.
+  // Shows the finished frame. On a software rasteriser in a window the swap would wait until
+  // the rasteriser has finished the frame, so there the frame is only handed over here and shown
+  // by `ShowPendingFrame`, which the renderer calls once the next frame's shadow pass is queued:
+  // the CPU simulates and prepares the next frame while the rasteriser finishes this one. A frame
+  // that nobody shows before the next Present (a scene that draws no 3D view) is shown then, and
+  // from then on every frame is shown at once.
   void Present();
+  // Shows the frame that Present left pending, if any. Call before drawing into the window.
+  void ShowPendingFrame();
+  bool presentsLate() const { return presentLate_; }
+  bool framePending() const { return framePending_; }
+  bool softwareRasteriser() const { return softwareRasteriser_; }
   // Waits until the GPU has drawn everything asked of it (for timing; nothing without GL).
   void Finish() const;
   // The back buffer as RGBA rows from the top, as the frame left it before Present.
@@ -104,6 +117,9 @@ class GraphicsDevice {
   int width_ = 0, height_ = 0;
   int windowWidth_ = 0, windowHeight_ = 0;
   bool dynamicResolution_ = false;
+  bool presentLate_ = false;
+  bool softwareRasteriser_ = false;
+  bool framePending_ = false;
   float forcedResolutionScale_ = 0.f;
   int samples_ = 0;
   std::string renderer_;

@@ -7,7 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Scene.h"
+#include "engine/render/Camera.h"
 #include "engine/render/GraphicsDevice.h"
+#include "engine/render/RenderWorld.h"
 
 namespace tl {
 namespace graphics_device_test {
@@ -37,6 +40,49 @@ TEST(GraphicsDevice, AutomaticMultisamplingGivesASoftwareRasteriserOneSingleSamp
   ASSERT_EQ(h, 48);
   EXPECT_EQ(rgba[1], 255);
   EXPECT_EQ(rgba[0], 0);
+}
+
+// A window on a software rasteriser shows each frame when the next one starts drawing (so the CPU
+// prepares it while the rasteriser finishes the last); a frame nobody shows that way is shown at
+// the next Present, and from then on every frame at once. SDL's offscreen video driver gives a
+// real window without a display.
+TEST(GraphicsDevice, ALateFrameIsShownWhenTheNextDrawsOrElseAtTheNextPresent) {
+  GraphicsOptions o;
+  o.width = 64;
+  o.height = 48;
+  o.vsync = false;
+  o.videoDriver = "offscreen";
+  o.presentLate = true;
+  std::string error;
+  std::unique_ptr<GraphicsDevice> device = GraphicsDevice::Create(o, error);
+  if (!device) GTEST_SKIP() << "no GL window can be made here: " << error;
+  if (!device->softwareRasteriser()) {
+    EXPECT_FALSE(device->presentsLate()) << "a GPU shows every frame at once";
+    GTEST_SKIP() << "not a software rasteriser: " << device->rendererName();
+  }
+  ASSERT_TRUE(device->presentsLate());
+  Engine e;
+  e.graphics = device.get();
+  Scene scene(e);
+  scene.AddService(std::make_unique<RenderWorld>(device.get()));
+  auto& cam = scene.CreateObject("Camera");
+  cam.tag = "MainCamera";
+  cam.AddComponent<Camera>();
+
+  for (int frame = 0; frame < 3; ++frame) {
+    scene.Frame(1.f / 60);
+    EXPECT_FALSE(device->framePending()) << "frame " << frame << ": the drawing showed the last frame first";
+    device->Present();
+    EXPECT_TRUE(device->framePending()) << "frame " << frame;
+    EXPECT_TRUE(device->presentsLate());
+  }
+  // A frame that draws nothing into the window: the pending frame is shown by Present itself.
+  device->Present();
+  EXPECT_FALSE(device->framePending());
+  EXPECT_FALSE(device->presentsLate());
+  scene.Frame(1.f / 60);
+  device->Present();
+  EXPECT_FALSE(device->framePending()) << "shown at once from now on";
 }
 
 }  // namespace graphics_device_test
