@@ -53,7 +53,8 @@ FrameRenderer::FrameRenderer(GpuResources& gpu)
       particle_(gpu.Program("Particle")),
       ribbon_(gpu.Program("Ribbon")),
       shadow_(gpu.Program("ShadowDepth")),
-      copy_(gpu.Program("Copy")) {
+      copy_(gpu.Program("Copy")),
+      depthCopy_(gpu.Program("DepthCopy")) {
   items_.reserve(1024);
   draw_.reserve(4096);
   cameraPasses_.reserve(8);
@@ -307,7 +308,9 @@ void FrameRenderer::DrawShadow() {
   } else {
     glBindFramebuffer(GL_FRAMEBUFFER, gpu_.shadowFramebuffer());
     BeginShadowPass(size);
-    if (useShadowCache_) shadowCache_.CopyInto(gpu_.shadowTexture(), gpu_.shadowFramebuffer());
+    if (useShadowCache_)
+      shadowCache_.CopyInto(gpu_.shadowTexture(), gpu_.shadowFramebuffer(), drawsInParts() ? depthCopy_ : nullptr,
+                            gpu_.emptyVao());
     else glClear(GL_DEPTH_BUFFER_BIT);
     if (stillIntoMap) DrawRuns(stillShadowPass_, shadow_, false);
     DrawRuns(movingShadowPass_, shadow_, false);
@@ -320,7 +323,8 @@ void FrameRenderer::DrawShadow() {
 
 void FrameRenderer::Draw(RenderWorld& world, int width, int height) {
   stats_ = Stats{};
-  trianglesPerPart_ = world.device() && world.device()->softwareRasteriser() ? kTrianglesPerPart : 0;
+  const bool parallel = drawInParts_ ? *drawInParts_ : world.device() && world.device()->parallelRasteriser();
+  trianglesPerPart_ = parallel ? kTrianglesPerPart : 0;
   trianglesInPart_ = 0;
   const bool scaled = ChooseScale(world, width, height);
   target_ = scaled ? scaledView_.framebuffer() : 0;

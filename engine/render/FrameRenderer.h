@@ -7,6 +7,7 @@
 // a buffer that an earlier pass of the frame still reads. Its lists are kept from frame to
 // frame, so a steady frame allocates nothing and creates no GL object.
 #pragma once
+#include <optional>
 #include <vector>
 
 #include <chrono>
@@ -52,6 +53,10 @@ class FrameRenderer {
   // off, every caster is drawn into the sun's map every frame (and the cache is left as it is:
   // it is checked against the scene before every use anyway).
   void SetShadowCaching(bool on);
+  // Whether frames go to the rasteriser in parts and the cached shadow is copied by a draw (on a
+  // software rasteriser of several threads, see GraphicsDevice::parallelRasteriser); tests force
+  // either way to compare them.
+  void SetDrawInParts(bool on) { drawInParts_ = on; }
   bool shadowCaching() const { return shadowCaching_; }
   // A caster whose pose has not changed for this many frames counts as standing still.
   static constexpr uint32_t kStillFrames = 30;
@@ -153,6 +158,7 @@ class FrameRenderer {
   const GlProgram* ribbon_;
   const GlProgram* shadow_;
   const GlProgram* copy_;
+  const GlProgram* depthCopy_;
   std::vector<std::unique_ptr<CameraCache>> caches_;
   // The 3D view at a reduced resolution: a screen-sized target of which a corner is drawn and
   // stretched onto the screen; made once (again after a resize).
@@ -174,11 +180,14 @@ class FrameRenderer {
   Pass stillShadowPass_, movingShadowPass_;  // the still pass is filled only when its cache is redrawn
   ShadowCache shadowCache_;
   bool shadowCaching_ = true;
-  // On a software rasteriser the window's views are handed to the rasteriser in parts of about
+  // On a software rasteriser of several threads the views are handed to the rasteriser in parts of about
   // this many triangles, so that it draws one part while the CPU prepares the next; each part
   // costs it a reload of the view's tiles. 0: in one part.
   static constexpr long kTrianglesPerPart = 8000;
   long trianglesPerPart_ = 0;
+  std::optional<bool> drawInParts_;  // set by tests; else the device decides
+  // The same choice copies the cached shadow by a draw rather than by the driver's copy.
+  bool drawsInParts() const { return trianglesPerPart_ > 0; }
   long trianglesInPart_ = 0;
   bool useShadowCache_ = false;  // this frame
   std::vector<ShadowCache::Caster> stillCasters_;

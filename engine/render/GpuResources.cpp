@@ -48,6 +48,7 @@ bool GpuResources::Init(std::string& error) {
   if (!BuildProgram("Ribbon", builtins_.Find("Particle"), error)) return false;
   if (!BuildProgram("ShadowDepth", nullptr, error)) return false;
   if (!BuildProgram("Copy", nullptr, error)) return false;
+  if (!BuildProgram("DepthCopy", nullptr, error)) return false;
 
   instances_.Make(1024, sizeof(MeshInstance));
   for (int i = 0; i < kPrimitiveMeshCount; ++i) {

@@ -4,7 +4,10 @@
 #include <epoxy/gl.h>
 #include <stb/stb_image_write.h>
 
+#include <sched.h>
+
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "engine/render/GpuResources.h"
@@ -79,6 +82,7 @@ bool GraphicsDevice::OpenGl(const GraphicsOptions& o, std::string& error) {
   renderer_ = std::string(r ? r : "?") + " / " + (v ? v : "?");
   glGetIntegerv(GL_SAMPLES, &samples_);
   const bool software = softwareRasteriser_ = IsSoftwareRenderer();
+  parallelRasteriser_ = software && SoftwareRasteriserThreads() >= 4;
   dynamicResolution_ = o.dynamicResolution && mode_ == Mode::Window && samples_ == 0 && software;
   presentLate_ = mode_ == Mode::Window && software && o.presentLate;
   // A scale of nothing, or past full size, means no forced scale at all.
@@ -116,6 +120,16 @@ void GraphicsDevice::CloseWindow() {
   if (window_) SDL_DestroyWindow(window_);
   context_ = nullptr;
   window_ = nullptr;
+}
+
+int GraphicsDevice::SoftwareRasteriserThreads() {
+  // Mesa's llvmpipe draws on LP_NUM_THREADS threads, by default one per processor; it cannot run
+  // more at once than the processors this process may use.
+  cpu_set_t allowed;
+  int processors = sched_getaffinity(0, sizeof(allowed), &allowed) == 0 ? CPU_COUNT(&allowed) : SDL_GetCPUCount();
+  const char* threads = std::getenv("LP_NUM_THREADS");
+  if (threads && *threads) processors = std::min(processors, std::atoi(threads));
+  return processors;
 }
 
 bool GraphicsDevice::IsSoftwareRenderer() {

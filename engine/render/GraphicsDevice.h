@@ -92,6 +92,10 @@ class GraphicsDevice {
   bool presentsLate() const { return presentLate_; }
   bool framePending() const { return framePending_; }
   bool softwareRasteriser() const { return softwareRasteriser_; }
+  // Whether a software rasteriser draws on several threads beside the CPU's own work (at least
+  // four): then the frame is handed to it in parts, so that it draws while the CPU prepares.
+  // With one or two threads it is busy all the time anyway, and the parts would only add work.
+  bool parallelRasteriser() const { return parallelRasteriser_; }
   // Waits until the GPU has drawn everything asked of it (for timing; nothing without GL).
   void Finish() const;
   // The back buffer as RGBA rows from the top, as the frame left it before Present.
@@ -108,6 +112,7 @@ class GraphicsDevice {
   bool OpenWindow(const GraphicsOptions& options, unsigned flags, int samples, std::string& error);
   void CloseWindow();
   bool IsSoftwareRenderer();
+  static int SoftwareRasteriserThreads();
   void RefreshSize();
 
   Mode mode_ = Mode::Null;
@@ -119,6 +124,7 @@ class GraphicsDevice {
   bool dynamicResolution_ = false;
   bool presentLate_ = false;
   bool softwareRasteriser_ = false;
+  bool parallelRasteriser_ = false;
   bool framePending_ = false;
   float forcedResolutionScale_ = 0.f;
   int samples_ = 0;

@@ -239,6 +239,13 @@ out vec4 o_Color;
 void main() { o_Color = texelFetch(u_Picture, ivec2(gl_FragCoord.xy) - u_Origin, 0); }
 )";
 
+// The cached sun's depth copied into the shadow map by the rasteriser (the comparing sampler is
+// overridden by a plain one while it is read).
+const char* kDepthCopyFragment = R"(
+uniform sampler2D u_Depth;
+void main() { gl_FragDepth = texelFetch(u_Depth, ivec2(gl_FragCoord.xy), 0).r; }
+)";
+
 const char* kShadowVertex = R"(
 layout(location = 0) in vec3 a_Position;
 layout(location = 3) in vec4 i_Model0;
@@ -263,6 +270,7 @@ ShaderSources ShaderSources::For(const std::string& program) {
   if (program == "Particle") return {h + kParticleVertex, h + kFog + kParticleFragment};
   if (program == "Ribbon") return {h + kRibbonVertex, h + kFog + kParticleFragment};
   if (program == "Copy") return {h + kScreenVertex, h + kCopyFragment};
+  if (program == "DepthCopy") return {h + kScreenVertex, h + kDepthCopyFragment};
   if (program == "ShadowDepth") return {h + kShadowVertex, h + kShadowFragment};
   return {};
 }

@@ -1,10 +1,13 @@
 #include "engine/render/ShadowCache.h"
 
+#include "engine/render/GlProgram.h"
+
 namespace tl {
 
 ShadowCache::~ShadowCache() {
   if (framebuffer_) glDeleteFramebuffers(1, &framebuffer_);
   if (texture_) glDeleteTextures(1, &texture_);
+  if (plainSampler_) glDeleteSamplers(1, &plainSampler_);
 }
 
 bool ShadowCache::MakeDepthMap(int size, GLuint& texture, GLuint& framebuffer) {
@@ -54,7 +57,25 @@ bool ShadowCache::BeginRedraw(int size, const Mat4& lightViewProj, const std::ve
   return true;
 }
 
-void ShadowCache::CopyInto(GLuint shadowTexture, GLuint shadowFramebuffer) const {
+void ShadowCache::CopyInto(GLuint shadowTexture, GLuint shadowFramebuffer, const GlProgram* drawCopy, GLuint emptyVao) {
+  if (drawCopy) {
+    if (!plainSampler_) {  // once
+      glGenSamplers(1, &plainSampler_);
+      glSamplerParameteri(plainSampler_, GL_TEXTURE_COMPARE_MODE, GL_NONE);
+      glSamplerParameteri(plainSampler_, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+      glSamplerParameteri(plainSampler_, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    }
+    glDepthFunc(GL_ALWAYS);
+    glUseProgram(drawCopy->id());
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, texture_);
+    glBindSampler(0, plainSampler_);
+    glBindVertexArray(emptyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindSampler(0, 0);
+    glDepthFunc(GL_LEQUAL);
+    return;
+  }
   // A straight copy of the texels where the driver has one (GL 4.3); a software rasteriser
   // turns a depth blit into a draw over every texel.
   if (copyImage_) {

@@ -12,6 +12,8 @@
 
 namespace tl {
 
+class GlProgram;
+
 class ShadowCache {
  public:
   // One still caster as the cache drew it.
@@ -38,12 +40,16 @@ class ShadowCache {
   // Makes the cache's depth map when missing and binds it to be drawn into; the caller then
   // draws `casters` and the cache holds them.
   bool BeginRedraw(int size, const Mat4& lightViewProj, const std::vector<Caster>& casters);
-  // Copies the cached depth into the sun's shadow map (same size).
-  void CopyInto(GLuint shadowTexture, GLuint shadowFramebuffer) const;
+  // Copies the cached depth into the sun's shadow map (same size), whose framebuffer is bound
+  // with its viewport. With `drawCopy` (the "DepthCopy" program) the rasteriser copies it, as a
+  // draw queued behind the work before it; otherwise the driver copies the texels itself, which
+  // on a software rasteriser first waits until everything queued before is drawn.
+  void CopyInto(GLuint shadowTexture, GLuint shadowFramebuffer, const GlProgram* drawCopy, GLuint emptyVao);
   GLuint texture() const { return texture_; }
 
  private:
   GLuint texture_ = 0, framebuffer_ = 0;
+  GLuint plainSampler_ = 0;  // reads the depth map's values rather than comparing them
   int size_ = 0;
   bool valid_ = false;
   bool copyImage_ = false;  // the driver copies texels itself

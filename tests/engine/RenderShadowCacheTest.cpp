@@ -132,18 +132,25 @@ TEST_F(RenderShadowCache, EveryChangeToTheStillCastersOrTheSunRedrawsTheCache) {
 }
 
 TEST_F(RenderShadowCache, AMovingCasterIsDrawnOnTopOfTheCacheEveryFrame) {
-  Build();
-  Settle();
-  MeshRenderer& rolling = *crates[0];
-  for (int i = 0; i < 8; ++i) {
-    rolling.transform().SetPosition({-3.8f + float(i) * 0.7f, 1, 4.4f + float(i) * 0.4f});
-    const auto& s = Frame(true);
-    // As it starts to move the cache is drawn once without it (the ground and three crates),
-    // then only the moving crate is drawn, on top of the cache.
-    EXPECT_EQ(s.shadowCastersDrawn, i == 0 ? 5 : 1) << "frame " << i;
-    const std::vector<uint8_t> cached = Picture();
-    Frame(false);
-    ASSERT_EQ(cached, Picture()) << "frame " << i;
+  // The cache is copied into the shadow map by the driver, or by a draw when the frame goes to
+  // the rasteriser in parts: both give the same shadow map.
+  for (bool inParts : {false, true}) {
+    SCOPED_TRACE(inParts ? "copied by a draw" : "copied by the driver");
+    Build();
+    Frame(true);  // the renderer is made by the first frame
+    world->frameRenderer()->SetDrawInParts(inParts);
+    Settle();
+    MeshRenderer& rolling = *crates[0];
+    for (int i = 0; i < 8; ++i) {
+      rolling.transform().SetPosition({-3.8f + float(i) * 0.7f, 1, 4.4f + float(i) * 0.4f});
+      const auto& s = Frame(true);
+      // As it starts to move the cache is drawn once without it (the ground and three crates),
+      // then only the moving crate is drawn, on top of the cache.
+      EXPECT_EQ(s.shadowCastersDrawn, i == 0 ? 5 : 1) << "frame " << i;
+      const std::vector<uint8_t> cached = Picture();
+      Frame(false);
+      ASSERT_EQ(cached, Picture()) << "frame " << i;
+    }
   }
 }
 
