@@ -17,6 +17,7 @@
 
 #include "engine/math/Math.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/RayTrees.h"
 
 namespace tl {
 
@@ -79,6 +80,7 @@ struct BodyEntry {
   bool drivenLinear = false, drivenAngular = false;
   btVector3 driveUp{0, 0, 0};  // the way up for this drive; zero when nothing pulls the body
   btVector3 heldVelocity{0, 0, 0};
+  RayLeaf rayLeaf;  // where ray casts find the body
 };
 
 struct ColliderEntry {
@@ -107,6 +109,7 @@ struct ColliderEntry {
   bool trigger = false;
   unsigned chainVersion = ~0u;
   bool poseMoved = true;  // a trigger riding on a body: its place on the body changed since the last step
+  RayLeaf rayLeaf;        // where ray casts find its own object
 };
 
 struct JointEntry {

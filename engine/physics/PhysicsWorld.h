@@ -153,7 +153,7 @@ class PhysicsWorld final : public SceneService {
   void DropPairs(btCollisionObject& o);
   void FindPairs(btCollisionObject& o);
   void SurveyTrees();
-  void NoteMoving(const btCollisionObject& o);
+  void BoxChanged(const btCollisionObject& o);
   void SwitchKinematic(BodyEntry& e);
   void SimulateIfDynamic(BodyEntry& e);
   void ApplyBodySettings(BodyEntry& e);
