@@ -62,6 +62,7 @@ struct PairFilter : btOverlapFilterCallback {
 // parked and kinematic bodies are off it.
 struct DynamicsWorld : btDiscreteDynamicsWorld {
   using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+  RayTrees* rays = nullptr;  // takes in every box worked out again
   void StopSimulating(btRigidBody& b) { m_nonStaticRigidBodies.remove(&b); }
   void Simulate(btRigidBody& b) {
     if (m_nonStaticRigidBodies.findLinearSearch(&b) == m_nonStaticRigidBodies.size()) m_nonStaticRigidBodies.push_back(&b);
@@ -76,10 +77,12 @@ struct DynamicsWorld : btDiscreteDynamicsWorld {
       if (!parked && placedByUs && o->getUserIndex() == kColliderObject &&
           static_cast<const ColliderEntry*>(o->getUserPointer())->scenery)
         continue;
-      if (parked || placedByUs || !o->isActive() || KinematicAtRest(o))
+      if (parked || placedByUs || !o->isActive() || KinematicAtRest(o)) {
         m_broadphasePairCache->setAabb(p, p->m_aabbMin, p->m_aabbMax, m_dispatcher1);
-      else
+      } else {
         updateSingleAabb(o);
+        rays->Take(*o);
+      }
     }
   }
   // A kinematic body at rest, with no velocity left from a move, would get the same velocity

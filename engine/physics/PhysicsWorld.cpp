@@ -54,6 +54,7 @@ PhysicsWorld::PhysicsWorld() : bt_(std::make_unique<Bullet>()) {
   gCompoundChildShapePairCallback = &ChildShapesTouch;
   gCompoundCompoundChildShapePairCallback = &ChildShapesTouch;
   bt_->filter.layers = &layers_;
+  bt_->world.rays = &bt_->rays;
   bt_->world.getPairCache()->setOverlapFilterCallback(&bt_->filter);
   // Boxes are refreshed only where something can have moved (DynamicsWorld::updateAabbs), and
   // new pairs are looked for only round boxes that moved out of their margin: the scenery's
@@ -599,13 +600,13 @@ void PhysicsWorld::PhysicsStep(Scene&, float dt) {
   stepping_ = false;
   stepped_ = true;
   GiveBackHeldMotion();
-  SurveyTrees();
+  TidyRayTrees();
   WriteBack();
   GatherContacts();
 }
 
-// Every object's box may have changed in the step: the ray trees take them all in.
-void PhysicsWorld::SurveyTrees() { bt_->rays.Survey(bt_->world.getCollisionObjectArray()); }
+// The boxes the step worked out again are in the ray trees already (DynamicsWorld::updateAabbs).
+void PhysicsWorld::TidyRayTrees() { bt_->rays.Tidy(); }
 
 // A box that changes between steps reaches the ray trees at once.
 void PhysicsWorld::BoxChanged(const btCollisionObject& o) { bt_->rays.Take(o); }

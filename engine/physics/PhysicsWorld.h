@@ -152,7 +152,7 @@ class PhysicsWorld final : public SceneService {
   void Unpark(btCollisionObject& o);
   void DropPairs(btCollisionObject& o);
   void FindPairs(btCollisionObject& o);
-  void SurveyTrees();
+  void TidyRayTrees();
   void BoxChanged(const btCollisionObject& o);
   void SwitchKinematic(BodyEntry& e);
   void SimulateIfDynamic(BodyEntry& e);

@@ -9,6 +9,7 @@
 #include <LinearMath/btAabbUtil2.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "engine/physics/PhysicsEntries.h"
@@ -96,10 +97,14 @@ bool RayQuery::Enters(const btDbvtNode& node, float& entry) const {
 void RayQuery::Trace(const RayTrees& trees, std::vector<Pending>& stack) {
   stack.clear();
   float entry = 0.f;
-  for (int i = 0; i < RayTrees::kCount; ++i) {
-    if (RayTrees::TakesTriggers(i) && !triggers_) continue;
-    const btDbvtNode* root = trees.Root(i);
-    if (root && (trees.Layers(i) & mask_) && Enters(*root, entry)) stack.push_back({root, entry});
+  auto walk = [&](const btDbvtNode* root) {
+    if (root && Enters(*root, entry)) stack.push_back({root, entry});
+  };
+  for (int kind = 0; kind < RayTrees::kKinds; ++kind) {
+    if (RayTrees::TakesTriggers(kind) && !triggers_) continue;
+    for (uint32_t layers = trees.KindLayers(kind) & mask_; layers; layers &= layers - 1)
+      walk(trees.Root(kind, std::countr_zero(layers)));
+    if (trees.Layers(kind, RayTrees::kMixed) & mask_) walk(trees.Root(kind, RayTrees::kMixed));
   }
   while (!stack.empty()) {
     Pending p = stack.back();

@@ -2,6 +2,8 @@
 
 #include <BulletCollision/CollisionDispatch/btCollisionObject.h>
 
+#include <bit>
+
 #include "engine/physics/PhysicsEntries.h"
 
 namespace tl {
@@ -15,11 +17,17 @@ RayLeaf* RayLeafOf(const btCollisionObject& o) {
 
 // Bodies are solid and move; a collider's own object is a trigger or solid, and scenery until it
 // is first moved, placed in play or rides on a body.
-int RayTreeOf(const btCollisionObject& o) {
+int RayKindOf(const btCollisionObject& o) {
   if (o.getUserIndex() != kColliderObject) return RayTrees::kSolidMoving;
   auto* c = static_cast<const ColliderEntry*>(o.getUserPointer());
   bool moving = c->body || !c->scenery || o.isKinematicObject();
   return (c->trigger ? RayTrees::kTriggerScenery : RayTrees::kSolidScenery) + (moving ? RayTrees::kSolidMoving : 0);
+}
+
+// The layers a ray may find the object on: a body's solids', or a collider's own.
+uint32_t RayLayersOf(const btCollisionObject& o) {
+  if (o.getUserIndex() == kBodyObject) return static_cast<const BodyEntry*>(o.getUserPointer())->layers;
+  return 1u << static_cast<const ColliderEntry*>(o.getUserPointer())->layer;
 }
 
 bool IsParked(const btCollisionObject& o) {
@@ -29,28 +37,49 @@ bool IsParked(const btCollisionObject& o) {
 
 }  // namespace
 
+void RayTrees::Count(int tree, uint32_t layers, int delta) {
+  Tree& t = trees_[tree];
+  for (uint32_t bits = layers; bits; bits &= bits - 1) {
+    int layer = std::countr_zero(bits);
+    t.live[layer] = uint32_t(int(t.live[layer]) + delta);
+    if (t.live[layer]) t.layers |= 1u << layer;
+    else t.layers &= ~(1u << layer);
+  }
+  int kind = tree / kBuckets, bucket = tree % kBuckets;
+  if (bucket == kMixed) return;
+  if (t.layers) kindLayers_[kind] |= 1u << bucket;
+  else kindLayers_[kind] &= ~(1u << bucket);
+}
+
 void RayTrees::Place(const btCollisionObject& o, RayLeaf& leaf) {
   const btBroadphaseProxy* proxy = o.getBroadphaseHandle();
   if (!proxy) return;
+  uint32_t layers = RayLayersOf(o);
+  int bucket = std::popcount(layers) == 1 ? std::countr_zero(layers) : kMixed;
+  int tree = RayKindOf(o) * kBuckets + bucket;
   btDbvtVolume box = btDbvtVolume::FromMM(proxy->m_aabbMin, proxy->m_aabbMax);
-  int tree = RayTreeOf(o);
   if (leaf.node && leaf.tree != tree) {
-    // A collider switched between trigger and solid, or scenery that moved: once each.
-    trees_[leaf.tree].remove(leaf.node);
+    // A collider switched between trigger and solid or moved to another layer, scenery that
+    // moved, a body rebuilt on other layers: each once, not every step.
+    Count(leaf.tree, leaf.liveLayers, -1);
+    leaf.liveLayers = 0;
+    trees_[leaf.tree].dbvt.remove(leaf.node);
     leaf.node = nullptr;
   }
   if (!leaf.node) {
     box.Expand(btVector3(kLeafMargin, kLeafMargin, kLeafMargin));
-    leaf.node = trees_[tree].insert(box, const_cast<btCollisionObject*>(&o));
+    leaf.node = trees_[tree].dbvt.insert(box, const_cast<btCollisionObject*>(&o));
     leaf.tree = tree;
   } else if (!leaf.node->volume.Contain(box)) {
     box.Expand(btVector3(kLeafMargin, kLeafMargin, kLeafMargin));
-    trees_[tree].update(leaf.node, box);  // re-inserts the leaf, reusing its nodes
+    trees_[tree].dbvt.update(leaf.node, box);  // re-inserts the leaf, reusing its nodes
   }
-  if (IsParked(o)) return;
-  uint32_t solids = 0, triggers = 0;
-  AddLayersOf(&o, solids, triggers);
-  layers_[tree] |= solids | triggers;
+  uint32_t live = IsParked(o) ? 0u : layers;
+  if (live != leaf.liveLayers) {
+    Count(tree, leaf.liveLayers, -1);
+    Count(tree, live, +1);
+    leaf.liveLayers = live;
+  }
 }
 
 void RayTrees::Take(const btCollisionObject& o) {
@@ -60,18 +89,17 @@ void RayTrees::Take(const btCollisionObject& o) {
 void RayTrees::Drop(const btCollisionObject& o) {
   RayLeaf* leaf = RayLeafOf(o);
   if (!leaf || !leaf->node) return;
-  trees_[leaf->tree].remove(leaf->node);
-  leaf->node = nullptr;
-  leaf->tree = -1;
+  Count(leaf->tree, leaf->liveLayers, -1);
+  trees_[leaf->tree].dbvt.remove(leaf->node);
+  *leaf = RayLeaf{};
 }
 
-void RayTrees::Survey(const btAlignedObjectArray<btCollisionObject*>& objects) {
-  for (uint32_t& l : layers_) l = 0;
-  for (int i = 0; i < objects.size(); ++i) Take(*objects[i]);
-  // Re-inserted leaves go in where they fit best at the time; a pass a step keeps the trees of
-  // moving objects from growing lopsided, as the broadphase does with its own.
-  trees_[kSolidMoving].optimizeIncremental(1);
-  trees_[kTriggerMoving].optimizeIncremental(1);
+void RayTrees::Tidy() {
+  for (int kind : {kSolidMoving, kTriggerMoving})
+    for (int bucket = 0; bucket < kBuckets; ++bucket) {
+      btDbvt& t = trees_[kind * kBuckets + bucket].dbvt;
+      if (t.m_leaves > 2) t.optimizeIncremental(1);
+    }
 }
 
 }  // namespace tl

@@ -1,15 +1,15 @@
-// The trees that ray casts walk: Bullet's live objects sorted into four trees of their own, solid
-// or trigger, scenery or moving. The broadphase's trees mix the enemies' big sensor spheres in
-// with everything else, so a ray that leaves triggers out still crossed their boxes at every
-// level of the walk; here a ray walks only the trees that can hold what it may hit, and a tree
-// holding none of the ray's layers is left out whole. Internal to engine/physics.
+// The trees that ray casts walk: Bullet's objects sorted into trees of their own by kind (solid
+// or trigger, scenery or moving) and by layer. The broadphase's trees mix everything together, so
+// a soldier's line of sight to the tank crossed the boxes of every sensor sphere and every limb
+// of the crowd round it at each level of the walk, only to turn them away at the leaves; here a
+// ray walks only the trees that can hold what it may hit: trigger trees only when it takes
+// triggers, and only the layers of its mask. Internal to engine/physics.
 #pragma once
 #include <BulletCollision/BroadphaseCollision/btDbvt.h>
 
 #include <cstdint>
 
 class btCollisionObject;
-template <typename T> class btAlignedObjectArray;
 
 namespace tl {
 
@@ -17,11 +17,14 @@ namespace tl {
 struct RayLeaf {
   btDbvtNode* node = nullptr;
   int tree = -1;
+  uint32_t liveLayers = 0;  // the layers it brings to its tree's survey: none while parked
 };
 
 class RayTrees {
  public:
-  enum : int { kSolidScenery = 0, kTriggerScenery = 1, kSolidMoving = 2, kTriggerMoving = 3, kCount = 4 };
+  enum Kind : int { kSolidScenery = 0, kTriggerScenery = 1, kSolidMoving = 2, kTriggerMoving = 3, kKinds = 4 };
+  // Each kind has a tree per layer and one for bodies whose solids lie on several layers.
+  static constexpr int kLayers = 32, kMixed = kLayers, kBuckets = kLayers + 1;
   // Leaves are this much larger than their object's box, so that a body creeping along is not
   // re-inserted every step.
   static constexpr float kLeafMargin = 0.1f;
@@ -30,25 +33,33 @@ class RayTrees {
   RayTrees(const RayTrees&) = delete;
   RayTrees& operator=(const RayTrees&) = delete;
 
-  // Called whenever an object's broadphase box may have changed, or it was parked or came back:
-  // its leaf then holds the box, in the tree of its kind, and its layers count for that tree.
+  // Called whenever an object's broadphase box may have changed, it was parked or came back, or
+  // its layers or kind changed: its leaf then holds the box, in the tree of its kind and layers.
   void Take(const btCollisionObject& o);
   // The object leaves Bullet's world.
   void Drop(const btCollisionObject& o);
-  // After a step: every object's leaf brought up to date, and which layers each tree holds
-  // worked out anew (parked objects bring none).
-  void Survey(const btAlignedObjectArray<btCollisionObject*>& objects);
+  // After a step, once the moved objects have been taken in: keeps the trees of moving objects
+  // from growing lopsided as leaves are re-inserted, as the broadphase does with its own.
+  void Tidy();
 
-  const btDbvtNode* Root(int tree) const { return trees_[tree].m_root; }
-  uint32_t Layers(int tree) const { return layers_[tree]; }
-  // Which trees a query walks, by whether it takes triggers.
-  static bool TakesTriggers(int tree) { return tree == kTriggerScenery || tree == kTriggerMoving; }
+  static bool TakesTriggers(int kind) { return kind == kTriggerScenery || kind == kTriggerMoving; }
+  // The layers that the per-layer trees of a kind hold live objects on.
+  uint32_t KindLayers(int kind) const { return kindLayers_[kind]; }
+  const btDbvtNode* Root(int kind, int bucket) const { return trees_[kind * kBuckets + bucket].dbvt.m_root; }
+  // The layers held by live objects of a tree (for the mixed one, the union of its bodies').
+  uint32_t Layers(int kind, int bucket) const { return trees_[kind * kBuckets + bucket].layers; }
 
  private:
+  struct Tree {
+    btDbvt dbvt;
+    uint32_t layers = 0;
+    uint32_t live[kLayers] = {};  // live objects on each layer
+  };
   void Place(const btCollisionObject& o, RayLeaf& leaf);
+  void Count(int tree, uint32_t layers, int delta);
 
-  btDbvt trees_[kCount];
-  uint32_t layers_[kCount] = {};
+  Tree trees_[kKinds * kBuckets];
+  uint32_t kindLayers_[kKinds] = {};
 };
 
 }  // namespace tl
