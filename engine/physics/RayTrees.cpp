@@ -15,12 +15,19 @@ RayLeaf* RayLeafOf(const btCollisionObject& o) {
   return nullptr;
 }
 
+bool IsParked(const btCollisionObject& o) {
+  const btBroadphaseProxy* proxy = o.getBroadphaseHandle();
+  return !proxy || proxy->m_collisionFilterGroup == kParkedGroup;
+}
+
 // Bodies are solid and move; a collider's own object is a trigger or solid, and scenery until it
 // is first moved, placed in play or rides on a body.
 int RayKindOf(const btCollisionObject& o) {
   if (o.getUserIndex() != kColliderObject) return RayTrees::kSolidMoving;
   auto* c = static_cast<const ColliderEntry*>(o.getUserPointer());
-  bool moving = c->body || !c->scenery || o.isKinematicObject();
+  // A parked one counts as moving, as it does in the broadphase: the scenery trees, built well
+  // once, then only lose leaves.
+  bool moving = c->body || !c->scenery || IsParked(o) || o.isKinematicObject();
   return (c->trigger ? RayTrees::kTriggerScenery : RayTrees::kSolidScenery) + (moving ? RayTrees::kSolidMoving : 0);
 }
 
@@ -28,11 +35,6 @@ int RayKindOf(const btCollisionObject& o) {
 uint32_t RayLayersOf(const btCollisionObject& o) {
   if (o.getUserIndex() == kBodyObject) return static_cast<const BodyEntry*>(o.getUserPointer())->layers;
   return 1u << static_cast<const ColliderEntry*>(o.getUserPointer())->layer;
-}
-
-bool IsParked(const btCollisionObject& o) {
-  const btBroadphaseProxy* proxy = o.getBroadphaseHandle();
-  return !proxy || proxy->m_collisionFilterGroup == kParkedGroup;
 }
 
 }  // namespace
@@ -56,7 +58,8 @@ void RayTrees::Place(const btCollisionObject& o, RayLeaf& leaf) {
   if (!proxy) return;
   uint32_t layers = RayLayersOf(o);
   int bucket = std::popcount(layers) == 1 ? std::countr_zero(layers) : kMixed;
-  int tree = RayKindOf(o) * kBuckets + bucket;
+  int kind = RayKindOf(o);
+  int tree = kind * kBuckets + bucket;
   btDbvtVolume box = btDbvtVolume::FromMM(proxy->m_aabbMin, proxy->m_aabbMax);
   if (leaf.node && leaf.tree != tree) {
     // A collider switched between trigger and solid or moved to another layer, scenery that
@@ -70,6 +73,7 @@ void RayTrees::Place(const btCollisionObject& o, RayLeaf& leaf) {
     box.Expand(btVector3(kLeafMargin, kLeafMargin, kLeafMargin));
     leaf.node = trees_[tree].dbvt.insert(box, const_cast<btCollisionObject*>(&o));
     leaf.tree = tree;
+    if (kind == kSolidScenery || kind == kTriggerScenery) sceneryGrew_ = true;
   } else if (!leaf.node->volume.Contain(box)) {
     box.Expand(btVector3(kLeafMargin, kLeafMargin, kLeafMargin));
     trees_[tree].dbvt.update(leaf.node, box);  // re-inserts the leaf, reusing its nodes
@@ -95,6 +99,17 @@ void RayTrees::Drop(const btCollisionObject& o) {
 }
 
 void RayTrees::Tidy() {
+  if (sceneryGrew_) {
+    // Built leaf by leaf as the scene loads, in no good order: each leaf is put in again a few
+    // times with the whole tree there to choose from (Bullet's own rebuild from the top down
+    // writes past its list of leaves).
+    sceneryGrew_ = false;
+    for (int kind : {kSolidScenery, kTriggerScenery})
+      for (int bucket = 0; bucket < kBuckets; ++bucket) {
+        btDbvt& t = trees_[kind * kBuckets + bucket].dbvt;
+        if (t.m_leaves > 2) t.optimizeIncremental(kSceneryPasses * t.m_leaves);
+      }
+  }
   for (int kind : {kSolidMoving, kTriggerMoving})
     for (int bucket = 0; bucket < kBuckets; ++bucket) {
       btDbvt& t = trees_[kind * kBuckets + bucket].dbvt;

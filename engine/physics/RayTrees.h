@@ -28,6 +28,8 @@ class RayTrees {
   // Leaves are this much larger than their object's box, so that a body creeping along is not
   // re-inserted every step.
   static constexpr float kLeafMargin = 0.1f;
+  // How often each scenery leaf is put in again once the scenery trees have grown.
+  static constexpr int kSceneryPasses = 8;
 
   RayTrees() = default;
   RayTrees(const RayTrees&) = delete;
@@ -60,6 +62,7 @@ class RayTrees {
 
   Tree trees_[kKinds * kBuckets];
   uint32_t kindLayers_[kKinds] = {};
+  bool sceneryGrew_ = false;  // a scenery tree took a leaf since the last step
 };
 
 }  // namespace tl
