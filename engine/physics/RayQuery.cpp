@@ -80,16 +80,17 @@ RayQuery::RayQuery(const btVector3& from, const btVector3& to, uint32_t mask, bo
     directionSigns_[i] = inverseDirection_[i] < 0.f;
   }
   length_ = dir.dot(to - from);
+  reach_ = ReachAt(fraction);
 }
 
 // How far along the ray a box may start and still hold a nearer hit than the best so far; a
 // little beyond it, so that a hit a rounding error nearer is never skipped.
-float RayQuery::Reach() const { return length_ * fraction * (1.f + 1e-4f) + 1e-4f; }
+float RayQuery::ReachAt(float f) const { return length_ * f * (1.f + 1e-4f) + 1e-4f; }
 
 bool RayQuery::Enters(const btDbvtNode& node, float& entry) const {
   const btVector3 bounds[2] = {node.volume.Mins(), node.volume.Maxs()};
   btScalar tmin = 0.f;
-  if (!btRayAabb2(from_, inverseDirection_, directionSigns_, bounds, tmin, 0.f, Reach())) return false;
+  if (!btRayAabb2(from_, inverseDirection_, directionSigns_, bounds, tmin, 0.f, reach_)) return false;
   entry = std::max(tmin, 0.f);
   return true;
 }
@@ -109,7 +110,7 @@ void RayQuery::Trace(const RayTrees& trees, std::vector<Pending>& stack) {
   while (!stack.empty()) {
     Pending p = stack.back();
     stack.pop_back();
-    if (p.entry > Reach()) continue;  // a nearer hit was found since it was put on the stack
+    if (p.entry > reach_) continue;  // a nearer hit was found since it was put on the stack
     const btDbvtNode& node = *p.node;
     if (node.isleaf()) {
       Process(*static_cast<const btCollisionObject*>(node.data));
@@ -144,6 +145,7 @@ void RayQuery::Process(const btCollisionObject& o) {
 void RayQuery::Keep(ColliderEntry* c, float t, const btVector3& n) {
   if (t >= fraction) return;
   fraction = t;
+  reach_ = ReachAt(t);
   best = c;
   normal = n;
 }

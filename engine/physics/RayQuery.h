@@ -41,13 +41,14 @@ class RayQuery {
  private:
   void Test(ColliderEntry* c, const btCollisionShape& shape, const btTransform& pose, const btCollisionObject& owner);
   void Keep(ColliderEntry* c, float t, const btVector3& n);
-  float Reach() const;
+  float ReachAt(float fraction) const;
   bool Enters(const btDbvtNode& node, float& entry) const;
 
   btVector3 from_, to_;
   btVector3 inverseDirection_;
   unsigned directionSigns_[3];
   float length_;
+  float reach_;  // ReachAt(fraction), worked out when the nearest hit changes
   uint32_t mask_;
   bool triggers_;
 };
