@@ -136,16 +136,6 @@ inline bool QueryAccepts(const ColliderEntry* c, uint32_t mask, bool triggers) {
   return c && c->registered && (mask >> c->layer & 1u) && (triggers || !c->trigger);
 }
 
-// The layers a live Bullet object brings to queries: its solid colliders' and its triggers'.
-inline void AddLayersOf(const btCollisionObject* o, uint32_t& solids, uint32_t& triggers) {
-  if (o->getUserIndex() == kBodyObject) {
-    solids |= static_cast<const BodyEntry*>(o->getUserPointer())->layers;
-  } else if (o->getUserIndex() == kColliderObject) {
-    auto* c = static_cast<const ColliderEntry*>(o->getUserPointer());
-    (c->trigger ? triggers : solids) |= 1u << c->layer;
-  }
-}
-
 // Whether any collider of the Bullet object may pass the query (bodies: any of their layers).
 // Parked objects pass none.
 inline bool ObjectMayAccept(const btCollisionObject* o, uint32_t mask, bool triggers) {

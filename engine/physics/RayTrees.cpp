@@ -25,9 +25,7 @@ bool IsParked(const btCollisionObject& o) {
 int RayKindOf(const btCollisionObject& o) {
   if (o.getUserIndex() != kColliderObject) return RayTrees::kSolidMoving;
   auto* c = static_cast<const ColliderEntry*>(o.getUserPointer());
-  // A parked one counts as moving, as it does in the broadphase: the scenery trees, built well
-  // once, then only lose leaves.
-  bool moving = c->body || !c->scenery || IsParked(o) || o.isKinematicObject();
+  bool moving = c->body || !c->scenery || o.isKinematicObject();
   return (c->trigger ? RayTrees::kTriggerScenery : RayTrees::kSolidScenery) + (moving ? RayTrees::kSolidMoving : 0);
 }
 
@@ -60,6 +58,11 @@ void RayTrees::Place(const btCollisionObject& o, RayLeaf& leaf) {
   int bucket = std::popcount(layers) == 1 ? std::countr_zero(layers) : kMixed;
   int kind = RayKindOf(o);
   int tree = kind * kBuckets + bucket;
+  bool parked = IsParked(o);
+  // A parked object keeps its tree (no query takes it there, and its box is far below the
+  // field): a pooled body switched off and on, whose layers are cleared while it is off, then
+  // moves no leaf and allocates nothing.
+  if (parked && leaf.node) tree = leaf.tree, kind = tree / kBuckets;
   btDbvtVolume box = btDbvtVolume::FromMM(proxy->m_aabbMin, proxy->m_aabbMax);
   if (leaf.node && leaf.tree != tree) {
     // A collider switched between trigger and solid or moved to another layer, scenery that
@@ -78,7 +81,7 @@ void RayTrees::Place(const btCollisionObject& o, RayLeaf& leaf) {
     box.Expand(btVector3(kLeafMargin, kLeafMargin, kLeafMargin));
     trees_[tree].dbvt.update(leaf.node, box);  // re-inserts the leaf, reusing its nodes
   }
-  uint32_t live = IsParked(o) ? 0u : layers;
+  uint32_t live = parked ? 0u : layers;
   if (live != leaf.liveLayers) {
     Count(tree, leaf.liveLayers, -1);
     Count(tree, live, +1);

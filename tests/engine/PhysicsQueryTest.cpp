@@ -361,7 +361,7 @@ TEST(RaysFollowEdits, ACollidersKindAndLayerAsTheyAreNow) {
 }
 
 // A body whose colliders lie on two layers is found on either; once its part is moved onto the
-// body's other layer, only that layer finds it.
+// body's other layer, only that layer finds it, also after the body was switched off and on.
 TEST(RaysFollowEdits, ABodyOfTwoLayersIsFoundOnEach) {
   Scene scene;
   AddPhysics(scene);
@@ -396,6 +396,13 @@ TEST(RaysFollowEdits, ABodyOfTwoLayersIsFoundOnEach) {
   turret.layer = 3;
   scene.Frame(kStep);
   for (const Case& c : cases) EXPECT_EQ(hit(c.y, c.mask), c.after) << "y " << c.y << ", mask " << c.mask;
+  // Switched off, as pools do, and on again: gone at once, and back at once on its layer.
+  hull.SetActive(false);
+  for (const Case& c : cases) EXPECT_EQ(hit(c.y, c.mask), "nothing") << "off: y " << c.y << ", mask " << c.mask;
+  hull.SetActive(true);
+  for (const Case& c : cases) EXPECT_EQ(hit(c.y, c.mask), c.after) << "on again: y " << c.y << ", mask " << c.mask;
+  scene.Frame(kStep);
+  for (const Case& c : cases) EXPECT_EQ(hit(c.y, c.mask), c.after) << "a step later: y " << c.y << ", mask " << c.mask;
 }
 
 TEST_F(QueryScene, OverlapSphereFindsEachTouchingColliderOnce) {
