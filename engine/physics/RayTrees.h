@@ -17,7 +17,7 @@ namespace tl {
 struct RayLeaf {
   btDbvtNode* node = nullptr;
   int tree = -1;
-  uint32_t liveLayers = 0;  // the layers it brings to its tree's survey: none while parked
+  uint32_t liveLayers = 0;  // the layers it counts for in its tree: none while parked
 };
 
 class RayTrees {
@@ -41,7 +41,8 @@ class RayTrees {
   // The object leaves Bullet's world.
   void Drop(const btCollisionObject& o);
   // After a step, once the moved objects have been taken in: keeps the trees of moving objects
-  // from growing lopsided as leaves are re-inserted, as the broadphase does with its own.
+  // from growing lopsided as leaves are re-inserted, as the broadphase does with its own, and
+  // tidies the scenery trees once they have grown.
   void Tidy();
 
   static bool TakesTriggers(int kind) { return kind == kTriggerScenery || kind == kTriggerMoving; }
