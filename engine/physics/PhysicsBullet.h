@@ -10,6 +10,7 @@
 #include "engine/physics/PhysicsEntries.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RayQuery.h"
+#include "engine/physics/RayTrees.h"
 
 namespace tl {
 
@@ -61,6 +62,7 @@ struct PairFilter : btOverlapFilterCallback {
 // parked and kinematic bodies are off it.
 struct DynamicsWorld : btDiscreteDynamicsWorld {
   using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+  RayTrees* rays = nullptr;  // takes in every box worked out again
   void StopSimulating(btRigidBody& b) { m_nonStaticRigidBodies.remove(&b); }
   void Simulate(btRigidBody& b) {
     if (m_nonStaticRigidBodies.findLinearSearch(&b) == m_nonStaticRigidBodies.size()) m_nonStaticRigidBodies.push_back(&b);
@@ -75,10 +77,12 @@ struct DynamicsWorld : btDiscreteDynamicsWorld {
       if (!parked && placedByUs && o->getUserIndex() == kColliderObject &&
           static_cast<const ColliderEntry*>(o->getUserPointer())->scenery)
         continue;
-      if (parked || placedByUs || !o->isActive() || KinematicAtRest(o))
+      if (parked || placedByUs || !o->isActive() || KinematicAtRest(o)) {
         m_broadphasePairCache->setAabb(p, p->m_aabbMin, p->m_aabbMax, m_dispatcher1);
-      else
+      } else {
         updateSingleAabb(o);
+        rays->Take(*o);
+      }
     }
   }
   // A kinematic body at rest, with no velocity left from a move, would get the same velocity
@@ -121,13 +125,6 @@ struct ProxyPairFinder : btDbvt::ICollide {
   }
 };
 
-// The layers that each of the broadphase's two trees holds (see PhysicsWorld::SurveyTrees): a ray
-// whose mask takes none of a tree's layers does not walk that tree.
-struct TreeLayers {
-  uint32_t solids = ~0u, triggers = ~0u;
-  uint32_t For(bool withTriggers) const { return solids | (withTriggers ? triggers : 0u); }
-};
-
 // Bullet's default pools hold 4096 contact manifolds and as many pair algorithms, 4 MB made at
 // start-up; the busiest battle (level 10's, BattleBench) has about 200 of each at once. Past the
 // pools Bullet still works, allocating each further one.
@@ -146,7 +143,7 @@ struct PhysicsWorld::Bullet {
   DynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
   PairFilter filter;
   std::vector<RayQuery::Pending> rayStack;  // kept from ray to ray: a ray cast allocates nothing
-  TreeLayers trees[2];                      // the moving boxes' tree, the resting boxes' tree
+  RayTrees rays;
 };
 
 }  // namespace tl

@@ -17,6 +17,7 @@
 
 #include "engine/math/Math.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/RayTrees.h"
 
 namespace tl {
 
@@ -79,6 +80,7 @@ struct BodyEntry {
   bool drivenLinear = false, drivenAngular = false;
   btVector3 driveUp{0, 0, 0};  // the way up for this drive; zero when nothing pulls the body
   btVector3 heldVelocity{0, 0, 0};
+  RayLeaf rayLeaf;  // where ray casts find the body
 };
 
 struct ColliderEntry {
@@ -107,6 +109,7 @@ struct ColliderEntry {
   bool trigger = false;
   unsigned chainVersion = ~0u;
   bool poseMoved = true;  // a trigger riding on a body: its place on the body changed since the last step
+  RayLeaf rayLeaf;        // where ray casts find its own object
 };
 
 struct JointEntry {
@@ -131,16 +134,6 @@ inline ColliderEntry* ColliderOf(const btCollisionObject* o, int index) {
 // Whether a query with this layer mask and trigger choice takes the collider.
 inline bool QueryAccepts(const ColliderEntry* c, uint32_t mask, bool triggers) {
   return c && c->registered && (mask >> c->layer & 1u) && (triggers || !c->trigger);
-}
-
-// The layers a live Bullet object brings to queries: its solid colliders' and its triggers'.
-inline void AddLayersOf(const btCollisionObject* o, uint32_t& solids, uint32_t& triggers) {
-  if (o->getUserIndex() == kBodyObject) {
-    solids |= static_cast<const BodyEntry*>(o->getUserPointer())->layers;
-  } else if (o->getUserIndex() == kColliderObject) {
-    auto* c = static_cast<const ColliderEntry*>(o->getUserPointer());
-    (c->trigger ? triggers : solids) |= 1u << c->layer;
-  }
 }
 
 // Whether any collider of the Bullet object may pass the query (bodies: any of their layers).

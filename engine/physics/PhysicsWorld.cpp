@@ -54,6 +54,7 @@ PhysicsWorld::PhysicsWorld() : bt_(std::make_unique<Bullet>()) {
   gCompoundChildShapePairCallback = &ChildShapesTouch;
   gCompoundCompoundChildShapePairCallback = &ChildShapesTouch;
   bt_->filter.layers = &layers_;
+  bt_->world.rays = &bt_->rays;
   bt_->world.getPairCache()->setOverlapFilterCallback(&bt_->filter);
   // Boxes are refreshed only where something can have moved (DynamicsWorld::updateAabbs), and
   // new pairs are looked for only round boxes that moved out of their margin: the scenery's
@@ -76,7 +77,10 @@ PhysicsWorld::~PhysicsWorld() {
     if (j->constraint) bt_->world.removeConstraint(j->constraint.get());
   for (auto& c : colliders_) DeleteOwnObject(*c);
   for (auto& b : bodies_)
-    if (b->added) bt_->world.removeRigidBody(b->rb.get());
+    if (b->added) {
+      bt_->rays.Drop(*b->rb);
+      bt_->world.removeRigidBody(b->rb.get());
+    }
   contacts_.Clear();
   joints_.clear();
   colliders_.clear();
@@ -174,7 +178,10 @@ void PhysicsWorld::Forget(PhysicsBody& b) {
   BodyEntry* e = b.entry_.value;
   if (!e) return;
   Unregister(b);
-  if (e->added) bt_->world.removeRigidBody(e->rb.get());
+  if (e->added) {
+    bt_->rays.Drop(*e->rb);
+    bt_->world.removeRigidBody(e->rb.get());
+  }
   e->added = false;
   for (auto& j : joints_) {
     if (j->a == e) j->a = nullptr;
@@ -370,7 +377,7 @@ void PhysicsWorld::DetectColliderEdits(ColliderEntry& c) {
     c.scenery = false;
     if (c.inWorld) {
       bt_->world.updateSingleAabb(c.object.get());  // static boxes are not refreshed by the step
-      NoteMoving(*c.object);
+      BoxChanged(*c.object);
     }
     return;
   }
@@ -593,29 +600,16 @@ void PhysicsWorld::PhysicsStep(Scene&, float dt) {
   stepping_ = false;
   stepped_ = true;
   GiveBackHeldMotion();
-  SurveyTrees();
+  TidyRayTrees();
   WriteBack();
   GatherContacts();
 }
 
-// Which layers each broadphase tree holds, looked up after the step, in which the broadphase moves
-// boxes that have rested long enough to its tree of resting boxes. Until the next step boxes only
-// join the tree of moving ones (NoteMoving), or leave the world.
-void PhysicsWorld::SurveyTrees() {
-  TreeLayers trees[2] = {{0u, 0u}, {0u, 0u}};
-  const btCollisionObjectArray& objects = bt_->world.getCollisionObjectArray();
-  for (int i = 0; i < objects.size(); ++i) {
-    const btCollisionObject* o = objects[i];
-    auto* proxy = static_cast<const btDbvtProxy*>(o->getBroadphaseHandle());
-    if (proxy->m_collisionFilterGroup == kParkedGroup) continue;
-    TreeLayers& tree = trees[proxy->stage == btDbvtBroadphase::STAGECOUNT ? 1 : 0];
-    AddLayersOf(o, tree.solids, tree.triggers);
-  }
-  bt_->trees[0] = trees[0];
-  bt_->trees[1] = trees[1];
-}
+// The boxes the step worked out again are in the ray trees already (DynamicsWorld::updateAabbs).
+void PhysicsWorld::TidyRayTrees() { bt_->rays.Tidy(); }
 
-void PhysicsWorld::NoteMoving(const btCollisionObject& o) { AddLayersOf(&o, bt_->trees[0].solids, bt_->trees[0].triggers); }
+// A box that changes between steps reaches the ray trees at once.
+void PhysicsWorld::BoxChanged(const btCollisionObject& o) { bt_->rays.Take(o); }
 
 // ---------------------------------------------------------------- queries
 
@@ -631,8 +625,7 @@ bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, float maxD
   btVector3 from = ToBt(origin), to = ToBt(origin + dir * maxDistance);
   bool withTriggers = triggers == QueryTriggers::Collide || (triggers == QueryTriggers::UseWorldDefault && queriesHitTriggers);
   RayQuery ray(from, to, mask.value, withTriggers);
-  const uint32_t treeLayers[2] = {bt_->trees[0].For(withTriggers), bt_->trees[1].For(withTriggers)};
-  ray.Trace(bt_->broadphase, treeLayers, bt_->rayStack);
+  ray.Trace(bt_->rays, bt_->rayStack);
   if (!ray.best) return false;
   hit.collider = ray.best->collider;
   hit.object = &hit.collider->object();

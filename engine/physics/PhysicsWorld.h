@@ -152,8 +152,8 @@ class PhysicsWorld final : public SceneService {
   void Unpark(btCollisionObject& o);
   void DropPairs(btCollisionObject& o);
   void FindPairs(btCollisionObject& o);
-  void SurveyTrees();
-  void NoteMoving(const btCollisionObject& o);
+  void TidyRayTrees();
+  void BoxChanged(const btCollisionObject& o);
   void SwitchKinematic(BodyEntry& e);
   void SimulateIfDynamic(BodyEntry& e);
   void ApplyBodySettings(BodyEntry& e);

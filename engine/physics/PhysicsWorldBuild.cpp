@@ -114,6 +114,7 @@ void PhysicsWorld::Park(btCollisionObject& o, uint32_t id) {
   o.setWorldTransform(spot);
   o.setInterpolationWorldTransform(spot);
   bt_->world.updateSingleAabb(&o);  // its box stays there until it comes back
+  BoxChanged(o);
 }
 
 void PhysicsWorld::Unpark(btCollisionObject& o) {
@@ -121,7 +122,7 @@ void PhysicsWorld::Unpark(btCollisionObject& o) {
   proxy->m_collisionFilterGroup = kLiveGroup;
   proxy->m_collisionFilterMask = kLiveMask;
   bt_->world.updateSingleAabb(&o);  // queries before the next step find it where it is now
-  NoteMoving(o);
+  BoxChanged(o);
   FindPairs(o);
 }
 
@@ -144,7 +145,10 @@ void PhysicsWorld::ParkOwnObject(ColliderEntry& c) {
 }
 
 void PhysicsWorld::DeleteOwnObject(ColliderEntry& c) {
-  if (c.added) bt_->world.removeCollisionObject(c.object.get());
+  if (c.added) {
+    bt_->rays.Drop(*c.object);
+    bt_->world.removeCollisionObject(c.object.get());
+  }
   c.added = c.inWorld = false;
 }
 
@@ -173,7 +177,7 @@ void PhysicsWorld::PlaceOwnObject(ColliderEntry& c, const btTransform& pose, boo
   } else {
     bt_->world.addCollisionObject(&o, kLiveGroup, kLiveMask);
     c.added = true;
-    NoteMoving(o);
+    BoxChanged(o);
   }
   c.inWorld = true;
 }
@@ -210,7 +214,7 @@ void PhysicsWorld::JoinBody(BodyEntry& e) {
   if (!e.added) {
     bt_->world.addRigidBody(&rb, kLiveGroup, kLiveMask);
     e.added = true;
-    NoteMoving(rb);
+    BoxChanged(rb);
   } else {
     Unpark(rb);  // also brings its box up to date, for a new shape
   }

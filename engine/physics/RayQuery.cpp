@@ -1,16 +1,19 @@
 #include "engine/physics/RayQuery.h"
 
-#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
+#include <BulletCollision/BroadphaseCollision/btDbvt.h>
 #include <BulletCollision/CollisionDispatch/btCollisionWorld.h>
 #include <BulletCollision/CollisionShapes/btBoxShape.h>
 #include <BulletCollision/CollisionShapes/btSphereShape.h>
 #include <BulletCollision/CollisionShapes/btStaticPlaneShape.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+#include <LinearMath/btAabbUtil2.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "engine/physics/PhysicsEntries.h"
+#include "engine/physics/RayTrees.h"
 
 namespace tl {
 namespace {
@@ -73,38 +76,44 @@ RayQuery::RayQuery(const btVector3& from, const btVector3& to, uint32_t mask, bo
     : from_(from), to_(to), mask_(mask), triggers_(triggers) {
   btVector3 dir = (to - from).normalized();
   for (int i = 0; i < 3; ++i) {
-    m_rayDirectionInverse[i] = dir[i] == 0.f ? btScalar(BT_LARGE_FLOAT) : 1.f / dir[i];
-    m_signs[i] = m_rayDirectionInverse[i] < 0.f;
+    inverseDirection_[i] = dir[i] == 0.f ? btScalar(BT_LARGE_FLOAT) : 1.f / dir[i];
+    directionSigns_[i] = inverseDirection_[i] < 0.f;
   }
-  m_lambda_max = dir.dot(to - from);
+  length_ = dir.dot(to - from);
+  reach_ = ReachAt(fraction);
 }
 
 // How far along the ray a box may start and still hold a nearer hit than the best so far; a
 // little beyond it, so that a hit a rounding error nearer is never skipped.
-float RayQuery::Reach() const { return m_lambda_max * fraction * (1.f + 1e-4f) + 1e-4f; }
+float RayQuery::ReachAt(float f) const { return length_ * f * (1.f + 1e-4f) + 1e-4f; }
 
 bool RayQuery::Enters(const btDbvtNode& node, float& entry) const {
   const btVector3 bounds[2] = {node.volume.Mins(), node.volume.Maxs()};
   btScalar tmin = 0.f;
-  if (!btRayAabb2(from_, m_rayDirectionInverse, m_signs, bounds, tmin, 0.f, Reach())) return false;
+  if (!btRayAabb2(from_, inverseDirection_, directionSigns_, bounds, tmin, 0.f, reach_)) return false;
   entry = std::max(tmin, 0.f);
   return true;
 }
 
-void RayQuery::Trace(const btDbvtBroadphase& broadphase, const uint32_t treeLayers[2], std::vector<Pending>& stack) {
+void RayQuery::Trace(const RayTrees& trees, std::vector<Pending>& stack) {
   stack.clear();
   float entry = 0.f;
-  for (int i = 0; i < 2; ++i) {
-    const btDbvtNode* root = broadphase.m_sets[i].m_root;
-    if (root && (treeLayers[i] & mask_) && Enters(*root, entry)) stack.push_back({root, entry});
+  auto walk = [&](const btDbvtNode* root) {
+    if (root && Enters(*root, entry)) stack.push_back({root, entry});
+  };
+  for (int kind = 0; kind < RayTrees::kKinds; ++kind) {
+    if (RayTrees::TakesTriggers(kind) && !triggers_) continue;
+    for (uint32_t layers = trees.KindLayers(kind) & mask_; layers; layers &= layers - 1)
+      walk(trees.Root(kind, std::countr_zero(layers)));
+    if (trees.Layers(kind, RayTrees::kMixed) & mask_) walk(trees.Root(kind, RayTrees::kMixed));
   }
   while (!stack.empty()) {
     Pending p = stack.back();
     stack.pop_back();
-    if (p.entry > Reach()) continue;  // a nearer hit was found since it was put on the stack
+    if (p.entry > reach_) continue;  // a nearer hit was found since it was put on the stack
     const btDbvtNode& node = *p.node;
     if (node.isleaf()) {
-      process(static_cast<const btBroadphaseProxy*>(node.data));
+      Process(*static_cast<const btCollisionObject*>(node.data));
       continue;
     }
     float near = 0.f, far = 0.f;
@@ -121,23 +130,22 @@ void RayQuery::Trace(const btDbvtBroadphase& broadphase, const uint32_t treeLaye
   }
 }
 
-bool RayQuery::process(const btBroadphaseProxy* proxy) {
-  auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-  if (!ObjectMayAccept(o, mask_, triggers_)) return true;
-  if (o->getUserIndex() == kBodyObject) {
-    auto* e = static_cast<const BodyEntry*>(o->getUserPointer());
-    if (!e->usesCompound) return Test(e->solids[0], *o->getCollisionShape(), o->getWorldTransform(), *o), true;
+void RayQuery::Process(const btCollisionObject& o) {
+  if (!ObjectMayAccept(&o, mask_, triggers_)) return;
+  if (o.getUserIndex() == kBodyObject) {
+    auto* e = static_cast<const BodyEntry*>(o.getUserPointer());
+    if (!e->usesCompound) return Test(e->solids[0], *o.getCollisionShape(), o.getWorldTransform(), o);
     for (size_t i = 0; i < e->solids.size(); ++i)
-      Test(e->solids[i], *e->compound->getChildShape(int(i)), o->getWorldTransform() * e->compound->getChildTransform(int(i)), *o);
-    return true;
+      Test(e->solids[i], *e->compound->getChildShape(int(i)), o.getWorldTransform() * e->compound->getChildTransform(int(i)), o);
+    return;
   }
-  Test(static_cast<ColliderEntry*>(o->getUserPointer()), *o->getCollisionShape(), o->getWorldTransform(), *o);
-  return true;
+  Test(static_cast<ColliderEntry*>(o.getUserPointer()), *o.getCollisionShape(), o.getWorldTransform(), o);
 }
 
 void RayQuery::Keep(ColliderEntry* c, float t, const btVector3& n) {
   if (t >= fraction) return;
   fraction = t;
+  reach_ = ReachAt(t);
   best = c;
   normal = n;
 }

@@ -283,6 +283,128 @@ TEST_F(QueryScene, RaysThroughACrowdedFieldFindTheNearestBoxOfAll) {
   EXPECT_STREQ(Hit({0, 30, 0}, {0, -1, 0}, 20.f, LayerMask{1u << kLateLayer}), "Late");
 }
 
+// Rays find a collider by what it is now, whatever it was when it was first placed: a solid made
+// a trigger or back, a collider moved to another layer, scenery moved in play, a part of a body
+// of two layers moved onto the other. Switches made through SetTrigger and SetEnabled are seen
+// at once; fields written directly, layers and moves of static colliders from the next step on.
+// Each ray runs along x through the target at x = 5 towards a wall (layer 0) at x = 15.
+TEST(RaysFollowEdits, ACollidersKindAndLayerAsTheyAreNow) {
+  constexpr int kTargetLayer = 3, kOtherLayer = 4;
+  struct Field {
+    Scene scene;
+    PhysicsWorld* world = nullptr;
+    SceneObject* target = nullptr;
+    Field() {
+      AddPhysics(scene);
+      world = scene.Get<PhysicsWorld>();
+      auto& wall = scene.CreateObject("Wall");
+      wall.transform().SetPosition({15, 0, 0});
+      wall.AddComponent<BoxCollider>().size = Vec3(2.f);
+    }
+    SceneObject& Make(const char* name, Vec3 at, int layer, bool trigger) {
+      auto& o = scene.CreateObject(name);
+      o.transform().SetPosition(at);
+      o.layer = layer;
+      auto& c = o.AddComponent<BoxCollider>();
+      c.size = Vec3(2.f);
+      c.isTrigger = trigger;
+      return o;
+    }
+    std::string Hit(uint32_t mask, QueryTriggers triggers, float z = 0.f) {
+      RaycastHit h;
+      return world->Raycast({0, 0, z}, {1, 0, 0}, 50.f, LayerMask{mask | 1u}, h, triggers) ? h.object->name : "nothing";
+    }
+  };
+  const uint32_t target = 1u << kTargetLayer, other = 1u << kOtherLayer;
+  const auto solids = QueryTriggers::Ignore, all = QueryTriggers::Collide;
+  struct Query {
+    uint32_t mask;
+    QueryTriggers triggers;
+    const char* now;    // before the next step
+    const char* after;  // after it
+  };
+  struct Case {
+    const char* name;
+    bool startsTrigger;
+    void (*edit)(Field&);
+    std::vector<Query> queries;
+  } cases[] = {
+      {"a solid made a trigger", false, [](Field& f) { f.target->GetComponent<Collider>()->SetTrigger(true); },
+       {{target, solids, "Wall", "Wall"}, {target, all, "Target", "Target"}}},
+      {"a trigger made solid", true, [](Field& f) { f.target->GetComponent<Collider>()->SetTrigger(false); },
+       {{target, solids, "Target", "Target"}, {target, all, "Target", "Target"}}},
+      {"a trigger made solid by its field", true, [](Field& f) { f.target->GetComponent<Collider>()->isTrigger = false; },
+       {{target, solids, "Wall", "Target"}, {target, all, "Target", "Target"}}},
+      {"a trigger switched off and on again", true,
+       [](Field& f) {
+         f.target->GetComponent<Collider>()->SetEnabled(false);
+         f.target->GetComponent<Collider>()->SetEnabled(true);
+       },
+       {{target, solids, "Wall", "Wall"}, {target, all, "Target", "Target"}}},
+      {"a solid moved to another layer", false, [](Field& f) { f.target->layer = kOtherLayer; },
+       {{target, solids, "Target", "Wall"}, {other, solids, "Wall", "Target"}}},
+      {"a trigger moved to another layer", true, [](Field& f) { f.target->layer = kOtherLayer; },
+       {{target, all, "Target", "Wall"}, {other, all, "Wall", "Target"}, {other, solids, "Wall", "Wall"}}},
+      {"scenery moved out of the way", false, [](Field& f) { f.target->transform().SetPosition({5, 0, 10}); },
+       {{target, solids, "Target", "Wall"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Field f;
+    f.target = &f.Make("Target", {5, 0, 0}, kTargetLayer, c.startsTrigger);
+    for (int i = 0; i < 4; ++i) f.scene.Frame(kStep);  // scenery by now, at rest in the broadphase
+    c.edit(f);
+    for (const Query& q : c.queries) EXPECT_EQ(f.Hit(q.mask, q.triggers), q.now) << "mask " << q.mask << ", now";
+    f.scene.Frame(kStep);
+    for (const Query& q : c.queries) EXPECT_EQ(f.Hit(q.mask, q.triggers), q.after) << "mask " << q.mask << ", after a step";
+  }
+}
+
+// A body whose colliders lie on two layers is found on either; once its part is moved onto the
+// body's other layer, only that layer finds it, also after the body was switched off and on.
+TEST(RaysFollowEdits, ABodyOfTwoLayersIsFoundOnEach) {
+  Scene scene;
+  AddPhysics(scene);
+  auto* world = scene.Get<PhysicsWorld>();
+  auto& hull = scene.CreateObject("Hull");
+  hull.layer = 3;
+  hull.transform().SetPosition({5, 0, 0});
+  hull.AddComponent<BoxCollider>().size = Vec3(2.f);
+  auto& turret = scene.CreateObject("Turret", &hull.transform());
+  turret.layer = 4;
+  turret.transform().SetLocalPosition({0, 2, 0});
+  turret.AddComponent<BoxCollider>().size = Vec3(1.f);
+  auto& body = hull.AddComponent<PhysicsBody>();
+  body.isKinematic = true;
+  for (int i = 0; i < 3; ++i) scene.Frame(kStep);
+  auto hit = [&](float y, uint32_t mask) {
+    RaycastHit h;
+    return world->Raycast({0, y, 0}, {1, 0, 0}, 20.f, LayerMask{mask}, h) ? h.object->name : std::string("nothing");
+  };
+  struct Case {
+    float y;
+    uint32_t mask;
+    const char* before;  // turret on layer 4
+    const char* after;   // turret moved onto layer 3
+  } cases[] = {
+      {0.f, 1u << 3, "Hull", "Hull"},
+      {0.f, 1u << 4, "nothing", "nothing"},
+      {2.f, 1u << 4, "Turret", "nothing"},
+      {2.f, 1u << 3, "nothing", "Turret"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(hit(c.y, c.mask), c.before) << "y " << c.y << ", mask " << c.mask;
+  turret.layer = 3;
+  scene.Frame(kStep);
+  for (const Case& c : cases) EXPECT_EQ(hit(c.y, c.mask), c.after) << "y " << c.y << ", mask " << c.mask;
+  // Switched off, as pools do, and on again: gone at once, and back at once on its layer.
+  hull.SetActive(false);
+  for (const Case& c : cases) EXPECT_EQ(hit(c.y, c.mask), "nothing") << "off: y " << c.y << ", mask " << c.mask;
+  hull.SetActive(true);
+  for (const Case& c : cases) EXPECT_EQ(hit(c.y, c.mask), c.after) << "on again: y " << c.y << ", mask " << c.mask;
+  scene.Frame(kStep);
+  for (const Case& c : cases) EXPECT_EQ(hit(c.y, c.mask), c.after) << "a step later: y " << c.y << ", mask " << c.mask;
+}
+
 TEST_F(QueryScene, OverlapSphereFindsEachTouchingColliderOnce) {
   Box("A", {2, 0, 0}, 0, false, Vec3(1.f));           // 1.5 from the centre
   Box("B", {0, 0, 3.4f}, 5, false, Vec3(1.f));        // 2.9 away: just inside radius 3
