@@ -92,16 +92,11 @@ bool RectTransform::LaidOutIn(const Rect& parentRect, uint64_t parentStamp) cons
          laidOutFrom_ == InputsIn(parentRect);
 }
 
-bool RectTransform::IsCanvasRootOf(const Rect& rect) const {
-  const Transform& t = transform();
-  return laidOut_ && !t.parent() && rect_ == rect && t.version() == laidOutVersion_;
-}
-
-void RectTransform::NewWorldStamp() {
-  // One count for the whole program: a stamp is never handed out twice, so a widget moved to
-  // another canvas cannot mistake its new parent's stamp for the old one's.
+uint64_t RectTransform::NewStamp() {
+  // One count for the whole program: a widget moved to another canvas cannot mistake its new
+  // parent's stamp for the old one's.
   static uint64_t lastStamp = 0;
-  worldStamp_ = ++lastStamp;
+  return ++lastStamp;
 }
 
 bool RectTransform::Layout(const Rect& parent, uint64_t parentStamp) {
@@ -109,7 +104,7 @@ bool RectTransform::Layout(const Rect& parent, uint64_t parentStamp) {
   if (!laidOutAgain && parentStamp != 0 && parentStamp == placedUnder_) return false;
   UpdateWorldRect();
   placedUnder_ = parentStamp;
-  NewWorldStamp();
+  worldStamp_ = NewStamp();
   return true;
 }
 
@@ -130,19 +125,16 @@ bool RectTransform::LayoutInCanvasUnits(const Rect& parent) {
   return true;
 }
 
-void RectTransform::SetAsCanvasRoot(const Rect& rect) {
-  bool unchanged = IsCanvasRootOf(rect);
+void RectTransform::SetAsCanvasRoot(const Rect& rect, uint64_t canvasStamp) {
   anchorMin = anchorMax = pivot = Vec2(0.5f);
   anchoredPosition = Vec2(0.f);
   sizeDelta = rect.size();
   rect_ = rect;
-  seenVersion_ = laidOutVersion_ = transform().version();
-  laidOut_ = true;
-  // Never taken for the layout of an ordinary widget, should this one become one again.
-  laidOutFrom_.parentRect.x = std::nanf("");
-  if (unchanged) return;
+  seenVersion_ = transform().version();
+  laidOut_ = false;  // laid out by the canvas, not in a parent
+  if (canvasStamp == worldStamp_) return;
   UpdateWorldRect();
-  NewWorldStamp();
+  worldStamp_ = canvasStamp;
 }
 
 Rect RectTransform::SetAsWorldCanvasRoot() {

@@ -65,8 +65,9 @@ class RectTransform final : public Component {
   // PlaceOnScreen gives it instead. Returns whether it had to be worked out again, which it
   // does only when something it depends on changed since the last time.
   bool LayoutInCanvasUnits(const Rect& parentRect);
-  // The root of a canvas: the whole screen (in canvas units) with the canvas's transform.
-  void SetAsCanvasRoot(const Rect& rect);
+  // The root of a canvas: the whole screen (in canvas units) with the canvas's transform, as
+  // the canvas placed it under this stamp (see worldStamp).
+  void SetAsCanvasRoot(const Rect& rect, uint64_t canvasStamp);
   // The root of a world canvas: its own size around its own pivot, the transform left alone.
   // Returns the rectangle in canvas units, relative to the pivot.
   Rect SetAsWorldCanvasRoot();
@@ -79,8 +80,8 @@ class RectTransform final : public Component {
   // transform as the last layout left them, in the same parent rectangle, under the same
   // placing of the parent?
   bool LaidOutIn(const Rect& parentRect, uint64_t parentStamp) const;
-  // As the canvas root: was it last set to this rectangle, with its transform untouched since?
-  bool IsCanvasRootOf(const Rect& rect) const;
+  // A stamp never handed out before.
+  static uint64_t NewStamp();
 
  private:
   // What a layout of this widget is worked out from besides its transform.
@@ -93,7 +94,6 @@ class RectTransform final : public Component {
   LayoutInputs InputsIn(const Rect& parentRect) const;
   Vec2 AnchorReference(const Rect& parentRect) const;
   void UpdateWorldRect();
-  void NewWorldStamp();
   // Lays the widget's canvas out when the rectangles may be stale.
   void MakeCurrent() const;
 

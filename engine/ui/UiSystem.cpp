@@ -185,8 +185,7 @@ void UiSystem::Layout() {
     if (!c->isActiveAndEnabled() || c->worldSpace || IsNested(*c)) continue;
     if (prefs) c->userScale = prefs->hudScale;  // the player's HUD scale, when the game has preferences
     Rect r = c->ApplyScreen(w, h);
-    RectTransform* root = c->GetComponent<RectTransform>();
-    VisitNode(c->object(), r, true, 0, -1, nullptr, root ? root->worldStamp() : 0);
+    VisitNode(c->object(), r, true, 0, -1, nullptr, c->screenStamp());
   }
 }
 
@@ -362,20 +361,20 @@ void UiSystem::MakeCurrent(RectTransform& widget) {
 
 bool UiSystem::LaidOutChainHolds(const RectTransform& widget) const {
   if (Canvas* own = widget.GetComponent<Canvas>(); own && !IsNested(*own))
-    return !own->worldSpace && ScreenCanvasHolds(*own, widget);
+    return !own->worldSpace && ScreenCanvasHolds(*own);
   // Up from the widget to its canvas: each widget laid out in its parent's rectangle as it is
   // now, under the parent's placing as it is now, with nothing of its own changed.
   for (const RectTransform* node = &widget;;) {
     Transform* parent = node->transform().parent();
     if (!parent) return false;
     const SceneObject& above = parent->object();
-    NodeParts parts = PartsOf(above);
-    if (!parts.rect) return false;  // a plain transform between: placed anew at every layout
     if (Canvas* canvas = above.GetComponent<Canvas>(); canvas && !IsNested(*canvas)) {
       // A world canvas follows the camera, which moves without telling: always laid out again.
-      if (canvas->worldSpace || !ScreenCanvasHolds(*canvas, *parts.rect)) return false;
-      return node->LaidOutIn(parts.rect->laidOutRect(), parts.rect->worldStamp());
+      if (canvas->worldSpace || !ScreenCanvasHolds(*canvas)) return false;
+      return node->LaidOutIn(canvas->appliedRect(), canvas->screenStamp());
     }
+    NodeParts parts = PartsOf(above);
+    if (!parts.rect) return false;  // a plain transform between: placed anew at every layout
     // A row places its children from all of their sizes.
     if (parts.group && parts.group->isActiveAndEnabled()) return false;
     if (!node->LaidOutIn(parts.rect->laidOutRect(), parts.rect->worldStamp())) return false;
@@ -383,17 +382,12 @@ bool UiSystem::LaidOutChainHolds(const RectTransform& widget) const {
   }
 }
 
-bool UiSystem::ScreenCanvasHolds(const Canvas& canvas, const RectTransform& root) const {
+bool UiSystem::ScreenCanvasHolds(const Canvas& canvas) const {
   const Preferences* prefs = scene_.engine().preferences;
   if (prefs && canvas.userScale != prefs->hudScale) return false;
   int w = 0, h = 0;
   ScreenSize(w, h);
-  const Transform& t = canvas.transform();
-  float s = canvas.ScaleFor(w, h);
-  // As ApplyScreen would leave it: scaled, centred on the screen, the screen's rectangle.
-  if (t.localScale().x != s || t.localScale().y != s) return false;
-  if (glm::length(t.position() - Vec3{w * 0.5f, h * 0.5f, t.position().z}) > 1e-4f) return false;
-  return root.IsCanvasRootOf({-w * 0.5f / s, -h * 0.5f / s, w / s, h / s});
+  return canvas.ScreenApplied(w, h);
 }
 
 void UiSystem::LayoutCanvas(Canvas& canvas) {
@@ -404,8 +398,7 @@ void UiSystem::LayoutCanvas(Canvas& canvas) {
     int w = 0, h = 0;
     ScreenSize(w, h);
     Rect r = canvas.ApplyScreen(w, h);
-    RectTransform* root = canvas.GetComponent<RectTransform>();
-    VisitNode(canvas.object(), r, true, 0, -1, nullptr, root ? root->worldStamp() : 0);
+    VisitNode(canvas.object(), r, true, 0, -1, nullptr, canvas.screenStamp());
     return;
   }
   Camera* main = Camera::Main(scene_);

@@ -124,7 +124,7 @@ class UiSystem : public SceneService {
   void LayoutWorldCanvases();
   // Is what the last layout gave this widget and the widgets above it what a layout now gives?
   bool LaidOutChainHolds(const RectTransform& widget) const;
-  bool ScreenCanvasHolds(const Canvas& canvas, const RectTransform& root) const;
+  bool ScreenCanvasHolds(const Canvas& canvas) const;
   // Lays one canvas out, without the draw order.
   void LayoutCanvas(Canvas& canvas);
   // The screen less the viewports of cameras that clear and draw over part of it after `main`.

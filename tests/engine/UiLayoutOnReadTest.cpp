@@ -7,6 +7,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine/core/Behaviour.h"
@@ -60,7 +61,8 @@ struct Hud {
     return o;
   }
 
-  Hud() {
+  // The game's HUD canvas has no RectTransform of its own; the tests' canvases mostly do.
+  explicit Hud(bool canvasHasRect) {
     RegisterUiTypes();
     log.echoToStderr = false;
     Engine e;
@@ -74,7 +76,7 @@ struct Hud {
     ui = scene->Get<UiSystem>();
 
     canvas = &scene->CreateObject("Canvas");
-    canvas->AddComponent<RectTransform>();
+    if (canvasHasRect) canvas->AddComponent<RectTransform>();
     Canvas& c = canvas->AddComponent<Canvas>();
     c.referenceResolution = {1600, 1200};
     c.matchWidthOrHeight = 0.5f;
@@ -137,18 +139,19 @@ const Rect* DrawnRect(const UiSystem& ui, const SceneObject& o) {
   return nullptr;
 }
 
-class UiLayoutOnRead : public ::testing::TestWithParam<ReadCase> {};
+class UiLayoutOnRead : public ::testing::TestWithParam<std::tuple<ReadCase, bool>> {};
 
 TEST_P(UiLayoutOnRead, ARectReadRightAfterTheChangeIsTheOneAFreshLayoutGives) {
-  const ReadCase& c = GetParam();
+  const ReadCase& c = std::get<0>(GetParam());
+  const bool canvasHasRect = std::get<1>(GetParam());
   // The reference: the same HUD with every change made before it was ever laid out.
-  Hud fresh;
+  Hud fresh(canvasHasRect);
   for (const auto& step : c.steps) step(fresh);
   fresh.ui->Layout();
   const RectTransform& want = fresh.Rt(fresh.*c.read);
   const Rect wantRect = want.laidOutRect(), wantWorld = want.laidOutWorldRect();
 
-  Hud hud;
+  Hud hud(canvasHasRect);
   hud.scene->Frame(kFrame);
   RectTransform& got = hud.Rt(hud.*c.read);
   const Rect before = got.laidOutWorldRect();
@@ -239,13 +242,16 @@ const ReadCase kReadCases[] = {
      &Hud::barFill, true},
 };
 
-INSTANTIATE_TEST_SUITE_P(UiLayout, UiLayoutOnRead, ::testing::ValuesIn(kReadCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(UiLayout, UiLayoutOnRead, ::testing::Combine(::testing::ValuesIn(kReadCases), ::testing::Bool()),
+                         [](const auto& info) {
+                           return std::string(std::get<0>(info.param).name) +
+                                  (std::get<1>(info.param) ? "" : "OnACanvasWithoutARect");
+                         });
 
 // Frames in which nothing changes leave every widget and transform alone, and a change after
 // them is still seen: the layout that skips unchanged widgets notices the next change.
 TEST(UiLayoutSkipsUnchanged, SteadyFramesMoveNothingAndTheNextChangeShows) {
-  Hud hud;
+  Hud hud(true);
   hud.scene->Frame(kFrame);
   std::vector<std::pair<const Transform*, unsigned>> versions;
   for (SceneObject* o : {hud.canvas, hud.panel, hud.widget, hud.row, hud.firstMark, hud.secondMark, hud.barFill})
