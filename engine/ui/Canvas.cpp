@@ -47,20 +47,23 @@ Rect Canvas::ApplyScreen(int w, int h) {
   Vec3 centre{w * 0.5f, h * 0.5f, t.position().z};
   if (glm::length(t.position() - centre) > 1e-4f) t.SetPosition(centre);
   Rect r{-w * 0.5f / s, -h * 0.5f / s, w / s, h / s};
-  // Under a parent the canvas may be carried along without its own transform changing.
-  bool unchanged = screenStamp_ != 0 && !t.parent() && t.version() == appliedVersion_ && s == appliedScale_ &&
-                   r == appliedRect_;
+  // The whole matrix: under a parent the canvas may be carried along (turned, even) without its
+  // own transform changing.
+  const Mat4 matrix = t.localToWorldMatrix();
+  bool unchanged = screenStamp_ != 0 && t.version() == appliedVersion_ && s == appliedScale_ && r == appliedRect_ &&
+                   matrix == appliedMatrix_;
   if (!unchanged) screenStamp_ = RectTransform::NewStamp();
   appliedRect_ = r;
   appliedScale_ = s;
   appliedVersion_ = t.version();
+  appliedMatrix_ = matrix;
   if (auto* rt = GetComponent<RectTransform>()) rt->SetAsCanvasRoot(r, screenStamp_);
   return r;
 }
 
 bool Canvas::ScreenApplied(int w, int h) const {
   const Transform& t = transform();
-  if (screenStamp_ == 0 || t.parent() || t.version() != appliedVersion_) return false;
+  if (screenStamp_ == 0 || t.version() != appliedVersion_ || t.localToWorldMatrix() != appliedMatrix_) return false;
   float s = ScaleFor(w, h);
   return s == appliedScale_ && appliedRect_ == Rect{-w * 0.5f / s, -h * 0.5f / s, w / s, h / s};
 }

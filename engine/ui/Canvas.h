@@ -66,6 +66,7 @@ class Canvas final : public Component {
   Rect appliedRect_;
   float appliedScale_ = 0.f;
   unsigned appliedVersion_ = 0;
+  Mat4 appliedMatrix_{1.f};
   uint64_t screenStamp_ = 0;
 };
 

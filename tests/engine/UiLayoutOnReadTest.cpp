@@ -32,11 +32,16 @@ constexpr float kFrame = 1.f / 60.f;
 // A HUD scaled from a reference resolution, with a panel stretched inside margins, a widget in
 // the panel's top right corner, a widget under the panel that starts hidden, a row of two marks
 // and an enemy's bar on a world canvas seen by the camera.
+// The game's HUD canvas has no RectTransform of its own and hangs under the game's root object;
+// the tests' canvases mostly have one and stand alone.
+enum class CanvasKind { WithRect, WithoutRect, UnderAParent };
+
 struct Hud {
   Log log;
   Preferences preferences;
   std::unique_ptr<Scene> scene;
   UiSystem* ui = nullptr;
+  SceneObject* holder = nullptr;  // the canvas's parent, when it has one
   SceneObject* canvas = nullptr;
   SceneObject* panel = nullptr;
   SceneObject* widget = nullptr;
@@ -61,8 +66,7 @@ struct Hud {
     return o;
   }
 
-  // The game's HUD canvas has no RectTransform of its own; the tests' canvases mostly do.
-  explicit Hud(bool canvasHasRect) {
+  explicit Hud(CanvasKind kind) {
     RegisterUiTypes();
     log.echoToStderr = false;
     Engine e;
@@ -75,8 +79,9 @@ struct Hud {
     AddRendering(*scene, "");
     ui = scene->Get<UiSystem>();
 
-    canvas = &scene->CreateObject("Canvas");
-    if (canvasHasRect) canvas->AddComponent<RectTransform>();
+    if (kind == CanvasKind::UnderAParent) holder = &scene->CreateObject("GameRoot");
+    canvas = &scene->CreateObject("Canvas", holder ? &holder->transform() : nullptr);
+    if (kind == CanvasKind::WithRect) canvas->AddComponent<RectTransform>();
     Canvas& c = canvas->AddComponent<Canvas>();
     c.referenceResolution = {1600, 1200};
     c.matchWidthOrHeight = 0.5f;
@@ -139,19 +144,19 @@ const Rect* DrawnRect(const UiSystem& ui, const SceneObject& o) {
   return nullptr;
 }
 
-class UiLayoutOnRead : public ::testing::TestWithParam<std::tuple<ReadCase, bool>> {};
+class UiLayoutOnRead : public ::testing::TestWithParam<std::tuple<ReadCase, CanvasKind>> {};
 
 TEST_P(UiLayoutOnRead, ARectReadRightAfterTheChangeIsTheOneAFreshLayoutGives) {
   const ReadCase& c = std::get<0>(GetParam());
-  const bool canvasHasRect = std::get<1>(GetParam());
+  const CanvasKind kind = std::get<1>(GetParam());
   // The reference: the same HUD with every change made before it was ever laid out.
-  Hud fresh(canvasHasRect);
+  Hud fresh(kind);
   for (const auto& step : c.steps) step(fresh);
   fresh.ui->Layout();
   const RectTransform& want = fresh.Rt(fresh.*c.read);
   const Rect wantRect = want.laidOutRect(), wantWorld = want.laidOutWorldRect();
 
-  Hud hud(canvasHasRect);
+  Hud hud(kind);
   hud.scene->Frame(kFrame);
   RectTransform& got = hud.Rt(hud.*c.read);
   const Rect before = got.laidOutWorldRect();
@@ -242,16 +247,31 @@ const ReadCase kReadCases[] = {
      &Hud::barFill, true},
 };
 
-INSTANTIATE_TEST_SUITE_P(UiLayout, UiLayoutOnRead, ::testing::Combine(::testing::ValuesIn(kReadCases), ::testing::Bool()),
-                         [](const auto& info) {
-                           return std::string(std::get<0>(info.param).name) +
-                                  (std::get<1>(info.param) ? "" : "OnACanvasWithoutARect");
-                         });
+// The canvas's parent turns: the canvas is placed over the screen again (a move or a scale of
+// the parent it undoes whole), and its widgets turn with it.
+const ReadCase kCarriedCases[] = {
+    {"CanvasTurnedWithItsParent", {[](Hud& h) { h.holder->transform().SetEulerAngles({0, 0, 30}); }}, &Hud::widget},
+};
+
+std::string CaseName(const ::testing::TestParamInfo<std::tuple<ReadCase, CanvasKind>>& info) {
+  const char* kinds[] = {"", "OnACanvasWithoutARect", "OnACanvasUnderAParent"};
+  return std::string(std::get<0>(info.param).name) + kinds[int(std::get<1>(info.param))];
+}
+
+INSTANTIATE_TEST_SUITE_P(UiLayout, UiLayoutOnRead,
+                         ::testing::Combine(::testing::ValuesIn(kReadCases),
+                                            ::testing::Values(CanvasKind::WithRect, CanvasKind::WithoutRect,
+                                                              CanvasKind::UnderAParent)),
+                         CaseName);
+INSTANTIATE_TEST_SUITE_P(UiLayoutCarried, UiLayoutOnRead,
+                         ::testing::Combine(::testing::ValuesIn(kCarriedCases),
+                                            ::testing::Values(CanvasKind::UnderAParent)),
+                         CaseName);
 
 // Frames in which nothing changes leave every widget and transform alone, and a change after
 // them is still seen: the layout that skips unchanged widgets notices the next change.
 TEST(UiLayoutSkipsUnchanged, SteadyFramesMoveNothingAndTheNextChangeShows) {
-  Hud hud(true);
+  Hud hud(CanvasKind::UnderAParent);
   hud.scene->Frame(kFrame);
   std::vector<std::pair<const Transform*, unsigned>> versions;
   for (SceneObject* o : {hud.canvas, hud.panel, hud.widget, hud.row, hud.firstMark, hud.secondMark, hud.barFill})
