@@ -79,7 +79,10 @@ bool Canvas::ApplyWorld(const CameraProjection& camera, Placement& out) {
   // there, for a perspective camera and an orthographic one alike.
   Vec3 above = camera.ToScreen(p + camera.up);
   float pixelsPerUnit = glm::length(Vec2(above) - Vec2(onScreen));
-  Vec3 s = t.lossyScale();
+  // The scale as the transform works it out (the parent's times its own) without making the
+  // transform work out the rest of its world pose, which nothing here needs: the parent's is
+  // known already, since the position above came through it.
+  Vec3 s = t.parent() ? t.parent()->lossyScale() * t.localScale() : t.localScale();
   out.pivot = Vec2(onScreen);
   out.scale = Vec2(std::fabs(s.x), std::fabs(s.y)) * pixelsPerUnit;
   out.distance = onScreen.z;
