@@ -47,8 +47,25 @@ Rect Canvas::ApplyScreen(int w, int h) {
   Vec3 centre{w * 0.5f, h * 0.5f, t.position().z};
   if (glm::length(t.position() - centre) > 1e-4f) t.SetPosition(centre);
   Rect r{-w * 0.5f / s, -h * 0.5f / s, w / s, h / s};
-  if (auto* rt = GetComponent<RectTransform>()) rt->SetAsCanvasRoot(r);
+  // The whole matrix: under a parent the canvas may be carried along (turned, even) without its
+  // own transform changing.
+  const Mat4 matrix = t.localToWorldMatrix();
+  bool unchanged = screenStamp_ != 0 && t.version() == appliedVersion_ && s == appliedScale_ && r == appliedRect_ &&
+                   matrix == appliedMatrix_;
+  if (!unchanged) screenStamp_ = RectTransform::NewStamp();
+  appliedRect_ = r;
+  appliedScale_ = s;
+  appliedVersion_ = t.version();
+  appliedMatrix_ = matrix;
+  if (auto* rt = GetComponent<RectTransform>()) rt->SetAsCanvasRoot(r, screenStamp_);
   return r;
+}
+
+bool Canvas::ScreenApplied(int w, int h) const {
+  const Transform& t = transform();
+  if (screenStamp_ == 0 || t.version() != appliedVersion_ || t.localToWorldMatrix() != appliedMatrix_) return false;
+  float s = ScaleFor(w, h);
+  return s == appliedScale_ && appliedRect_ == Rect{-w * 0.5f / s, -h * 0.5f / s, w / s, h / s};
 }
 
 bool Canvas::ApplyWorld(const CameraProjection& camera, Placement& out) {
@@ -62,7 +79,10 @@ bool Canvas::ApplyWorld(const CameraProjection& camera, Placement& out) {
   // there, for a perspective camera and an orthographic one alike.
   Vec3 above = camera.ToScreen(p + camera.up);
   float pixelsPerUnit = glm::length(Vec2(above) - Vec2(onScreen));
-  Vec3 s = t.lossyScale();
+  // The scale as the transform works it out (the parent's times its own) without making the
+  // transform work out the rest of its world pose, which nothing here needs: the parent's is
+  // known already, since the position above came through it.
+  Vec3 s = t.parent() ? t.parent()->lossyScale() * t.localScale() : t.localScale();
   out.pivot = Vec2(onScreen);
   out.scale = Vec2(std::fabs(s.x), std::fabs(s.y)) * pixelsPerUnit;
   out.distance = onScreen.z;

@@ -4,6 +4,8 @@
 // enemy) sits in the world where its transform is and is drawn where the main camera sees it,
 // beneath every screen canvas.
 #pragma once
+#include <cstdint>
+
 #include "engine/core/Component.h"
 #include "engine/math/Math.h"
 #include "engine/ui/Rect.h"
@@ -38,6 +40,13 @@ class Canvas final : public Component {
   // Covers the screen: places and scales the canvas's transform and returns its rectangle in
   // canvas units, relative to its centre.
   Rect ApplyScreen(int screenWidth, int screenHeight);
+  // Would ApplyScreen now leave the canvas as it is (scale, place and rectangle)?
+  bool ScreenApplied(int screenWidth, int screenHeight) const;
+  // The rectangle of the last ApplyScreen, and a stamp that changes whenever ApplyScreen places
+  // or sizes the canvas anew (0 before the first): the widgets on it compare it with the one
+  // they were placed under.
+  const Rect& appliedRect() const { return appliedRect_; }
+  uint64_t screenStamp() const { return screenStamp_; }
 
   // Where a world canvas shows on the screen.
   struct Placement {
@@ -52,6 +61,13 @@ class Canvas final : public Component {
 
   void OnEnable() override;
   void OnDisable() override;
+
+ private:
+  Rect appliedRect_;
+  float appliedScale_ = 0.f;
+  unsigned appliedVersion_ = 0;
+  Mat4 appliedMatrix_{1.f};
+  uint64_t screenStamp_ = 0;
 };
 
 }  // namespace tl

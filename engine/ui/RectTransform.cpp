@@ -2,8 +2,10 @@
 
 #include <cmath>
 
+#include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
 #include "engine/core/TypeBuilder.h"
+#include "engine/ui/UiSystem.h"
 
 namespace tl {
 
@@ -42,6 +44,8 @@ RectTransform& RectTransform::operator=(const RectTransform& o) {
   parentSize_ = o.parentSize_;
   seenVersion_ = 0;
   copied_ = true;
+  laidOut_ = false;  // the copy's transform and parent are its own: its first layout works it all out
+  placedUnder_ = worldStamp_ = 0;
   return *this;
 }
 
@@ -59,42 +63,85 @@ void RectTransform::SetSizeWithCurrentAnchors(bool horizontal, float size) {
   sizeDelta[axis] = size - parentSize_[axis] * (anchorMax[axis] - anchorMin[axis]);
 }
 
+Rect RectTransform::rect() const {
+  MakeCurrent();
+  return rect_;
+}
+
+Rect RectTransform::worldRect() const {
+  MakeCurrent();
+  return world_;
+}
+
+void RectTransform::MakeCurrent() const {
+  if (UiSystem* ui = scene().Get<UiSystem>()) ui->MakeCurrent(const_cast<RectTransform&>(*this));
+}
+
 void RectTransform::TakeTransformMove(const Rect& parentRect) {
   Transform& t = transform();
   if (t.version() != seenVersion_) anchoredPosition = Vec2(t.localPosition()) - AnchorReference(parentRect);
   seenVersion_ = t.version();
 }
 
-void RectTransform::Layout(const Rect& parent) {
-  LayoutInCanvasUnits(parent);
-  UpdateWorldRect();
+RectTransform::LayoutInputs RectTransform::InputsIn(const Rect& parentRect) const {
+  return {anchorMin, anchorMax, pivot, anchoredPosition, sizeDelta, parentRect, transform().parent()};
 }
 
-void RectTransform::LayoutInCanvasUnits(const Rect& parent) {
+bool RectTransform::LaidOutIn(const Rect& parentRect, uint64_t parentStamp) const {
+  return laidOut_ && parentStamp != 0 && placedUnder_ == parentStamp && transform().version() == laidOutVersion_ &&
+         laidOutFrom_ == InputsIn(parentRect);
+}
+
+uint64_t RectTransform::NewStamp() {
+  // One count for the whole program: a widget moved to another canvas cannot mistake its new
+  // parent's stamp for the old one's.
+  static uint64_t lastStamp = 0;
+  return ++lastStamp;
+}
+
+bool RectTransform::Layout(const Rect& parent, uint64_t parentStamp) {
+  bool laidOutAgain = LayoutInCanvasUnits(parent);
+  if (!laidOutAgain && parentStamp != 0 && parentStamp == placedUnder_) return false;
+  UpdateWorldRect();
+  placedUnder_ = parentStamp;
+  worldStamp_ = NewStamp();
+  return true;
+}
+
+bool RectTransform::LayoutInCanvasUnits(const Rect& parent) {
+  Transform& t = transform();
+  // Nothing it depends on changed: the rectangle and the transform are what this would give.
+  if (laidOut_ && t.version() == laidOutVersion_ && laidOutFrom_ == InputsIn(parent)) return false;
   TakeTransformMove(parent);
   parentSize_ = parent.size();
   Vec2 size = (anchorMax - anchorMin) * parent.size() + sizeDelta;
   rect_ = {-pivot.x * size.x, -pivot.y * size.y, size.x, size.y};
-  Transform& t = transform();
   Vec2 local = AnchorReference(parent) + anchoredPosition;
   Vec3 lp = t.localPosition();
   if (lp.x != local.x || lp.y != local.y) t.SetLocalPosition({local.x, local.y, lp.z});
-  seenVersion_ = t.version();
+  seenVersion_ = laidOutVersion_ = t.version();
+  laidOutFrom_ = InputsIn(parent);
+  laidOut_ = true;
+  return true;
 }
 
-void RectTransform::SetAsCanvasRoot(const Rect& rect) {
+void RectTransform::SetAsCanvasRoot(const Rect& rect, uint64_t canvasStamp) {
   anchorMin = anchorMax = pivot = Vec2(0.5f);
   anchoredPosition = Vec2(0.f);
   sizeDelta = rect.size();
   rect_ = rect;
   seenVersion_ = transform().version();
+  laidOut_ = false;  // laid out by the canvas, not in a parent
+  if (canvasStamp == worldStamp_) return;
   UpdateWorldRect();
+  worldStamp_ = canvasStamp;
 }
 
 Rect RectTransform::SetAsWorldCanvasRoot() {
   parentSize_ = Vec2(0.f);
   rect_ = {-pivot.x * sizeDelta.x, -pivot.y * sizeDelta.y, sizeDelta.x, sizeDelta.y};
   seenVersion_ = transform().version();
+  laidOut_ = false;
   return rect_;
 }
 

@@ -11,6 +11,8 @@
 // On a world canvas the local positions are written the same way (in canvas units, under the
 // canvas's transform), and the screen rectangle comes from where the camera sees the canvas.
 #pragma once
+#include <cstdint>
+
 #include "engine/core/Component.h"
 #include "engine/math/Math.h"
 #include "engine/ui/Rect.h"
@@ -37,34 +39,63 @@ class RectTransform final : public Component {
   static void Describe(TypeBuilder<RectTransform>& t);
   void Awake() override;
 
-  // This widget's rectangle in its own units, relative to its pivot, as of the last layout.
-  Rect rect() const { return rect_; }
+  // This widget's rectangle in its own units, relative to its pivot.
+  // Both rectangles are current whenever they are read: when anything they depend on changed
+  // since the last layout (this widget's or a parent's fields, a move of a transform, the screen,
+  // the canvas's scaling, the camera of a world canvas), the widget's canvas is laid out first.
+  Rect rect() const;
   // The rectangle on screen in pixels (y up), with the scale of the whole parent chain (on a
-  // world canvas: where the camera last saw it).
-  Rect worldRect() const { return world_; }
+  // world canvas: where the camera sees it).
+  Rect worldRect() const;
   // Sets the width (or height) that the rectangle has inside the parent of the last layout.
   void SetSizeWithCurrentAnchors(bool horizontal, float size);
 
   // --- used by the layout ---
+  // The rectangles as the last layout left them, without looking for changes.
+  const Rect& laidOutRect() const { return rect_; }
+  const Rect& laidOutWorldRect() const { return world_; }
   // Takes a move made through the Transform since the last layout into anchoredPosition.
   void TakeTransformMove(const Rect& parentRect);
   // Lays this widget out in its parent's rectangle (parent units, relative to the parent's pivot)
-  // and moves the Transform to match.
-  void Layout(const Rect& parentRect);
+  // and moves the Transform to match. `parentStamp` is the parent's worldStamp() (0 when the
+  // parent has none, which always places this widget again). Returns whether the screen
+  // rectangle may have changed, so that the widgets under it are placed again too.
+  bool Layout(const Rect& parentRect, uint64_t parentStamp);
   // The same without working out the screen rectangle from the Transform: on a world canvas
-  // PlaceOnScreen gives it instead.
-  void LayoutInCanvasUnits(const Rect& parentRect);
-  // The root of a canvas: the whole screen (in canvas units) with the canvas's transform.
-  void SetAsCanvasRoot(const Rect& rect);
+  // PlaceOnScreen gives it instead. Returns whether it had to be worked out again, which it
+  // does only when something it depends on changed since the last time.
+  bool LayoutInCanvasUnits(const Rect& parentRect);
+  // The root of a canvas: the whole screen (in canvas units) with the canvas's transform, as
+  // the canvas placed it under this stamp (see worldStamp).
+  void SetAsCanvasRoot(const Rect& rect, uint64_t canvasStamp);
   // The root of a world canvas: its own size around its own pivot, the transform left alone.
   // Returns the rectangle in canvas units, relative to the pivot.
   Rect SetAsWorldCanvasRoot();
   // On a world canvas: the pivot is drawn at this screen point, scale screen pixels per unit.
   void PlaceOnScreen(Vec2 pivot, Vec2 scale);
+  // Changes whenever the screen rectangle is worked out anew; the widgets under this one compare
+  // it with the one they were placed under.
+  uint64_t worldStamp() const { return worldStamp_; }
+  // Would laying this widget out in `parentRect` now change nothing: its own fields and its
+  // transform as the last layout left them, in the same parent rectangle, under the same
+  // placing of the parent?
+  bool LaidOutIn(const Rect& parentRect, uint64_t parentStamp) const;
+  // A stamp never handed out before.
+  static uint64_t NewStamp();
 
  private:
+  // What a layout of this widget is worked out from besides its transform.
+  struct LayoutInputs {
+    Vec2 anchorMin{0.f}, anchorMax{0.f}, pivot{0.f}, anchoredPosition{0.f}, sizeDelta{0.f};
+    Rect parentRect;
+    const Transform* parent = nullptr;
+    bool operator==(const LayoutInputs&) const = default;
+  };
+  LayoutInputs InputsIn(const Rect& parentRect) const;
   Vec2 AnchorReference(const Rect& parentRect) const;
   void UpdateWorldRect();
+  // Lays the widget's canvas out when the rectangles may be stale.
+  void MakeCurrent() const;
 
   Rect rect_{-50.f, -50.f, 100.f, 100.f};
   Rect world_;
@@ -73,6 +104,13 @@ class RectTransform final : public Component {
   // starts at Awake, so that how a scene file placed the transform never counts as one.
   unsigned seenVersion_ = 0;
   bool copied_ = false;  // a Spawn copy: the placing of the copy counts as a move
+  // The last layout: what it was worked out from, the Transform's version it left, and the
+  // parent's worldStamp() it was placed under. A copy starts with none.
+  bool laidOut_ = false;
+  LayoutInputs laidOutFrom_;
+  unsigned laidOutVersion_ = 0;
+  uint64_t placedUnder_ = 0;
+  uint64_t worldStamp_ = 0;
 };
 
 }  // namespace tl

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <optional>
 
+#include "engine/core/ComponentKind.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/input/Input.h"
@@ -52,9 +53,29 @@ bool IsNested(const Canvas& c) {
   return false;
 }
 
+// Holds a flag up for as long as it lives and then puts back what it was.
+class FlagHeld {
+ public:
+  FlagHeld(bool& flag, bool value) : flag_(flag), before_(flag) { flag_ = value; }
+  ~FlagHeld() { flag_ = before_; }
+  FlagHeld(const FlagHeld&) = delete;
+  FlagHeld& operator=(const FlagHeld&) = delete;
+
+ private:
+  bool& flag_;
+  bool before_;
+};
+
 }  // namespace
 
-UiSystem::UiSystem(Scene& scene) : scene_(scene) {
+UiSystem::UiSystem(Scene& scene)
+    : scene_(scene),
+      rectType_(&TypeOf<RectTransform>()),
+      imageType_(&TypeOf<Image>()),
+      textType_(&TypeOf<Text>()),
+      maskType_(&TypeOf<Mask>()),
+      buttonType_(&TypeOf<Button>()),
+      groupType_(&TypeOf<HorizontalLayoutGroup>()) {
   items_.reserve(256);
   // The game scene's own canvases and the two of each enemy in the busiest level, with room to
   // spare: a canvas that first shows in the middle of play then grows no list.
@@ -127,7 +148,33 @@ void UiSystem::SortCanvases() {
     }
 }
 
+UiSystem::NodeParts UiSystem::PartsOf(const SceneObject& obj) const {
+  // Every kind but Image is final, so its type record alone tells; an Image may be a subclass.
+  NodeParts p;
+  for (const auto& owned : obj.components()) {
+    Component* c = owned.get();
+    if (c->IsBeingDestroyed()) continue;
+    const TypeInfo* type = &c->Type();
+    if (type == rectType_) {
+      if (!p.rect) p.rect = static_cast<RectTransform*>(c);
+    } else if (type == textType_) {
+      if (!p.text) p.text = static_cast<Text*>(c);
+    } else if (type == buttonType_) {
+      if (!p.button) p.button = static_cast<Button*>(c);
+    } else if (type == maskType_) {
+      if (!p.mask) p.mask = static_cast<Mask*>(c);
+    } else if (type == groupType_) {
+      if (!p.group) p.group = static_cast<HorizontalLayoutGroup*>(c);
+    } else if (!p.image) {
+      p.image = type == imageType_ ? static_cast<Image*>(c) : AsKind<Image>(c);
+    }
+  }
+  return p;
+}
+
 void UiSystem::Layout() {
+  FlagHeld held(layoutHeld_, true);
+  FlagHeld collecting(collectItems_, true);
   items_.clear();
   const Preferences* prefs = scene_.engine().preferences;
   SortCanvases();
@@ -138,7 +185,7 @@ void UiSystem::Layout() {
     if (!c->isActiveAndEnabled() || c->worldSpace || IsNested(*c)) continue;
     if (prefs) c->userScale = prefs->hudScale;  // the player's HUD scale, when the game has preferences
     Rect r = c->ApplyScreen(w, h);
-    VisitNode(c->object(), r, true, 0, -1, nullptr);
+    VisitNode(c->object(), r, true, 0, -1, nullptr, c->screenStamp());
   }
 }
 
@@ -170,7 +217,7 @@ void UiSystem::LayoutWorldCanvases() {
   });
   for (const WorldCanvas& wc : worldCanvases_) {
     ScreenPlace root{wc.placement.pivot, wc.placement.scale};
-    VisitNode(wc.canvas->object(), wc.placement.rect, true, 0, -1, &root);
+    VisitNode(wc.canvas->object(), wc.placement.rect, true, 0, -1, &root, 0);
   }
 }
 
@@ -192,14 +239,21 @@ void UiSystem::FindViewsOver(const Camera& main) {
 }
 
 void UiSystem::VisitNode(SceneObject& obj, const Rect& parentRect, bool canvasRoot, int depth, int enclosingMask,
-                         const ScreenPlace* placed) {
-  RectTransform* rt = obj.GetComponent<RectTransform>();
+                         const ScreenPlace* placed, uint64_t parentStamp) {
+  const NodeParts parts = PartsOf(obj);
+  RectTransform* rt = parts.rect;
   Rect local{};
-  if (canvasRoot) local = parentRect;
-  else if (rt) {
+  // What the children are placed under: this widget's stamp (its own or, for the root, the one
+  // the canvas gave it); 0 below a node without a RectTransform, so that they are always placed.
+  uint64_t stamp = 0;
+  if (canvasRoot) {
+    local = parentRect;
+    stamp = parentStamp;
+  } else if (rt) {
     if (placed) rt->LayoutInCanvasUnits(parentRect);
-    else rt->Layout(parentRect);
-    local = rt->rect();
+    else rt->Layout(parentRect, parentStamp);
+    local = rt->laidOutRect();
+    stamp = rt->worldStamp();
   }
   Rect world;
   ScreenPlace here;
@@ -216,15 +270,15 @@ void UiSystem::VisitNode(SceneObject& obj, const Rect& parentRect, bool canvasRo
     }
     if (rt) {
       rt->PlaceOnScreen(here.pivot, here.scale);
-      world = rt->worldRect();
+      world = rt->laidOutWorldRect();
     } else {
       world = {here.pivot.x + local.x * here.scale.x, here.pivot.y + local.y * here.scale.y, local.width * here.scale.x,
                local.height * here.scale.y};
     }
     scale = std::fabs(here.scale.y);
-  } else {
+  } else if (collectItems_) {
     if (rt) {
-      world = rt->worldRect();
+      world = rt->laidOutWorldRect();
     } else {
       Vec3 p = obj.transform().position(), s = obj.transform().lossyScale();
       world = {p.x + local.x * s.x, p.y + local.y * s.y, local.width * s.x, local.height * s.y};
@@ -232,56 +286,59 @@ void UiSystem::VisitNode(SceneObject& obj, const Rect& parentRect, bool canvasRo
     scale = std::fabs(obj.transform().lossyScale().y);
   }
 
-  Image* image = Live<Image>(obj);
-  Text* text = Live<Text>(obj);
-  Mask* mask = Live<Mask>(obj);
-  Button* button = Live<Button>(obj);
-  Color tint{1, 1, 1, 1};
-  if (button) {
-    Input* in = scene_.engine().input;
-    tint = button->Tint(pressed_.Get() == button && in && in->GetPointer());
-  }
-
   int childDepth = depth, childMask = enclosingMask;
-  bool masking = mask && image;
-  if (masking) {
-    UiDrawItem it;
-    it.kind = UiDrawItem::Kind::MaskBegin;
-    it.graphic = image;
-    it.mask = mask;
-    it.depth = depth;
-    it.enclosingMask = enclosingMask;
-    it.material.stencilComp = depth > 0 ? UiMaterial::Equal : UiMaterial::Always;
-    it.material.stencilRef = depth;
-    it.tint = tint;
-    it.rect = world;
-    it.scale = scale;
-    it.worldSpace = placed != nullptr;
-    childMask = int(items_.size());
-    childDepth = depth + 1;
-    items_.push_back(it);
-  }
-  auto addGraphic = [&](Graphic& g, Color t) {
-    UiDrawItem it;
-    it.graphic = &g;
-    it.depth = depth;
-    it.enclosingMask = enclosingMask;
-    it.material = g.MaterialForRendering(Masked(g.material, depth));
-    it.tint = t;
-    it.rect = world;
-    it.scale = scale;
-    it.worldSpace = placed != nullptr;
-    items_.push_back(it);
-  };
-  if (image && !masking) addGraphic(*image, tint);
-  if (text) addGraphic(*text, Color{1, 1, 1, 1});
+  bool masking = false;
+  if (collectItems_) {
+    Image* image = parts.image && parts.image->isActiveAndEnabled() ? parts.image : nullptr;
+    Text* text = parts.text && parts.text->isActiveAndEnabled() ? parts.text : nullptr;
+    Mask* mask = parts.mask && parts.mask->isActiveAndEnabled() ? parts.mask : nullptr;
+    Button* button = parts.button && parts.button->isActiveAndEnabled() ? parts.button : nullptr;
+    Color tint{1, 1, 1, 1};
+    if (button) {
+      Input* in = scene_.engine().input;
+      tint = button->Tint(pressed_.Get() == button && in && in->GetPointer());
+    }
 
-  if (auto* group = Live<HorizontalLayoutGroup>(obj)) group->Arrange(local);
+    masking = mask && image;
+    if (masking) {
+      UiDrawItem it;
+      it.kind = UiDrawItem::Kind::MaskBegin;
+      it.graphic = image;
+      it.mask = mask;
+      it.depth = depth;
+      it.enclosingMask = enclosingMask;
+      it.material.stencilComp = depth > 0 ? UiMaterial::Equal : UiMaterial::Always;
+      it.material.stencilRef = depth;
+      it.tint = tint;
+      it.rect = world;
+      it.scale = scale;
+      it.worldSpace = placed != nullptr;
+      childMask = int(items_.size());
+      childDepth = depth + 1;
+      items_.push_back(it);
+    }
+    auto addGraphic = [&](Graphic& g, Color t) {
+      UiDrawItem it;
+      it.graphic = &g;
+      it.depth = depth;
+      it.enclosingMask = enclosingMask;
+      it.material = g.MaterialForRendering(Masked(g.material, depth));
+      it.tint = t;
+      it.rect = world;
+      it.scale = scale;
+      it.worldSpace = placed != nullptr;
+      items_.push_back(it);
+    };
+    if (image && !masking) addGraphic(*image, tint);
+    if (text) addGraphic(*text, Color{1, 1, 1, 1});
+  }
+
+  if (parts.group && parts.group->isActiveAndEnabled()) parts.group->Arrange(local);
   const auto& children = obj.transform().children();
   for (size_t i = 0; i < children.size(); ++i) {
     SceneObject& child = children[i]->object();
     if (child.activeInHierarchy() && !child.IsBeingDestroyed())
-      VisitNode(child, local, false, childDepth, childMask, placed ? &here : nullptr);
+      VisitNode(child, local, false, childDepth, childMask, placed ? &here : nullptr, stamp);
   }
 
   if (masking) {
@@ -289,6 +346,68 @@ void UiSystem::VisitNode(SceneObject& obj, const Rect& parentRect, bool canvasRo
     it.kind = UiDrawItem::Kind::MaskEnd;
     items_.push_back(it);
   }
+}
+
+// ---------------------------------------------------------------- reads between layouts
+
+void UiSystem::MakeCurrent(RectTransform& widget) {
+  if (layoutHeld_ || !widget.object().activeInHierarchy() || LaidOutChainHolds(widget)) return;
+  // The canvas whose layout places the widget: the outermost one above it.
+  Canvas* root = nullptr;
+  for (Transform* t = &widget.transform(); t; t = t->parent())
+    if (Canvas* c = t->object().GetComponent<Canvas>()) root = c;
+  if (root && root->isActiveAndEnabled()) LayoutCanvas(*root);
+}
+
+bool UiSystem::LaidOutChainHolds(const RectTransform& widget) const {
+  if (Canvas* own = widget.GetComponent<Canvas>(); own && !IsNested(*own))
+    return !own->worldSpace && ScreenCanvasHolds(*own);
+  // Up from the widget to its canvas: each widget laid out in its parent's rectangle as it is
+  // now, under the parent's placing as it is now, with nothing of its own changed.
+  for (const RectTransform* node = &widget;;) {
+    Transform* parent = node->transform().parent();
+    if (!parent) return false;
+    const SceneObject& above = parent->object();
+    if (Canvas* canvas = above.GetComponent<Canvas>(); canvas && !IsNested(*canvas)) {
+      // A world canvas follows the camera, which moves without telling: always laid out again.
+      if (canvas->worldSpace || !ScreenCanvasHolds(*canvas)) return false;
+      return node->LaidOutIn(canvas->appliedRect(), canvas->screenStamp());
+    }
+    NodeParts parts = PartsOf(above);
+    if (!parts.rect) return false;  // a plain transform between: placed anew at every layout
+    // A row places its children from all of their sizes.
+    if (parts.group && parts.group->isActiveAndEnabled()) return false;
+    if (!node->LaidOutIn(parts.rect->laidOutRect(), parts.rect->worldStamp())) return false;
+    node = parts.rect;
+  }
+}
+
+bool UiSystem::ScreenCanvasHolds(const Canvas& canvas) const {
+  const Preferences* prefs = scene_.engine().preferences;
+  if (prefs && canvas.userScale != prefs->hudScale) return false;
+  int w = 0, h = 0;
+  ScreenSize(w, h);
+  return canvas.ScreenApplied(w, h);
+}
+
+void UiSystem::LayoutCanvas(Canvas& canvas) {
+  FlagHeld held(layoutHeld_, true);
+  FlagHeld collecting(collectItems_, false);
+  if (!canvas.worldSpace) {
+    if (const Preferences* prefs = scene_.engine().preferences) canvas.userScale = prefs->hudScale;
+    int w = 0, h = 0;
+    ScreenSize(w, h);
+    Rect r = canvas.ApplyScreen(w, h);
+    VisitNode(canvas.object(), r, true, 0, -1, nullptr, canvas.screenStamp());
+    return;
+  }
+  Camera* main = Camera::Main(scene_);
+  if (!main) return;
+  CameraProjection camera(*main);
+  Canvas::Placement placement;
+  if (!canvas.ApplyWorld(camera, placement)) return;  // not seen: nothing of it shows
+  ScreenPlace root{placement.pivot, placement.scale};
+  VisitNode(canvas.object(), placement.rect, true, 0, -1, &root, 0);
 }
 
 bool UiSystem::WidgetCentre(const std::string& objectPath, Vec2& out) {
@@ -306,7 +425,7 @@ bool UiSystem::WidgetCentre(const std::string& objectPath, Vec2& out) {
     for (const WorldCanvas& wc : worldCanvases_) shown = shown || wc.canvas == root;
     if (!shown) return false;
   }
-  out = rt->worldRect().center();
+  out = rt->laidOutWorldRect().center();
   return true;
 }
 
@@ -323,6 +442,7 @@ int UiSystem::StencilAt(int maskItem, Vec2 p) const {
 }
 
 SceneObject* UiSystem::Hit(Vec2 p) const {
+  FlagHeld held(layoutHeld_, true);  // the graphics' shapes are read as the last layout left them
   for (size_t i = items_.size(); i-- > 0;) {
     const UiDrawItem& it = items_[i];
     if (it.kind == UiDrawItem::Kind::MaskEnd || it.worldSpace || !it.graphic->raycastTarget) continue;

@@ -11,7 +11,11 @@
 //     and then scene order, each in hierarchy order; OnGUI labels (GuiLabel) follow on top.
 //   EndFrame: the debug overlay, then everything goes to GL through Dear ImGui.
 // Nothing is drawn without GL (headless runs): layout, hit-tests and clicks work the same.
+// A layout works a widget out again only when something it depends on changed (see
+// RectTransform), and a widget's rectangles read between layouts lay its canvas out first when
+// they might be stale, so that a read never sees an older layout than a full one would give.
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -32,6 +36,12 @@ namespace tl {
 
 class Camera;
 class Button;
+class HorizontalLayoutGroup;
+class Image;
+class Mask;
+class RectTransform;
+class Text;
+struct TypeInfo;
 class EventSystem;
 class Scene;
 class SceneObject;
@@ -57,6 +67,10 @@ class UiSystem : public SceneService {
   SceneObject* Hit(Vec2 screenPoint) const;
   // Lays out every active canvas now and rebuilds the draw order.
   void Layout();
+  // Makes the rectangles of a widget on an active canvas what a layout now would give: its
+  // canvas is laid out again (without the draw order) unless nothing they depend on changed.
+  // Does nothing during a layout, a hit-test, or for a widget on no active canvas.
+  void MakeCurrent(RectTransform& widget);
   EventSystem* eventSystem() const { return eventSystem_.Get(); }
   const std::vector<UiDrawItem>& drawItems() const { return items_; }  // as Hit: after Layout()
 
@@ -96,13 +110,30 @@ class UiSystem : public SceneService {
     Canvas::Placement placement;
     int rank = 0;
   };
+  // The UI components of a node, found in one look over its components (each the first of its
+  // kind, as GetComponent gives it).
+  struct NodeParts {
+    RectTransform* rect = nullptr;
+    Image* image = nullptr;
+    Text* text = nullptr;
+    Mask* mask = nullptr;
+    Button* button = nullptr;
+    HorizontalLayoutGroup* group = nullptr;
+  };
+  NodeParts PartsOf(const SceneObject& obj) const;
   void LayoutWorldCanvases();
+  // Is what the last layout gave this widget and the widgets above it what a layout now gives?
+  bool LaidOutChainHolds(const RectTransform& widget) const;
+  bool ScreenCanvasHolds(const Canvas& canvas) const;
+  // Lays one canvas out, without the draw order.
+  void LayoutCanvas(Canvas& canvas);
   // The screen less the viewports of cameras that clear and draw over part of it after `main`.
   void FindViewsOver(const Camera& main);
   // `placed`: on a world canvas, where the parent node is drawn (the canvas's own place for the
   // root); null on a screen canvas.
+  // `parentStamp`: the parent's RectTransform::worldStamp() on a screen canvas, 0 when unknown.
   void VisitNode(SceneObject& obj, const Rect& parentRect, bool canvasRoot, int depth, int enclosingMask,
-                 const ScreenPlace* placed);
+                 const ScreenPlace* placed, uint64_t parentStamp);
   void SortCanvases();
   int StencilAt(int maskItem, Vec2 p) const;
   Button* ButtonAt(Vec2 p) const;
@@ -118,6 +149,16 @@ class UiSystem : public SceneService {
   std::vector<WorldCanvas> worldCanvases_;  // the ones on screen as of the last layout, in drawing order
   UncoveredArea worldArea_;  // where world canvases may be drawn, as of the last layout
   std::vector<UiDrawItem> items_;
+  bool collectItems_ = true;  // off while a canvas is laid out for a read
+  // Set while the UI lays out or hit-tests: the reads it makes itself are of the layout at hand.
+  mutable bool layoutHeld_ = false;
+  // The component types a node is looked over for, found once.
+  const TypeInfo* rectType_;
+  const TypeInfo* imageType_;
+  const TypeInfo* textType_;
+  const TypeInfo* maskType_;
+  const TypeInfo* buttonType_;
+  const TypeInfo* groupType_;
   Ref<EventSystem> eventSystem_;
   Ref<Button> pressed_;
   bool pointerOverUi_ = false;
