@@ -8,6 +8,7 @@
 
 #include "engine/EngineScene.h"
 #include "engine/io/SceneLoader.h"
+#include "scripts/BulletManagerBase.h"
 #include "scripts/EnemySpawner.h"
 #include "scripts/EnemySpawnerUnlimmited.h"
 #include "scripts/GameManager.h"
@@ -51,6 +52,7 @@ class SpawnPoolGame : public GameFixture {
 
 TEST_F(SpawnPoolGame, EveryEnemyFromAPreparedCopyPlaysAsAFreshOne) {
   std::unique_ptr<Scene> pooled = OpenLevel(20), fresh = OpenLevel(20);
+  fresh->ForgetPreparedCopies();  // the level's copies were made as it loaded: this one spawns afresh
   std::vector<SceneObject*> templates = Templates(*pooled);
   ASSERT_GE(templates.size(), 5u) << "the enemy templates moved";
   for (SceneObject* t : templates) ASSERT_TRUE(pooled->PrepareCopies(*t, 1)) << t->name;
@@ -63,6 +65,7 @@ TEST_F(SpawnPoolGame, EveryEnemyFromAPreparedCopyPlaysAsAFreshOne) {
   std::vector<SceneObject*> a = SpawnAll(*pooled), b = SpawnAll(*fresh);
   EXPECT_EQ(pooled->spawnCounts().prepared, long(templates.size()));
   EXPECT_EQ(pooled->spawnCounts().missed, 0);
+  EXPECT_EQ(fresh->spawnCounts().prepared, 0);
   ASSERT_EQ(a.size(), b.size());
   for (size_t i = 0; i < a.size(); ++i) EXPECT_EQ(SpawnSignature::Of(*a[i]), SpawnSignature::Of(*b[i])) << a[i]->name;
   for (Scene* s : {pooled.get(), fresh.get()}) {
@@ -77,36 +80,60 @@ TEST_F(SpawnPoolGame, EveryEnemyFromAPreparedCopyPlaysAsAFreshOne) {
 TEST_F(SpawnPoolGame, TheSpawnersPrepareExactlyWhatTheLevelSends) {
   std::unique_ptr<Scene> s = OpenLevel(20);
   auto& gm = *s->FindFirst<GameManager>(true);
-  gm.PlayBtn();
-  s->Frame(kFrame);  // the spawners start
   size_t slot = size_t(gm.LevelSlot());
   auto* mix = s->FindFirst<InfantryMix>(true);
+  auto* roster = s->FindFirst<EnemySpawner>(true);
   ASSERT_NE(mix, nullptr);
+  ASSERT_NE(roster, nullptr);
   int rocketmen = mix->rocketmenInLevel[slot];
+  int rosterTotal = gm.enemy1InLevel[slot] + gm.enemy2InLevel[slot] + gm.enemy3InLevel[slot];
   auto ready = [&](const char* name) { return s->PreparedCopies(*s->Find(std::string("EnemyTemplates/") + name)); };
-  EXPECT_EQ(ready("Rifleman"), gm.enemy1InLevel[slot] - rocketmen);
-  EXPECT_EQ(ready("Rocketman"), rocketmen);
-  EXPECT_EQ(ready("Jeep"), gm.enemy2InLevel[slot]);
-  EXPECT_EQ(ready("AntiTankGun"), gm.enemy3InLevel[slot]);
-  EXPECT_EQ(ready("Helicopter"), gm.enemy4InLevel[slot]);
-  EXPECT_EQ(ready("Carrier"), gm.enemy4InLevel[slot]);  // the convoy sends as many as the helicopters
-  // The whole level arrives, every enemy from a copy made ahead, and none is left over.
+  auto expectTheLevel = [&](const char* when, int marksLeft) {
+    SCOPED_TRACE(when);
+    EXPECT_EQ(ready("Rifleman"), gm.enemy1InLevel[slot] - rocketmen);
+    EXPECT_EQ(ready("Rocketman"), rocketmen);
+    EXPECT_EQ(ready("Jeep"), gm.enemy2InLevel[slot]);
+    EXPECT_EQ(ready("AntiTankGun"), gm.enemy3InLevel[slot]);
+    EXPECT_EQ(ready("Helicopter"), gm.enemy4InLevel[slot]);
+    EXPECT_EQ(ready("Carrier"), gm.enemy4InLevel[slot]);  // the convoy sends as many as the helicopters
+    EXPECT_EQ(s->PreparedCopies(*roster->blankStar), marksLeft);
+  };
+  // All made while the scene loaded, before its first frame; starting the spawners adds none.
+  EXPECT_EQ(s->PlannedCopiesLeft(), 0);
+  expectTheLevel("as loaded", rosterTotal);  // and a kill mark per enemy
+  gm.PlayBtn();
+  s->Frame(kFrame);  // the spawners start
+  expectTheLevel("once the spawners started", 0);
+  EXPECT_EQ(int(roster->blankStars.size()), rosterTotal);  // the row took them
+  // The whole level arrives, every enemy from a copy made ahead, and none is left over; so do
+  // the kill marks and the copies of the rifle bullets' ring.
   s->FindFirst<HealthControllerPlayer>(true)->maxHealth = 1e9f;
   std::vector<EnemySpawnerUnlimmited*> extras;
   s->FindAll(extras, true);
   auto sending = [&] {
-    bool any = s->FindFirst<EnemySpawner>(true)->spawning;
+    bool any = roster->spawning;
     for (auto* e : extras) any = any || e->spawning;
     return any;
   };
   for (int f = 0; f < 60 * 300 && sending(); ++f) s->Frame(kFrame);
   ASSERT_FALSE(sending());
-  int sent = s->FindFirst<EnemySpawner>(true)->spawnCount;
+  int sent = roster->spawnCount;
   for (auto* e : extras) sent += e->spawnCount;
-  EXPECT_EQ(s->spawnCounts().prepared, sent);
+  std::vector<BulletManagerBase*> rings;
+  s->FindAll(rings, true);
+  int ringCopies = 0;
+  for (auto* ring : rings)
+    if (ring->singleObject) {
+      ringCopies += ring->totalBullets;
+      EXPECT_EQ(int(ring->bullets.size()), ring->totalBullets) << ring->object().Path();
+      EXPECT_EQ(s->PreparedCopies(*ring->theObject), 0) << ring->object().Path();
+    }
+  EXPECT_GT(ringCopies, 0) << "the scene's ring copied from a template moved";
+  EXPECT_EQ(s->spawnCounts().prepared, sent + rosterTotal + ringCopies);
   EXPECT_EQ(s->spawnCounts().missed, 0);
   for (const char* name : {"Rifleman", "Rocketman", "Jeep", "AntiTankGun", "Helicopter", "Carrier"})
     EXPECT_EQ(ready(name), 0) << name;
+  EXPECT_EQ(s->PreparedCopies(*roster->blankStar), 0);
 }
 
 TEST_F(SpawnPoolGame, EveryPartOfAnEnemyIsRewrittenWhole) {
