@@ -25,7 +25,16 @@ void EnemySpawner::PlanAhead() {
   std::array<int, 3> roster = RosterOf(*manager, manager->LevelSlotAhead());
   PrepareEnemies(roster, true);
   int total = roster[0] + roster[1] + roster[2];
-  if (blankStar && blankStarParent && total > 0) scene().PlanCopies(*blankStar, total);
+  if (blankStar && blankStarParent && total > 0) {
+    scene().PlanCopies(*blankStar, total);
+    ReserveRow(total);
+  }
+}
+
+void EnemySpawner::ReserveRow(int marks) {
+  size_t n = size_t(std::max(marks, 0));
+  blankStars.reserve(blankStars.size() + n);
+  if (blankStarParent) blankStarParent->transform().ReserveChildren(n);
 }
 
 void EnemySpawner::Start() {
@@ -60,9 +69,8 @@ void EnemySpawner::SetEnemies() {
     blankStar->transform().SetLocalScale(blankStar->transform().localScale() * 0.7f);
     if (killCounterGroup) killCounterGroup->spacing = -35;
   }
-  // Room for the row first: the marks are copies made ahead, and adding them grows no list.
-  blankStars.reserve(blankStars.size() + size_t(std::max(totalEnemies, 0)));
-  blankStarParent->transform().ReserveChildren(size_t(std::max(totalEnemies, 0)));
+  // Room for the row first (made as the scene loaded, when it was), so adding the marks grows no list.
+  ReserveRow(totalEnemies);
   for (int i = 0; i < totalEnemies; ++i) {
     SceneObject& mark = scene().Spawn(*blankStar, blankStarParent->transform().position(), math::Identity);
     mark.SetActive(true);

@@ -49,6 +49,7 @@ class EnemySpawner : public Behaviour {
   // Copies of each kind's template for the roster `counts`: made now, or asked of the scene to be
   // made while it loads (ahead).
   void PrepareEnemies(std::span<const int> counts, bool ahead);
+  void ReserveRow(int marks);  // room for the kill marks in the row and its list
   static std::array<int, 3> RosterOf(const GameManager& gameManager, int slot);
   Ref<GameManager> gameManager;
 };
