@@ -3,11 +3,13 @@
 // frames), and taking a prepared copy of any of them allocates nothing.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "engine/EngineScene.h"
 #include "engine/io/SceneLoader.h"
+#include "scripts/BulletControllerBase.h"
 #include "scripts/BulletManagerBase.h"
 #include "scripts/EnemySpawner.h"
 #include "scripts/EnemySpawnerUnlimmited.h"
@@ -134,6 +136,85 @@ TEST_F(SpawnPoolGame, TheSpawnersPrepareExactlyWhatTheLevelSends) {
   for (const char* name : {"Rifleman", "Rocketman", "Jeep", "AntiTankGun", "Helicopter", "Carrier"})
     EXPECT_EQ(ready(name), 0) << name;
   EXPECT_EQ(s->PreparedCopies(*roster->blankStar), 0);
+}
+
+TEST_F(SpawnPoolGame, ARingFilledFromPreparedCopiesIsTheRingFilledFromFreshOnes) {
+  // The rifle bullets' ring, copied a bullet a frame from its template after creationDelay: made
+  // ahead as the level loads in one scene, afresh in its twin. The template is edited after the
+  // copies were made (a faster, longer bullet), so the prepared ones must take its new state.
+  std::unique_ptr<Scene> pooled = OpenLevel(20), fresh = OpenLevel(20);
+  fresh->ForgetPreparedCopies();
+  auto ringOf = [](Scene& s) -> BulletManagerBase& {
+    std::vector<BulletManagerBase*> rings;
+    s.FindAll(rings, true);
+    for (auto* r : rings)
+      if (r->singleObject) return *r;
+    throw std::runtime_error("no ring copied from a template");
+  };
+  BulletManagerBase& a = ringOf(*pooled);
+  BulletManagerBase& b = ringOf(*fresh);
+  ASSERT_EQ(pooled->PreparedCopies(*a.theObject), a.totalBullets);
+  ASSERT_EQ(fresh->PreparedCopies(*b.theObject), 0);
+  for (BulletManagerBase* ring : {&a, &b}) {
+    ring->theObject->GetComponent<BulletControllerBase>()->bulletspeed *= 2;
+    ring->theObject->transform().GetChild(0)->SetLocalScale({0.1f, 0.1f, 0.8f});
+    ring->theObject->name = "EditedRifleBulletTemplate";
+  }
+  for (int frame = 0; frame < 120; ++frame) {
+    pooled->Frame(kFrame);
+    fresh->Frame(kFrame);
+    ASSERT_EQ(a.bullets.size(), b.bullets.size()) << "frame " << frame << ": the rings fill at different times";
+  }
+  ASSERT_EQ(int(a.bullets.size()), a.totalBullets);
+  EXPECT_EQ(pooled->PreparedCopies(*a.theObject), 0);  // every bullet came from a prepared copy
+  EXPECT_EQ(fresh->spawnCounts().prepared, 0);
+  for (size_t i = 0; i < a.bullets.size(); ++i) {
+    ASSERT_TRUE(a.bullets[i] && b.bullets[i]);
+    EXPECT_EQ(&a.bullets[i]->transform().parent()->object(), &a.object()) << "bullet " << i;
+    EXPECT_EQ(SpawnSignature::Of(*a.bullets[i], true), SpawnSignature::Of(*b.bullets[i], true)) << "bullet " << i;
+  }
+  // And they fly alike: the level played a while, soldiers firing through both rings.
+  for (Scene* s : {pooled.get(), fresh.get()}) {
+    s->FindFirst<HealthControllerPlayer>(true)->maxHealth = 1e9f;
+    s->FindFirst<GameManager>(true)->PlayBtn();
+    for (int f = 0; f < 60 * 12; ++f) s->Frame(kFrame);
+  }
+  EXPECT_GT(a.bulletIndex + b.bulletIndex, 0) << "no soldier fired through the rings";
+  EXPECT_EQ(a.bulletIndex, b.bulletIndex);
+  for (size_t i = 0; i < a.bullets.size(); ++i)
+    EXPECT_EQ(SpawnSignature::Of(*a.bullets[i], true), SpawnSignature::Of(*b.bullets[i], true)) << "bullet " << i << " after play";
+}
+
+TEST_F(SpawnPoolGame, TheFramesInWhichEnemiesArriveAllocateNothing) {
+  if (!HeapCounted()) GTEST_SKIP() << "a sanitizer build keeps its own allocator";
+  // Level 20 as the game plays it headless: the tank stands unkillable while the roster, the
+  // helicopters and the convoy arrive.
+  std::unique_ptr<Scene> s = OpenLevel(20);
+  s->FindFirst<HealthControllerPlayer>(true)->maxHealth = 1e9f;
+  s->Frame(kFrame);
+  s->FindFirst<GameManager>(true)->PlayBtn();
+  auto* roster = s->FindFirst<EnemySpawner>(true);
+  std::vector<EnemySpawnerUnlimmited*> extras;
+  s->FindAll(extras, true);
+  auto spawned = [&] {
+    int n = roster->spawnCount;
+    for (auto* e : extras) n += e->spawnCount;
+    return n;
+  };
+  int spawnFrames = 0;
+  std::string allocating;
+  for (int frame = 0; frame < 60 * 300 && roster->spawning; ++frame) {
+    int before = spawned();
+    long long heap = HeapAllocations();
+    s->Frame(kFrame);
+    long long news = HeapAllocations() - heap;
+    if (spawned() == before) continue;
+    ++spawnFrames;
+    if (news != 0) allocating += " frame " + std::to_string(frame) + ": " + std::to_string(news);
+  }
+  EXPECT_GT(spawnFrames, 20) << "the level's enemies did not arrive";
+  EXPECT_EQ(s->spawnCounts().missed, 0);
+  EXPECT_EQ(allocating, "") << "spawn frames that allocated";
 }
 
 TEST_F(SpawnPoolGame, EveryPartOfAnEnemyIsRewrittenWhole) {
