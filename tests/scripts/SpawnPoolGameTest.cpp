@@ -3,6 +3,7 @@
 // frames), and taking a prepared copy of any of them allocates nothing.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -215,6 +216,35 @@ TEST_F(SpawnPoolGame, TheFramesInWhichEnemiesArriveAllocateNothing) {
   EXPECT_GT(spawnFrames, 20) << "the level's enemies did not arrive";
   EXPECT_EQ(s->spawnCounts().missed, 0);
   EXPECT_EQ(allocating, "") << "spawn frames that allocated";
+}
+
+TEST_F(SpawnPoolGame, TheLevelPreparedAheadIsTheLevelThePlayPlays) {
+  // The copies are asked for before the game manager has read the stored level: the level it
+  // is about to read must be the one it reads, a damaged or missing store included.
+  struct Stored {
+    const char* what;
+    bool present;
+    int level;
+  };
+  const Stored cases[] = {{"no stored level", false, 0}, {"level 1", true, 1},   {"level 20", true, 20},
+                          {"past the authored levels", true, 21}, {"level 0", true, 0},
+                          {"negative", true, -7},          {"far too high", true, 2000000000}};
+  for (const Stored& c : cases) {
+    SCOPED_TRACE(c.what);
+    store->DeleteAll();
+    store->SetInt("tutorial", 1);
+    if (c.present) store->SetInt("currentLevel", c.level);
+    auto s = MakeScene(MakeEngine(), 7);
+    SceneLoader loader(std::string(TL_SOURCE_DIR) + "/assets");
+    loader.BeginAsset("scenes/Game.json", *s);
+    ASSERT_TRUE(loader.Step(INT32_MAX));
+    auto& gm = *s->FindFirst<GameManager>(true);
+    int ahead = gm.LevelSlotAhead();
+    loader.Activate();  // the game manager reads the store
+    EXPECT_EQ(ahead, gm.LevelSlot());
+    size_t slot = size_t(gm.LevelSlot());
+    EXPECT_EQ(s->PreparedCopies(*s->Find("EnemyTemplates/Jeep")), gm.enemy2InLevel[slot]);
+  }
 }
 
 TEST_F(SpawnPoolGame, EveryPartOfAnEnemyIsRewrittenWhole) {
