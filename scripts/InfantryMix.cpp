@@ -17,7 +17,8 @@ bool InfantryMix::IsRocketman(int index, int infantry, int rocketmen) {
 
 void InfantryMix::PlanAhead() {
   // While the scene loads, for the level the game manager is about to read.
-  if (const GameManager* manager = scene().FindFirst<GameManager>(true)) PrepareInfantry(*manager, manager->LevelSlotAhead(), true);
+  if (const GameManager* manager = scene().FindFirst<GameManager>(true))
+    PrepareInfantry(*manager, manager->LevelSlotAhead(), true);
 }
 
 void InfantryMix::Start() {

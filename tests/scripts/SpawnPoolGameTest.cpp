@@ -183,7 +183,8 @@ TEST_F(SpawnPoolGame, ARingFilledFromPreparedCopiesIsTheRingFilledFromFreshOnes)
   EXPECT_GT(a.bulletIndex + b.bulletIndex, 0) << "no soldier fired through the rings";
   EXPECT_EQ(a.bulletIndex, b.bulletIndex);
   for (size_t i = 0; i < a.bullets.size(); ++i)
-    EXPECT_EQ(SpawnSignature::Of(*a.bullets[i], true), SpawnSignature::Of(*b.bullets[i], true)) << "bullet " << i << " after play";
+    EXPECT_EQ(SpawnSignature::Of(*a.bullets[i], true), SpawnSignature::Of(*b.bullets[i], true))
+        << "bullet " << i << " after play";
 }
 
 TEST_F(SpawnPoolGame, TheFramesInWhichEnemiesArriveAllocateNothing) {
