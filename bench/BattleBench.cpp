@@ -170,10 +170,11 @@ BENCHMARK(BM_Level10Battle)->Iterations(kMeasuredFrames)->Unit(benchmark::kMicro
 // twenty-three enemies every few seconds and the second spawner its helicopters, the tank
 // stands unarmed and unkillable in the middle, so every enemy that arrives stays and acts. The
 // spawn phase is run first, every frame counted: the first frame of play, in which the level sets
-// up (kill marks, the copies of the roster made ahead, the bullet rings begin), its length and
-// allocations apart; then frames in which an enemy arrives apart from the others (the target is
-// none for both), with how many spawns took a prepared copy and how many found none. Then a
-// settled stretch of play is timed.
+// up (the spawners start, the kill marks are laid out; the copies of the roster, the marks and the
+// rifle ring's bullets were made as the scene loaded), its length and allocations apart; then
+// frames in which an enemy arrives apart from the others (the target is none for both), with how
+// many spawns took a prepared copy (enemies, kill marks and ring bullets) and how many found
+// none. Then a settled stretch of play is timed.
 struct Level20 {
   std::filesystem::path dir;
   Log log;

@@ -6,9 +6,16 @@
 
 namespace tl {
 
+void BulletManagerBase::PlanAhead() {
+  // The ring's copies are made while the scene loads; filling it after creationDelay then takes
+  // them one a frame, each brought up to date with the template as it is then.
+  if (singleObject && theObject && totalBullets > 0) scene().PlanCopies(*theObject, totalBullets);
+}
+
 void BulletManagerBase::Start() {
   if (singleObject) {
     bullets.reserve(size_t(std::max(totalBullets, 0)));  // filling the ring later allocates nothing more
+    transform().ReserveChildren(size_t(std::max(totalBullets, 0)));
     StartRoutine(CreateBullets());
   } else {
     totalBullets = int(bullets.size());

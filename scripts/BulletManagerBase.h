@@ -24,6 +24,7 @@ class BulletManagerBase : public Behaviour {
   Vec3 bulletDir{0.f};
   Ref<SceneObject> theObject;
 
+  void PlanAhead() override;
   void Start() override;
   // Fires the next bullet of the ring from `output` at `peopleTarget`. A slot that a template pool
   // has not filled yet (or an empty one) skips the shot and keeps its turn, so nothing is read

@@ -4,9 +4,15 @@
 
 namespace tl {
 
+void Enabler::PlanAhead() {
+  // The ring's copies are made while the scene loads; filling it then takes them one a frame.
+  if (selfCreation && theObject && totalObject > 0) scene().PlanCopies(*theObject, totalObject);
+}
+
 void Enabler::Awake() {
   if (selfCreation) {
     objects.reserve(size_t(std::max(totalObject, 0)));
+    transform().ReserveChildren(size_t(std::max(totalObject, 0)));
     StartRoutine(CreateObjects());
   } else {
     totalObject = int(objects.size());

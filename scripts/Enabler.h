@@ -18,6 +18,7 @@ class Enabler : public Behaviour {
   float creationDelay = 0;
   Ref<SceneObject> theObject;
 
+  void PlanAhead() override;
   void Awake() override;
   // Shows the next effect at appearPlace + offset. A ring that has not filled up to the next slot
   // yet (a self-filling pool asked too early) shows nothing rather than reading past its end.

@@ -1,5 +1,7 @@
 #include "scripts/EnemySpawner.h"
 
+#include <algorithm>
+
 #include "engine/core/Scene.h"
 #include "scripts/EnemySpawning.h"
 #include "engine/ui/HorizontalLayoutGroup.h"
@@ -9,28 +11,56 @@ namespace tl {
 
 void EnemySpawner::Awake() { gameManager = scene().FindFirst<GameManager>(true); }
 
+std::array<int, 3> EnemySpawner::RosterOf(const GameManager& gameManager, int slot) {
+  auto at = [slot = size_t(slot)](const std::vector<int>& v) { return slot < v.size() ? v[slot] : 0; };
+  return {at(gameManager.enemy1InLevel), at(gameManager.enemy2InLevel), at(gameManager.enemy3InLevel)};
+}
+
+void EnemySpawner::PlanAhead() {
+  // While the scene loads, the roster of the level the game manager is about to read: its
+  // enemies and its kill marks are copied before play begins, so that the first frame of play
+  // and the frames in which enemies arrive build nothing.
+  const GameManager* manager = scene().FindFirst<GameManager>(true);
+  if (!manager) return;
+  std::array<int, 3> roster = RosterOf(*manager, manager->LevelSlotAhead());
+  PrepareEnemies(roster, true);
+  int total = roster[0] + roster[1] + roster[2];
+  if (blankStar && blankStarParent && total > 0) {
+    scene().PlanCopies(*blankStar, total);
+    ReserveRow(total);
+  }
+}
+
+void EnemySpawner::ReserveRow(int marks) {
+  size_t n = size_t(std::max(marks, 0));
+  blankStars.reserve(blankStars.size() + n);
+  if (blankStarParent) blankStarParent->transform().ReserveChildren(n);
+}
+
 void EnemySpawner::Start() {
   if (gameManager) {
-    size_t slot = size_t(gameManager->LevelSlot());
-    auto at = [slot](const std::vector<int>& v) { return slot < v.size() ? v[slot] : 0; };
-    howManyEnemy = {at(gameManager->enemy1InLevel), at(gameManager->enemy2InLevel), at(gameManager->enemy3InLevel)};
+    std::array<int, 3> roster = RosterOf(*gameManager, gameManager->LevelSlot());
+    howManyEnemy.assign(roster.begin(), roster.end());
   }
   totalEnemies = howManyEnemy[0] + howManyEnemy[1] + howManyEnemy[2];
   // An empty roster could never be drawn from; the scene's validation rejects it, and here the
   // spawner simply stays idle rather than loop forever.
   if (totalEnemies <= 0) spawning = false;
-  PrepareEnemies();
+  PrepareEnemies(howManyEnemy, false);
   SetEnemies();
 }
 
-void EnemySpawner::PrepareEnemies() {
+void EnemySpawner::PrepareEnemies(std::span<const int> counts, bool ahead) {
   // The roster says exactly how many of each kind will come: that many copies of each template
-  // are made now, while the level sets up, and every spawn then takes one (engine/core/SpawnPool.h).
-  // A template that something else has prepared for is left to it: InfantryMix, which starts
-  // first, splits the infantry between the rifle and the rocket template.
-  for (size_t k = 0; k < enemies.size() && k < howManyEnemy.size(); ++k)
-    if (enemies[k] && howManyEnemy[k] > 0 && !scene().HasSpawnPool(*enemies[k]))
-      scene().PrepareCopies(*enemies[k], howManyEnemy[k]);
+  // are made before they are needed, and every spawn then takes one (engine/core/SpawnPool.h).
+  // A template that something else has prepared for is left to it: InfantryMix, which comes
+  // first (on the same object, before this), splits the infantry between the rifle and the
+  // rocket template.
+  for (size_t k = 0; k < enemies.size() && k < counts.size(); ++k) {
+    if (!enemies[k] || counts[k] <= 0 || scene().HasSpawnPool(*enemies[k])) continue;
+    if (ahead) scene().PlanCopies(*enemies[k], counts[k]);
+    else scene().PrepareCopies(*enemies[k], counts[k]);
+  }
 }
 
 void EnemySpawner::SetEnemies() {
@@ -39,6 +69,8 @@ void EnemySpawner::SetEnemies() {
     blankStar->transform().SetLocalScale(blankStar->transform().localScale() * 0.7f);
     if (killCounterGroup) killCounterGroup->spacing = -35;
   }
+  // Room for the row first (made as the scene loaded, when it was), so adding the marks grows no list.
+  ReserveRow(totalEnemies);
   for (int i = 0; i < totalEnemies; ++i) {
     SceneObject& mark = scene().Spawn(*blankStar, blankStarParent->transform().position(), math::Identity);
     mark.SetActive(true);

@@ -1,6 +1,8 @@
 // The level's main spawner: sends the roster one enemy at a time at random spawn points, shows a
 // kill mark per enemy, fills a mark for each kill and wins the level when every mark is filled.
 #pragma once
+#include <array>
+#include <span>
 #include <vector>
 
 #include "engine/core/Behaviour.h"
@@ -33,6 +35,7 @@ class EnemySpawner : public Behaviour {
   int starCount = 0;
 
   void Awake() override;
+  void PlanAhead() override;
   void Start() override;
   void Update() override;
   void SetEnemies();
@@ -43,7 +46,11 @@ class EnemySpawner : public Behaviour {
 
  private:
   // Copies of the templates made ahead, as many of each as the roster sends.
-  void PrepareEnemies();
+  // Copies of each kind's template for the roster `counts`: made now, or asked of the scene to be
+  // made while it loads (ahead).
+  void PrepareEnemies(std::span<const int> counts, bool ahead);
+  void ReserveRow(int marks);  // room for the kill marks in the row and its list
+  static std::array<int, 3> RosterOf(const GameManager& gameManager, int slot);
   Ref<GameManager> gameManager;
 };
 

@@ -8,12 +8,26 @@ namespace tl {
 
 void EnemySpawnerUnlimmited::Awake() { gameManager = scene().FindFirst<GameManager>(true); }
 
+namespace {
+
+int SentInSlot(const GameManager& manager, int slot) {
+  return size_t(slot) < manager.enemy4InLevel.size() ? manager.enemy4InLevel[size_t(slot)] : 0;
+}
+
+}  // namespace
+
+void EnemySpawnerUnlimmited::PlanAhead() {
+  // While the scene loads, the copies Start would make for the level the game manager is about
+  // to read.
+  const GameManager* manager = scene().FindFirst<GameManager>(true);
+  int count = manager ? SentInSlot(*manager, manager->LevelSlotAhead()) : 0;
+  if (spawning && count > 0)
+    for (auto& t : enemies)
+      if (t) scene().PlanCopies(*t, count);
+}
+
 void EnemySpawnerUnlimmited::Start() {
-  int count = 0;
-  if (gameManager) {
-    size_t slot = size_t(gameManager->LevelSlot());
-    if (slot < gameManager->enemy4InLevel.size()) count = gameManager->enemy4InLevel[slot];
-  }
+  int count = gameManager ? SentInSlot(*gameManager, gameManager->LevelSlot()) : 0;
   howManyEnemy = {count};
   totalEnemies = count;
   if (totalEnemies <= 0) spawning = false;

@@ -24,6 +24,7 @@ class EnemySpawnerUnlimmited : public Behaviour {
   Ref<SceneObject> enemyIns;
 
   void Awake() override;
+  void PlanAhead() override;
   void Start() override;
   void Update() override;
   void Spawn();

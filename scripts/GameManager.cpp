@@ -31,11 +31,21 @@ void GameManager::ShowCoins() {
   if (coinText) coinText->text = std::to_string(coinCount);
 }
 
-int GameManager::LevelSlot() const {
+int GameManager::LevelSlot() const { return SlotOfLevel(currentLevel); }
+
+int GameManager::SlotOfLevel(int level) const {
   int n = LevelCount();
   if (n <= 0) return 0;
-  int i = (currentLevel - 1) % n;
+  int i = (level - 1) % n;
   return i < 0 ? i + n : i;
+}
+
+int GameManager::LevelSlotAhead() const {
+  // What Awake makes of the store: level 1 without a store or a stored level, else the stored
+  // level brought inside its range.
+  SettingsStore* store = Store();
+  if (!store || !store->HasKey("currentLevel")) return SlotOfLevel(1);
+  return SlotOfLevel(std::clamp(store->GetInt("currentLevel"), 1, StoredProgress::kMaxLevel));
 }
 
 void GameManager::Awake() {

@@ -88,12 +88,16 @@ class GameManager : public Behaviour {
 
   // The index into the per-level lists for the current level: authored levels repeat in a cycle.
   int LevelSlot() const;
+  // The slot of the level that Awake will read from the store, for work done while the scene
+  // loads and before anything in it wakes (the spawners' copies made ahead).
+  int LevelSlotAhead() const;
   int LevelCount() const { return int(envStates.size()); }
   std::string ValidateAuthoring() const override;
   static void Describe(TypeBuilder<GameManager>& t);
 
  private:
   SettingsStore* Store() const;
+  int SlotOfLevel(int level) const;
   void ShowCoins();
   // The upgrade shop's share of creation: first run writes the starting levels, later runs load them.
   void ShopFirstRun();

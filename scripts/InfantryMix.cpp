@@ -15,17 +15,32 @@ bool InfantryMix::IsRocketman(int index, int infantry, int rocketmen) {
   return (index + 1) * rocketmen / infantry > index * rocketmen / infantry;
 }
 
+void InfantryMix::PlanAhead() {
+  // While the scene loads, for the level the game manager is about to read.
+  if (const GameManager* manager = scene().FindFirst<GameManager>(true))
+    PrepareInfantry(*manager, manager->LevelSlotAhead(), true);
+}
+
 void InfantryMix::Start() {
+  if (gameManager) PrepareInfantry(*gameManager, gameManager->LevelSlot(), false);
+}
+
+void InfantryMix::PrepareInfantry(const GameManager& manager, int levelSlot, bool ahead) {
   // The spawner cannot tell which of the two templates its infantry will take; this can. Copies
-  // of each are made ahead for exactly the riflemen and rocket soldiers of the level (it starts
+  // of each are made ahead for exactly the riflemen and rocket soldiers of the level (it comes
   // before the spawner, which then leaves these two templates as prepared here).
-  if (!gameManager || !riflemanTemplate || !rocketmanTemplate) return;
-  size_t slot = size_t(gameManager->LevelSlot());
-  if (slot >= gameManager->enemy1InLevel.size()) return;
-  int infantry = std::max(gameManager->enemy1InLevel[slot], 0);
+  if (!riflemanTemplate || !rocketmanTemplate) return;
+  size_t slot = size_t(levelSlot);
+  if (slot >= manager.enemy1InLevel.size()) return;
+  int infantry = std::max(manager.enemy1InLevel[slot], 0);
   int rocketmen = std::clamp(slot < rocketmenInLevel.size() ? rocketmenInLevel[slot] : 0, 0, infantry);
-  scene().PrepareCopies(*rocketmanTemplate, rocketmen);
-  scene().PrepareCopies(*riflemanTemplate, infantry - rocketmen);
+  if (ahead) {
+    scene().PlanCopies(*rocketmanTemplate, rocketmen);
+    scene().PlanCopies(*riflemanTemplate, infantry - rocketmen);
+  } else {
+    scene().PrepareCopies(*rocketmanTemplate, rocketmen);
+    scene().PrepareCopies(*riflemanTemplate, infantry - rocketmen);
+  }
 }
 
 void InfantryMix::Update() {

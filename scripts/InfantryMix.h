@@ -21,6 +21,7 @@ class InfantryMix : public Behaviour {
   Ref<EnemySpawner> spawner;
 
   void Awake() override;
+  void PlanAhead() override;
   void Start() override;
   void Update() override;
   // Whether the infantryman spawned `index`-th (from 0) of `infantry` is one of `rocketmen`.
@@ -34,6 +35,9 @@ class InfantryMix : public Behaviour {
   }
 
  private:
+  // Copies of both templates for the infantry of level `slot`: made now, or asked of the scene to
+  // be made while it loads (ahead).
+  void PrepareInfantry(const GameManager& manager, int levelSlot, bool ahead);
   Ref<GameManager> gameManager;
 };
 

@@ -47,6 +47,14 @@ class Component : public Trackable {
   // made here, so that the spawn allocates nothing. Nothing that anyone can see may change.
   virtual void ReserveForWake() {}
 
+  // Called once on every component of a scene file just loaded, active or not, after every field
+  // is read and before anything wakes: a component that will spawn copies of a template asks for
+  // them here (Scene::PlanCopies), so that they are made while the scene loads (in the background
+  // behind a loading bar, or before its first frame) rather than in the frames of play. It may
+  // read the scene and the engine's services, and make room for what its own Awake will fill;
+  // nothing that anyone can see may change.
+  virtual void PlanAhead() {}
+
   // Lifecycle, in the order the scene calls it.
   virtual void Awake() {}
   virtual void OnEnable() {}

@@ -97,9 +97,31 @@ SceneObject& Scene::CopyTree(const SceneObject& src, Transform* parent, RemapTab
 }
 
 bool Scene::PrepareCopies(const SceneObject& original, int count) {
+  size_t before = spawnPool_.PreparedObjects();
   bool ok = spawnPool_.Prepare(*this, original, count);
-  ReserveForPrepared();
+  if (spawnPool_.PreparedObjects() != before) ReserveForPrepared();  // a pool already full changes no room
   return ok;
+}
+
+void Scene::PlanAhead() {
+  // By index: a component's plan may look the scene up, never add to it.
+  for (size_t i = 0; i < objects_.size(); ++i) {
+    SceneObject& o = *objects_[i];
+    if (o.destroying_) continue;
+    for (size_t k = 0; k < o.components_.size(); ++k)
+      if (Component& c = *o.components_[k]; !c.destroying_) c.PlanAhead();
+  }
+}
+
+void Scene::PrepareNextPlannedCopy() {
+  if (spawnPool_.PlannedLeft() == 0) return;
+  spawnPool_.PrepareNextPlanned(*this);  // a template that cannot be prepared drops its plan
+  // The scene's lists make room once, for all of them, when the last copy is made.
+  if (spawnPool_.PlannedLeft() == 0) ReserveForPrepared();
+}
+
+void Scene::PreparePlannedCopies() {
+  while (spawnPool_.PlannedLeft() > 0) PrepareNextPlannedCopy();
 }
 
 void Scene::ReserveForPrepared() {

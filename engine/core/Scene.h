@@ -64,6 +64,18 @@ class Scene {
   // copied afresh). Call it while the level sets up, not in the frames it should keep smooth.
   bool PrepareCopies(const SceneObject& original, int count);
   int PreparedCopies(const SceneObject& original) const { return spawnPool_.Ready(original); }
+  // The same, made later a copy at a time: what a scene file asks for as it loads (every
+  // component's PlanAhead), made while the loading bar fills or, at the latest, before the scene
+  // wakes. The loader calls PlanAhead once the file is built and PreparePlannedCopies as it
+  // activates; a background load makes one copy a frame in between.
+  void PlanCopies(const SceneObject& original, int count) { spawnPool_.Plan(original, count); }
+  void PlanAhead();
+  int PlannedCopiesLeft() const { return spawnPool_.PlannedLeft(); }
+  void PrepareNextPlannedCopy();
+  void PreparePlannedCopies();
+  // Drops every copy made ahead and every plan: later spawns copy afresh. For setting a scene
+  // that spawns from prepared copies beside one that does not.
+  void ForgetPreparedCopies() { spawnPool_.Clear(); }
   // Whether copies of `original` have been prepared at all (some may be taken already).
   bool HasSpawnPool(const SceneObject& original) const { return spawnPool_.Knows(original); }
   struct SpawnCounts {

@@ -50,29 +50,69 @@ void SpawnPool::Count(const Tree& tree, int sign) {
   }
 }
 
-bool SpawnPool::Prepare(Scene& scene, const SceneObject& original, int count) {
-  // Templates that went away leave their copies behind them.
+void SpawnPool::ForgetGoneTemplates() {
+  // Templates that went away leave their copies (and their plans) behind them.
   std::erase_if(entries_, [this](Entry& e) {
     if (e.original.Get() == e.key) return false;
     for (const Tree& t : e.ready) Count(t, -1);
     return true;
   });
-  Entry* entry = Find(original);
-  if (!entry) {
-    entries_.push_back({Ref<SceneObject>(const_cast<SceneObject*>(&original)), &original, {}});
-    entry = &entries_.back();
+}
+
+SpawnPool::Entry& SpawnPool::EntryFor(const SceneObject& original) {
+  if (Entry* entry = Find(original)) return *entry;
+  entries_.push_back({Ref<SceneObject>(const_cast<SceneObject*>(&original)), &original, {}});
+  return entries_.back();
+}
+
+bool SpawnPool::MakeCopy(Scene& scene, Entry& entry) {
+  Tree tree;
+  if (!Build(scene, *entry.original, nullptr, tree)) {
+    entry.planned = 0;
+    return false;
   }
-  entry->ready.reserve(size_t(std::max(count, 0)));
-  while (int(entry->ready.size()) < count) {
-    Tree tree;
-    if (!Build(scene, original, nullptr, tree)) return false;
-    for (auto& o : tree)
-      for (auto& c : o->components_)
-        if (c.get() != o->transform_) c->ReserveForWake();
-    Count(tree, +1);
-    entry->ready.push_back(std::move(tree));
-  }
+  for (auto& o : tree)
+    for (auto& c : o->components_)
+      if (c.get() != o->transform_) c->ReserveForWake();
+  Count(tree, +1);
+  entry.ready.push_back(std::move(tree));
   return true;
+}
+
+bool SpawnPool::Prepare(Scene& scene, const SceneObject& original, int count) {
+  ForgetGoneTemplates();
+  Entry& entry = EntryFor(original);
+  // What is made here counts towards a plan for the same template, not on top of it.
+  const int target = int(entry.ready.size()) + entry.planned;
+  entry.ready.reserve(size_t(std::max({count, target, 0})));
+  while (int(entry.ready.size()) < count)
+    if (!MakeCopy(scene, entry)) return false;
+  entry.planned = std::max(0, target - int(entry.ready.size()));
+  return true;
+}
+
+void SpawnPool::Plan(const SceneObject& original, int count) {
+  ForgetGoneTemplates();
+  Entry& entry = EntryFor(original);
+  entry.planned = std::max(entry.planned, count - int(entry.ready.size()));
+  entry.ready.reserve(entry.ready.size() + size_t(entry.planned));
+}
+
+int SpawnPool::PlannedLeft() const {
+  int n = 0;
+  for (const Entry& e : entries_)
+    if (e.original.Get() == e.key) n += e.planned;
+  return n;
+}
+
+bool SpawnPool::PrepareNextPlanned(Scene& scene) {
+  for (Entry& e : entries_) {
+    if (e.planned <= 0 || e.original.Get() != e.key) continue;
+    if (!MakeCopy(scene, e)) return false;
+    --e.planned;
+    return true;
+  }
+  return false;
 }
 
 bool SpawnPool::Build(Scene& scene, const SceneObject& src, Transform* parent, Tree& tree) {

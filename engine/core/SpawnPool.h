@@ -38,6 +38,13 @@ class SpawnPool {
   // Tops the pool of `original` up to `count` copies. False when a component of the tree cannot
   // be prepared (no copy or no assignment for its type): that template is always copied afresh.
   bool Prepare(Scene& scene, const SceneObject& original, int count);
+  // Asks for the pool of `original` to be topped up to `count` copies later, one copy at a time
+  // (PrepareNextPlanned), so that a loading scene can spread the work over its frames.
+  void Plan(const SceneObject& original, int count);
+  int PlannedLeft() const;
+  // Makes one planned copy. False when none is left, or when the template cannot be prepared
+  // (its plan is then dropped, and it is always copied afresh).
+  bool PrepareNextPlanned(Scene& scene);
   // A prepared copy of `original` brought up to date, with every template object, transform and
   // component -> its copy added to `remap` and each copied component paired with its original,
   // in the order a fresh copy would list them. False when there is none of the template's shape.
@@ -61,7 +68,11 @@ class SpawnPool {
     Ref<SceneObject> original;  // reads null once the template is gone
     const SceneObject* key = nullptr;
     std::vector<Tree> ready;
+    int planned = 0;  // copies still to make for the plan
   };
+  Entry& EntryFor(const SceneObject& original);
+  void ForgetGoneTemplates();
+  bool MakeCopy(Scene& scene, Entry& entry);
   Entry* Find(const SceneObject& original);
   const Entry* Find(const SceneObject& original) const;
   static bool Build(Scene& scene, const SceneObject& src, Transform* parent, Tree& tree);

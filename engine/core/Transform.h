@@ -58,6 +58,8 @@ class Transform final : public Component {
   int childCount() const { return int(children_.size()); }
   Transform* GetChild(int i) const { return children_[size_t(i)]; }
   const std::vector<Transform*>& children() const { return children_; }
+  // Room for `more` children beyond those it has, for a ring that is parented here a copy a frame.
+  void ReserveChildren(size_t more) { children_.reserve(children_.size() + more); }
   Transform* Find(std::string_view path) const;  // "child/grandchild"
   bool IsChildOf(const Transform& other) const;
   Transform* root();

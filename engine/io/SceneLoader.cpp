@@ -113,6 +113,7 @@ void SceneLoader::Advance() {
       issues_.ThrowIfAny();
       stage_ = Stage::Built;
       ReleasePlan();
+      scene_->PlanAhead();  // the copies its components will spawn, made before the scene wakes
     } else {
       return;
     }
@@ -235,6 +236,7 @@ SceneObject* SceneLoader::ResolveObject(const nlohmann::json& ref) {
 void SceneLoader::Activate() {
   if (stage_ != Stage::Built) return;
   stage_ = Stage::Active;
+  scene_->PreparePlannedCopies();  // what a background load has not made yet
   scene_->WakeAll();
 }
 

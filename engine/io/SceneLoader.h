@@ -36,6 +36,8 @@ class SceneLoader : private LoadContext {
 
   // Step by step, for loads in the background: Begin, then Step until it returns true (each call
   // does about `budget` objects' or fields' worth of work), then Activate to wake the scene.
+  // Once built, the scene's components have said which copies they will spawn
+  // (Component::PlanAhead); Activate makes those not made yet before it wakes the scene.
   // Step throws LoadError and leaves nothing of the load in the scene.
   void BeginFile(const std::filesystem::path& file, Scene& scene);
   void BeginAsset(std::string_view assetPath, Scene& scene);

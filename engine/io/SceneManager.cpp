@@ -20,6 +20,7 @@ struct SceneManager::Job {
   AsyncLoad* handle = nullptr;
   int buildIndex = -1;
   int piecesAtStart = 0;  // the devices' preparation left when the load began
+  int copiesAtBuild = -1;  // the copies the built scene planned (Scene::PlanCopies); -1 before
 };
 
 SceneManager::SceneManager(std::filesystem::path assetsRoot, Engine engine, uint64_t seed)
@@ -236,14 +237,23 @@ void SceneManager::StepJob() {
     job_.reset();
     throw;
   }
-  // One piece a frame beside the building: each is a few milliseconds at most.
+  // One piece a frame beside the building: each is a few milliseconds at most. Once built, the
+  // copies the scene's components asked for (Scene::PlanCopies) are made one a frame as well.
   if (PreparationPiecesLeft() > 0) PrepareNextPiece();
-  const int total = job_->piecesAtStart, left = std::min(PreparationPiecesLeft(), total);
+  Scene& scene = *job_->scene;
+  if (loader.built()) {
+    if (job_->copiesAtBuild < 0) job_->copiesAtBuild = scene.PlannedCopiesLeft();
+    scene.PrepareNextPlannedCopy();
+  }
+  const int copiesLeft = loader.built() ? scene.PlannedCopiesLeft() : 0;
+  const int total = job_->piecesAtStart + std::max(job_->copiesAtBuild, 0);
+  const int left = std::min(PreparationPiecesLeft(), job_->piecesAtStart) + copiesLeft;
   // Building and preparing count half each (building alone when nothing was left to prepare).
-  // Below 0.9 until both are done; exactly 0.9 while it waits for activation.
+  // Below 0.9 until both are done; exactly 0.9 while it waits for activation. The copies are
+  // counted only once the scene is built: the bar never goes back for them.
   const float done = total > 0 ? 0.5f * loader.progress() + 0.5f * float(total - left) / float(total) : loader.progress();
-  const bool ready = loader.built() && PreparationPiecesLeft() == 0;
-  h.progress_ = ready ? 0.9f : std::min(0.9f * done, 0.89f);
+  const bool ready = loader.built() && PreparationPiecesLeft() == 0 && copiesLeft == 0;
+  h.progress_ = ready ? 0.9f : std::max(h.progress_, std::min(0.9f * done, 0.89f));
   if (!ready || !h.allowSceneActivation) return;
   std::unique_ptr<Job> job = std::move(job_);
   Switch(std::move(job->scene), job->buildIndex, *job->loader, job->source);

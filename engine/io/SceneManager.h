@@ -11,6 +11,9 @@
 // made a piece a frame while a scene loads in the background, and count in its progress: the
 // load is built only when they are all made. With no background load running they are all made
 // at the next ApplyPending, so a scene loaded at once finds them ready after its first frame.
+// The copies a scene's components will spawn (Scene::PlanCopies) are made the same way, one a
+// frame once the background load is built, and count in its progress too; a scene loaded at
+// once makes them all before it wakes.
 #pragma once
 #include <cstdint>
 #include <filesystem>

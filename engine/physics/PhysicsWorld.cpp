@@ -101,6 +101,14 @@ std::unique_ptr<Entry> TakeSpare(std::vector<std::unique_ptr<Entry>>& spares) {
   return e;
 }
 
+// Before a record joins its list: a record made afresh must not take the room kept for the records
+// made ahead (ReserveBody and its kin), so the list grows, doubling, when it would.
+template <class T, class Spare>
+void KeepRoomForSpares(std::vector<T>& list, const std::vector<Spare>& spares) {
+  size_t need = list.size() + 1 + spares.size();
+  if (list.capacity() < need) list.reserve(std::max(need, 2 * list.capacity()));
+}
+
 }  // namespace
 
 std::unique_ptr<BodyEntry> PhysicsWorld::NewBodyEntry() {
@@ -143,6 +151,7 @@ void PhysicsWorld::Register(PhysicsBody& b) {
     e = owned.get();
     e->body = &b;
     e->id = nextId_++;
+    KeepRoomForSpares(bodies_, spareBodies_);
     bodies_.push_back(std::move(owned));
     b.entry_.value = e;
   }
@@ -201,6 +210,7 @@ void PhysicsWorld::Register(Collider& c) {
     e->collider = &c;
     e->layersTable = &layers_;
     e->id = nextId_++;
+    KeepRoomForSpares(colliders_, spareColliders_);
     colliders_.push_back(std::move(owned));
     c.entry_.value = e;
   }
@@ -272,6 +282,7 @@ void PhysicsWorld::Register(Joint& j) {
     if (!owned) owned = std::make_unique<JointEntry>();
     e = owned.get();
     e->joint = &j;
+    KeepRoomForSpares(joints_, spareJoints_);
     joints_.push_back(std::move(owned));
     j.entry_.value = e;
   }

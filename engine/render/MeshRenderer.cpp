@@ -11,6 +11,14 @@ Mat4 MeshRenderer::localToWorldMatrix() const {
   return glm::scale(glm::translate(transform().localToWorldMatrix(), center), size);
 }
 
+void MeshRenderer::ReserveForWake() {
+  if (roomReserved_.value) return;
+  if (auto* w = scene().Get<RenderWorld>()) {
+    w->ReserveMesh();
+    roomReserved_.value = true;
+  }
+}
+
 void MeshRenderer::OnEnable() {
   if (auto* w = scene().Get<RenderWorld>()) w->Add(*this);
 }

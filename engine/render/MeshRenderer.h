@@ -1,6 +1,7 @@
 // Draws one primitive mesh with a material at its object's pose, offset by `center` and sized by
 // `size` in the object's own axes (a 1 x 0.5 x 2 box is size [1, 0.5, 2]).
 #pragma once
+#include "engine/physics/NotCopied.h"
 #include "engine/render/MeshData.h"
 #include "engine/render/Renderer.h"
 
@@ -23,9 +24,14 @@ class MeshRenderer : public Renderer {
   };
   Motion motion;
 
+  void ReserveForWake() override;  // room in the render world's list, kept for it
   void OnEnable() override;
   void OnDisable() override;
   static void Describe(TypeBuilder<MeshRenderer>& t);
+
+ private:
+  friend class RenderWorld;
+  NotCopied<bool> roomReserved_;  // its first Add takes the room kept for it
 };
 
 }  // namespace tl

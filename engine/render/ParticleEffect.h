@@ -74,6 +74,9 @@ class ParticleEffect : public Renderer {
 
   void Awake() override;
   void ReserveForWake() override { particles_.reserve(size_t(std::max(0, maxParticles))); }
+  // An effect of a loaded scene (a pooled one waits inactive until its first use) has its room
+  // before play, too.
+  void PlanAhead() override { ReserveForWake(); }
   void OnEnable() override;
   void OnDisable() override;
   void LateUpdate() override;

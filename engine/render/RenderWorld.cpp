@@ -50,7 +50,21 @@ void RenderWorld::Add(Light& l) { AddOnce(lights_, l); }
 void RenderWorld::Remove(Light& l) { RemoveKeepingOrder(lights_, l); }
 void RenderWorld::Add(RenderSettings& s) { AddOnce(settings_, s); }
 void RenderWorld::Remove(RenderSettings& s) { RemoveKeepingOrder(settings_, s); }
-void RenderWorld::Add(MeshRenderer& r) { AddOnce(meshes_, r); }
+void RenderWorld::ReserveMesh() {
+  ++meshesPromised_;
+  meshes_.reserve(meshes_.size() + meshesPromised_);
+}
+void RenderWorld::Add(MeshRenderer& r) {
+  if (r.roomReserved_.value) {
+    r.roomReserved_.value = false;
+    --meshesPromised_;
+  }
+  if (std::find(meshes_.begin(), meshes_.end(), &r) != meshes_.end()) return;
+  // A renderer without room kept for it does not take the room kept for the others.
+  size_t need = meshes_.size() + 1 + meshesPromised_;
+  if (meshes_.capacity() < need) meshes_.reserve(std::max(need, 2 * meshes_.capacity()));
+  meshes_.push_back(&r);
+}
 void RenderWorld::Remove(MeshRenderer& r) { RemoveKeepingOrder(meshes_, r); }
 void RenderWorld::Add(ParticleEffect& e) { AddOnce(effects_, e); }
 void RenderWorld::Remove(ParticleEffect& e) { RemoveKeepingOrder(effects_, e); }

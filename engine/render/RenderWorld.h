@@ -51,6 +51,9 @@ class RenderWorld : public SceneService {
   void Add(RenderSettings& s);
   void Remove(RenderSettings& s);
   void Add(MeshRenderer& r);
+  // Room kept in the list for a renderer of a copy made ahead (MeshRenderer::ReserveForWake),
+  // so that the frame it is spawned in grows nothing.
+  void ReserveMesh();
   void Remove(MeshRenderer& r);
   void Add(ParticleEffect& e);
   void Remove(ParticleEffect& e);
@@ -85,6 +88,7 @@ class RenderWorld : public SceneService {
   std::vector<Light*> lights_;
   std::vector<RenderSettings*> settings_;
   std::vector<MeshRenderer*> meshes_;
+  size_t meshesPromised_ = 0;  // room kept in meshes_ for renderers of copies made ahead
   std::vector<ParticleEffect*> effects_;
   std::vector<TrailRenderer*> trails_;
   std::vector<LineRenderer*> lines_;

@@ -226,5 +226,139 @@ TEST(CoreSpawnPoolCopies, AreTakenWithoutAllocating) {
   }
 }
 
+// Copies asked for ahead and made one at a time, as a loading scene makes them.
+struct PlanStep {
+  const char* what;
+  enum Op { Plan, PrepareNow, MakeOne, MakeAll, Spawn } op;
+  int count;
+  int plannedLeft;  // after the step
+  int ready;
+};
+
+struct PlanCase {
+  const char* name;
+  std::vector<PlanStep> steps;
+};
+
+void PrintTo(const PlanCase& c, std::ostream* os) { *os << c.name; }
+
+class CoreSpawnPoolPlan : public ::testing::TestWithParam<PlanCase> {};
+
+TEST_P(CoreSpawnPoolPlan, TopsThePoolUpOneCopyAtATime) {
+  Stage stage(Kind::Tree);
+  Scene& scene = stage.scene;
+  size_t objects = scene.objects().size();
+  for (const PlanStep& step : GetParam().steps) {
+    SCOPED_TRACE(step.what);
+    switch (step.op) {
+      case PlanStep::Plan: scene.PlanCopies(*stage.tmpl, step.count); break;
+      case PlanStep::PrepareNow: ASSERT_TRUE(scene.PrepareCopies(*stage.tmpl, step.count)); break;
+      case PlanStep::MakeOne: scene.PrepareNextPlannedCopy(); break;
+      case PlanStep::MakeAll: scene.PreparePlannedCopies(); break;
+      case PlanStep::Spawn:
+        stage.SpawnOne();
+        objects += 3;  // the tank, its turret and its barrel
+        break;
+    }
+    EXPECT_EQ(scene.PlannedCopiesLeft(), step.plannedLeft);
+    EXPECT_EQ(scene.PreparedCopies(*stage.tmpl), step.ready);
+    EXPECT_TRUE(scene.HasSpawnPool(*stage.tmpl));
+  }
+  EXPECT_EQ(scene.objects().size(), objects) << "a planned copy entered the scene before its spawn";
+  EXPECT_EQ(scene.spawnCounts().missed, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CoreSpawnPoolPlan,
+    ::testing::Values(
+        PlanCase{"OneAFrame",
+                 {{"plan three", PlanStep::Plan, 3, 3, 0},
+                  {"first", PlanStep::MakeOne, 0, 2, 1},
+                  {"second", PlanStep::MakeOne, 0, 1, 2},
+                  {"third", PlanStep::MakeOne, 0, 0, 3},
+                  {"none left", PlanStep::MakeOne, 0, 0, 3}}},
+        PlanCase{"APlanTopsUpLikePreparing",
+                 {{"two made now", PlanStep::PrepareNow, 2, 0, 2},
+                  {"plan three: one more", PlanStep::Plan, 3, 1, 2},
+                  {"plan two: no more", PlanStep::Plan, 2, 1, 2},
+                  {"the rest", PlanStep::MakeAll, 0, 0, 3}}},
+        PlanCase{"MadeNowCountsTowardsThePlan",
+                 {{"plan four", PlanStep::Plan, 4, 4, 0},
+                  {"one", PlanStep::MakeOne, 0, 3, 1},
+                  {"three made now", PlanStep::PrepareNow, 3, 1, 3},
+                  {"five made now", PlanStep::PrepareNow, 5, 0, 5}}},
+        PlanCase{"SpawnsTakeThePlannedCopies",
+                 {{"plan two", PlanStep::Plan, 2, 2, 0},
+                  {"all", PlanStep::MakeAll, 0, 0, 2},
+                  {"spawn", PlanStep::Spawn, 0, 0, 1},
+                  {"spawn again", PlanStep::Spawn, 0, 0, 0},
+                  {"a plan after spawns tops up again", PlanStep::Plan, 1, 1, 0}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CoreSpawnPoolCopies, APlanGoesWithItsTemplate) {
+  Stage stage(Kind::Tree);
+  stage.scene.PlanCopies(*stage.tmpl, 3);
+  stage.scene.PrepareNextPlannedCopy();
+  stage.scene.Destroy(*stage.tmpl);
+  stage.scene.Frame(0.02f);
+  EXPECT_EQ(stage.scene.PlannedCopiesLeft(), 0);
+  stage.scene.PreparePlannedCopies();  // nothing to make: no copy of a freed template
+  SceneObject& other = stage.scene.CreateObject("other");
+  stage.scene.PlanCopies(other, 1);
+  EXPECT_EQ(stage.scene.PlannedCopiesLeft(), 1);
+  stage.scene.PreparePlannedCopies();
+  EXPECT_EQ(stage.scene.PreparedCopies(other), 1);
+}
+
+// Asks for copies of its template as the scene loads, from an inactive object as the game's
+// spawners do.
+struct Planner : Component {
+  Ref<SceneObject> original;
+  int copies = 0;
+  int plans = 0;
+  void PlanAhead() override {
+    ++plans;
+    if (original) scene().PlanCopies(*original, copies);
+  }
+};
+
+TEST(CoreSpawnPoolCopies, EveryComponentPlansAheadActiveOrNot) {
+  RegisterType<Planner>("SpawnPoolPlanner");
+  Stage stage(Kind::Tree);
+  SceneObject& shelf = stage.scene.CreateObject("spawners");
+  shelf.SetActive(false);
+  Planner& planner = stage.scene.CreateObject("spawner", &shelf.transform()).AddComponent<Planner>();
+  planner.original = stage.tmpl;
+  planner.copies = 2;
+  Planner& idle = stage.scene.CreateObject("idle").AddComponent<Planner>();
+  stage.journal.Clear();
+  stage.scene.PlanAhead();
+  EXPECT_EQ(planner.plans, 1);
+  EXPECT_EQ(idle.plans, 1);
+  EXPECT_EQ(stage.scene.PlannedCopiesLeft(), 2);
+  stage.scene.PreparePlannedCopies();
+  EXPECT_EQ(stage.scene.PreparedCopies(*stage.tmpl), 2);
+  EXPECT_EQ(stage.journal.Text(), "") << "planning or making the copies called a lifecycle hook";
+}
+
+TEST(CoreSpawnPoolCopies, PlannedCopiesAreTakenWithoutAllocating) {
+  if (!HeapCounted()) GTEST_SKIP() << "a sanitizer build keeps its own allocator";
+  Stage stage(Kind::ActiveTemplate);  // its copies wake inside Spawn
+  stage.scene.Destroy(*stage.barrel->GetComponent<Recorder>());  // their journal lines allocate
+  stage.scene.Destroy(*stage.turret->GetComponent<Recorder>());
+  stage.scene.Destroy(*stage.tmpl->GetComponent<Recorder>());
+  stage.scene.Frame(0.02f);
+  // More copies than the scene's lists had room for when they were made: the room is made once
+  // the last planned copy is.
+  stage.scene.PlanCopies(*stage.tmpl, 40);
+  stage.scene.PreparePlannedCopies();
+  for (int i = 0; i < 40; ++i) {
+    long long before = HeapAllocations();
+    stage.scene.Spawn(*stage.tmpl, {float(i), 0, 0}, math::Identity);
+    ASSERT_EQ(HeapAllocations() - before, 0) << "spawn " << i;
+  }
+  EXPECT_EQ(stage.scene.spawnCounts().prepared, 40);
+}
+
 }  // namespace core_spawn_pool_test
 }  // namespace tl::test

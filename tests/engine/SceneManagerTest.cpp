@@ -44,11 +44,24 @@ struct SmSwitcher : Behaviour {
   }
 };
 
+// Asks, as the scene loads, for copies of a template it will spawn (as the game's spawners do).
+struct SmPlanner : Component {
+  Ref<SceneObject> original;
+  int copies = 0;
+  void PlanAhead() override {
+    if (original) scene().PlanCopies(*original, copies);
+  }
+  static void Describe(TypeBuilder<SmPlanner>& t) {
+    t.Field("original", &SmPlanner::original).Field("copies", &SmPlanner::copies);
+  }
+};
+
 class SceneManagerFiles : public ::testing::Test {
  protected:
   void SetUp() override {
     RegisterType<SmProbe>("SmProbe");
     RegisterType<SmSwitcher>("SmSwitcher");
+    RegisterType<SmPlanner>("SmPlanner");
     std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
     root = fs::temp_directory_path() / ("treadline-scenes-" + std::to_string(::getpid()) + "-" + test);
     fs::remove_all(root);
@@ -65,6 +78,9 @@ class SceneManagerFiles : public ::testing::Test {
     Write("scenes/Big.json", R"({"name": "Big", "objects": [)" + big + "]}");
     Write("scenes/Broken.json", R"({"objects": [{"name": "Bad", "components": [{"type": "SmProbe", "value": "x"}]}]})");
     Write("scenes/Extra.json", R"({"name": "Extra", "objects": []})");
+    Write("scenes/Planned.json", R"({"name": "Planned", "objects": [
+      {"name": "Template", "active": false, "components": [{"type": "SmProbe", "value": 4}]},
+      {"name": "Spawner", "components": [{"type": "SmPlanner", "original": "Template", "copies": 5}]}]})");
     Write("scenes/manifest.json",
           R"({"scenes": ["scenes/First.json", "scenes/Second.json", "scenes/Big.json", "scenes/Broken.json"]})");
     manager = std::make_unique<SceneManager>(root, Engine{}, 42);
@@ -218,6 +234,47 @@ TEST_F(SceneManagerFiles, WithoutABackgroundLoadThePreparationFollowsTheFirstFra
   manager->RunFrame(kDt);
   EXPECT_EQ(textures.made, 5);  // all made before the second frame: none is left for play
   EXPECT_EQ(textures.left, 0);
+}
+
+TEST_F(SceneManagerFiles, ABackgroundLoadMakesTheCopiesItsSceneAsksForOneAFrameBeforeItSwitches) {
+  CountedPreparation textures;
+  textures.left = 2;
+  manager->SetPreparations({&textures});
+  manager->asyncBudget = 1000;  // built in the first frame
+  manager->LoadScene(1);
+  manager->ApplyPending();
+  Scene* first = manager->Current();
+  AsyncLoad* op = manager->LoadSceneAsync("scenes/Planned.json");
+  Scene* building = nullptr;
+  float last = 0;
+  int frames = 0;
+  while (!op->isDone() && frames < 20) {
+    manager->RunFrame(kDt);
+    ++frames;
+    if (!building) building = made;
+    SCOPED_TRACE(frames);
+    if (op->isDone()) break;
+    ASSERT_EQ(manager->Current(), first);
+    SceneObject* tmpl = building->Find("Template");
+    ASSERT_NE(tmpl, nullptr);
+    EXPECT_EQ(building->PreparedCopies(*tmpl), frames);  // one a frame, from the frame it is built
+    EXPECT_FALSE(tmpl->GetComponent<SmProbe>()->awoken);
+    EXPECT_GE(op->progress(), last);  // never back, though the copies are counted only once built
+    EXPECT_LT(op->progress(), 0.9f);
+    last = op->progress();
+  }
+  EXPECT_EQ(frames, 5) << "switched before its copies were made, or waited past them";
+  ASSERT_TRUE(op->isDone());
+  Scene& planned = *manager->Current();
+  EXPECT_EQ(planned.name, "Planned");
+  EXPECT_EQ(planned.PlannedCopiesLeft(), 0);
+  EXPECT_EQ(planned.PreparedCopies(*planned.Find("Template")), 5);
+  EXPECT_EQ(textures.left, 0);
+  // Loaded at once, the scene has them all before it wakes.
+  manager->LoadScene("scenes/Planned.json");
+  manager->ApplyPending();
+  EXPECT_EQ(manager->Current()->PreparedCopies(*manager->Current()->Find("Template")), 5);
+  EXPECT_EQ(manager->Current()->PlannedCopiesLeft(), 0);
 }
 
 TEST_F(SceneManagerFiles, BadRequestsThrowAndKeepTheRunningScene) {
