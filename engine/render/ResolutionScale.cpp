@@ -14,9 +14,13 @@ float ResolutionScale::Update(float frameSeconds) {
   const float up = std::min(1.f, scale_ + step);
   if (mean > budget * 1.05f) {
     scale_ = std::max(minimum, scale_ - step);
-  } else if (up > scale_ && mean * (up * up) / (scale_ * scale_) < budget * 0.95f) {
-    scale_ = up;
+    windowsInsideBudget_ = 0;
+    return scale_;
   }
+  ++windowsInsideBudget_;
+  const bool fits = mean * (up * up) / (scale_ * scale_) < budget * 0.95f;
+  const bool retry = windowsInsideBudget_ >= retryWindows && mean < budget * 0.95f;
+  if (up > scale_ && (fits || retry)) scale_ = up;
   return scale_;
 }
 

@@ -33,5 +33,25 @@ TEST(ResolutionScale, StepsWithTheFrameTimeAndHoldsBetweenSteps) {
   EXPECT_FLOAT_EQ(Feed(t, 0.090f, 1), 1.f);
 }
 
+TEST(ResolutionScale, ASmallerViewThatIsNoQuickerIsLeftAfterALongSpellInsideTheBudget) {
+  ResolutionScale s;
+  s.budget = 0.02f;
+  s.window = 10;
+  s.retryWindows = 20;
+  EXPECT_FLOAT_EQ(Feed(s, 0.040f, 10), 0.9f) << "one slow window steps down";
+  // 18 ms at 0.9 predicts 22 ms at full size: no step up by the prediction...
+  EXPECT_FLOAT_EQ(Feed(s, 0.018f, 10 * 19), 0.9f);
+  // ...but after 20 windows inside the budget the full view is tried, and kept while it fits.
+  EXPECT_FLOAT_EQ(Feed(s, 0.018f, 10), 1.f);
+  EXPECT_FLOAT_EQ(Feed(s, 0.018f, 500), 1.f);
+  // Where the full view really is too slow it steps down again and waits as long before trying.
+  EXPECT_FLOAT_EQ(Feed(s, 0.040f, 10), 0.9f);
+  EXPECT_FLOAT_EQ(Feed(s, 0.018f, 10 * 19), 0.9f);
+  // A window over the budget in between starts the wait again.
+  EXPECT_FLOAT_EQ(Feed(s, 0.040f, 10), 0.8f);
+  EXPECT_FLOAT_EQ(Feed(s, 0.018f, 10 * 19), 0.8f);
+  EXPECT_FLOAT_EQ(Feed(s, 0.018f, 10), 0.9f);
+}
+
 }  // namespace resolution_scale_test
 }  // namespace tl
