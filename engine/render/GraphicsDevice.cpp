@@ -159,13 +159,18 @@ void GraphicsDevice::OnResize(int windowWidth, int windowHeight) {
 
 void GraphicsDevice::Present() {
   if (!window_) return;
-  if (presentLate_ && !framePending_) {
-    glFlush();  // the rasteriser starts on the frame's last part now
-    framePending_ = true;
-    return;
+  if (presentLate_ && shownAny_) {
+    if (!framePending_) {
+      glFlush();  // the rasteriser starts on the frame's last part now
+      framePending_ = true;
+      return;
+    }
+    // Nobody drew into the window in between: the scene shows frames by itself from now on.
+    presentLate_ = framePending_ = false;
   }
-  // Nobody drew into the window in between: the scene shows frames by itself from now on.
-  presentLate_ = framePending_ = false;
+  // The window's first picture is shown at once: the next frame may be a long one (a loading
+  // scene prepares its assets in the frames after its first).
+  shownAny_ = true;
   SDL_GL_SwapWindow(window_);
 }
 

@@ -85,7 +85,7 @@ class GraphicsDevice {
   // by `ShowPendingFrame`, which the renderer calls once the next frame's shadow pass is queued:
   // the CPU simulates and prepares the next frame while the rasteriser finishes this one. A frame
   // that nobody shows before the next Present (a scene that draws no 3D view) is shown then, and
-  // from then on every frame is shown at once.
+  // from then on every frame is shown at once. The window's first picture is shown at once.
   void Present();
   // Shows the frame that Present left pending, if any. Call before drawing into the window.
   void ShowPendingFrame();
@@ -126,6 +126,7 @@ class GraphicsDevice {
   bool softwareRasteriser_ = false;
   bool parallelRasteriser_ = false;
   bool framePending_ = false;
+  bool shownAny_ = false;  // the window has shown a picture
   float forcedResolutionScale_ = 0.f;
   int samples_ = 0;
   std::string renderer_;

@@ -69,7 +69,11 @@ TEST(GraphicsDevice, ALateFrameIsShownWhenTheNextDrawsOrElseAtTheNextPresent) {
   cam.tag = "MainCamera";
   cam.AddComponent<Camera>();
 
-  for (int frame = 0; frame < 3; ++frame) {
+  scene.Frame(1.f / 60);
+  device->Present();
+  EXPECT_FALSE(device->framePending()) << "the window's first picture is shown at once";
+  EXPECT_TRUE(device->presentsLate());
+  for (int frame = 1; frame < 4; ++frame) {
     scene.Frame(1.f / 60);
     EXPECT_FALSE(device->framePending()) << "frame " << frame << ": the drawing showed the last frame first";
     device->Present();
