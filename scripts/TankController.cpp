@@ -28,6 +28,10 @@ namespace tl {
 
 void TankController::Awake() {
   rb = GetComponent<PhysicsBody>();
+  // The tracks scroll their own copies of the tread material; made now, as the scene loads,
+  // rather than in the first frame of play.
+  for (auto* chain : {&chainRenderer1, &chainRenderer2})
+    if (*chain) (*chain)->material();
   gameManager = scene().FindFirst<GameManager>(true);
   if (SettingsStore* store = scene().engine().settings)
     for (size_t i = 0; i < tankGuns.size(); ++i)

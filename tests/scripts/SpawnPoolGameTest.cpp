@@ -210,6 +210,9 @@ TEST_F(SpawnPoolGame, TheFramesInWhichEnemiesArriveAllocateNothing) {
     long long heap = HeapAllocations();
     s->Frame(kFrame);
     long long news = HeapAllocations() - heap;
+    if (frame == 0) {
+      EXPECT_EQ(news, 0) << "the first frame of play";
+    }
     if (spawned() == before) continue;
     ++spawnFrames;
     if (news != 0) allocating += " frame " + std::to_string(frame) + ": " + std::to_string(news);
