@@ -354,7 +354,6 @@ void FrameRenderer::Draw(RenderWorld& world, int width, int height) {
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   // The last frame is shown only now, with this frame's shadow pass queued behind it.
   if (world.device()) world.device()->ShowPendingFrame();
-  trianglesInPart_ = 0;
   glViewport(0, 0, width, height);
   glDisable(GL_SCISSOR_TEST);
   glDepthMask(GL_TRUE);
@@ -618,10 +617,13 @@ void FrameRenderer::DrawRuns(const Pass& pass, const GlProgram* fixedProgram, bo
     }
     gpu_.BindMeshInstances(*mesh, i);
     glDrawElementsInstanced(GL_TRIANGLES, mesh->indexCount, GL_UNSIGNED_INT, nullptr, GLsizei(end - i));
-    trianglesInPart_ += long(mesh->indexCount / 3) * long(end - i);
-    if (trianglesPerPart_ > 0 && trianglesInPart_ >= trianglesPerPart_ && !fixedProgram) {
-      glFlush();
-      trianglesInPart_ = 0;
+    // The shadow pass (a fixed program) goes to the rasteriser whole, as its framebuffer is left.
+    if (trianglesPerPart_ > 0 && !fixedProgram) {
+      trianglesInPart_ += long(mesh->indexCount / 3) * long(end - i);
+      if (trianglesInPart_ >= trianglesPerPart_) {
+        glFlush();
+        trianglesInPart_ = 0;
+      }
     }
     i = end;
   }
