@@ -48,6 +48,7 @@ float MaxScale(const Mat4& m) {
 FrameRenderer::FrameRenderer(GpuResources& gpu)
     : gpu_(gpu),
       lit_(gpu.Program("Lit")),
+      litPlain_(gpu.Program("LitPlain")),
       unlit_(gpu.Program("Unlit")),
       sky_(gpu.Program("Sky")),
       particle_(gpu.Program("Particle")),
@@ -118,7 +119,7 @@ void FrameRenderer::Gather(RenderWorld& world) {
     if (!m || !m->shader()) continue;
     const Shader& s = *m->shader();
     if (s.usage == Shader::Usage::External || s.usage == Shader::Usage::Sky) continue;
-    const GlProgram* program = s.program == "Lit" ? lit_ : unlit_;
+    const GlProgram* program = s.program != "Lit" ? unlit_ : m->samplesMainTexture() ? lit_ : litPlain_;
     Item it;
     it.renderer = r;
     it.material = m;
@@ -548,7 +549,7 @@ void FrameRenderer::DrawView(const CameraPass& p, const Camera::PixelRect& r) {
 }
 
 void FrameRenderer::SetFrameUniforms(const View& v) {
-  for (const GlProgram* p : {lit_, unlit_, sky_, particle_, ribbon_}) {
+  for (const GlProgram* p : {lit_, litPlain_, unlit_, sky_, particle_, ribbon_}) {
     if (!p) continue;
     glUseProgram(p->id());
     const auto& u = p->u;

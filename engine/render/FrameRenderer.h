@@ -152,6 +152,7 @@ class FrameRenderer {
 
   GpuResources& gpu_;
   const GlProgram* lit_;
+  const GlProgram* litPlain_;  // "Lit" for materials on the white texture: no texture lookup
   const GlProgram* unlit_;
   const GlProgram* sky_;
   const GlProgram* particle_;

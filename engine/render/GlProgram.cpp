@@ -76,11 +76,13 @@ bool GlProgram::Build(std::string name, const std::string& vertex, const std::st
   u.keywords = Uniform("u_Keywords");
   u.mainTexST = Uniform("_MainTex_ST");
   u.orthographic = Uniform("u_Orthographic");
+  u.specular = Uniform("u_Specular");
 
   glUseProgram(id_);
   int unit = 0;
   if (shader)
     for (auto& p : shader->properties) {
+      if (p.name == "_Glossiness") defaultGlossiness_ = p.value.x;
       GLint loc = Uniform(p.name);
       if (loc < 0) continue;
       int texUnit = p.kind == Shader::Kind::Texture ? unit++ : -1;

@@ -3,6 +3,7 @@
 #pragma once
 #include <epoxy/gl.h>
 
+#include <cmath>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,6 +33,7 @@ class GlProgram {
     GLint cameraPos = -1, lightDir = -1, lightColor = -1, ambient = -1;
     GLint fogColor = -1, fogParams = -1, shadowMap = -1, shadowMatrix = -1, shadowParams = -1;
     GLint keywords = -1, mainTexST = -1, orthographic = -1;
+    GLint specular = -1;  // the highlight worked out from "_Glossiness" once per material bind
   } u;
 
   // Sets every material uniform of this program from `m` (its value, else the default), binding
@@ -54,6 +56,7 @@ class GlProgram {
   GLuint id_ = 0;
   std::vector<std::pair<std::string, GLint>> uniforms_;
   std::vector<Slot> slots_;
+  float defaultGlossiness_ = 0.f;  // the shader's "_Glossiness" for a material without one
 };
 
 
@@ -69,6 +72,14 @@ void GlProgram::ApplyMaterial(const Material& m, TextureFn texture) const {
     } else {
       Apply(s.kind, s.location, s.unit, found ? found->value : s.value, 0);
     }
+  }
+  if (u.specular >= 0) {
+    float gloss = defaultGlossiness_;
+    for (auto& v : m.values())
+      if (v.name == "_Glossiness") { gloss = v.value.x; break; }
+    gloss = gloss < 0.f ? 0.f : (gloss > 1.f ? 1.f : gloss);
+    // The exponent runs from 4 (dull) to 2048 (polished); the strength grows with it.
+    glUniform2f(u.specular, std::exp2(gloss * 9.f + 2.f), gloss * 0.6f);
   }
   if (u.keywords >= 0) glUniform1i(u.keywords, GLint(m.keywordMask()));
   if (u.mainTexST >= 0)

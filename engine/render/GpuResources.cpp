@@ -45,6 +45,7 @@ bool GpuResources::Init(std::string& error) {
     anisotropy_ = 8.f;
   for (const char* n : {"Lit", "Unlit", "Sky", "Particle"})
     if (!BuildProgram(n, builtins_.Find(n), error)) return false;
+  if (!BuildProgram("LitPlain", builtins_.Find("Lit"), error)) return false;
   if (!BuildProgram("Ribbon", builtins_.Find("Particle"), error)) return false;
   if (!BuildProgram("ShadowDepth", nullptr, error)) return false;
   if (!BuildProgram("Copy", nullptr, error)) return false;

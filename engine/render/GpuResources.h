@@ -47,7 +47,7 @@ class GpuResources : public AssetPreparation {
 
   bool Init(std::string& error);
 
-  // "Lit", "Unlit", "Sky", "Particle", "Ribbon", "ShadowDepth", "Copy", "DepthCopy"; null for another name.
+  // "Lit", "LitPlain" (Lit without the texture), "Unlit", "Sky", "Particle", "Ribbon", "ShadowDepth", "Copy", "DepthCopy"; null for another name.
   const GlProgram* Program(std::string_view name) const;
   const Mesh& MeshFor(PrimitiveMesh m) const { return meshes_[int(m)]; }
   // The coarse detail of a round primitive (the full one for the flat primitives).

@@ -25,6 +25,15 @@ void Material::SetShader(const Shader* shader) {
     values_ = std::move(next);
   }
   RefreshKeywordMask();
+  RefreshMainTexture();
+}
+
+void Material::RefreshMainTexture() {
+  const Value* v = Find("_MainTex");
+  std::string_view texture = v ? std::string_view(v->texture) : std::string_view();
+  if (texture.empty() && shader_)  // no name of its own: the shader's default
+    if (int i = shader_->PropertyIndex("_MainTex"); i >= 0) texture = shader_->properties[size_t(i)].texture;
+  samplesMainTexture_ = !texture.empty() && texture != "white";
 }
 
 Material::Value* Material::Find(std::string_view name) {
@@ -72,6 +81,7 @@ Vec4 Material::GetVector(std::string_view name) const {
 }
 void Material::SetTexture(std::string_view name, std::string_view textureName) {
   FindOrAdd(name, Shader::Kind::Texture).texture.assign(textureName);
+  if (name == "_MainTex") RefreshMainTexture();
 }
 const std::string& Material::GetTexture(std::string_view name) const {
   static const std::string none;  // immutable

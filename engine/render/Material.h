@@ -50,6 +50,9 @@ class Material {
   void SetColor(const Color& c) { SetColor("_Color", c); }
   const std::string& mainTexture() const { return GetTexture("_MainTex"); }
   void SetMainTexture(std::string_view textureName) { SetTexture("_MainTex", textureName); }
+  // Whether "_MainTex" names a texture other than plain white (a white one changes no colour, so
+  // the renderer draws such a material without looking it up).
+  bool samplesMainTexture() const { return samplesMainTexture_; }
   // Offset and tiling of the main texture (the track treads scroll through the offset).
   Vec2 mainTextureOffset{0.f};
   Vec2 mainTextureScale{1.f};
@@ -75,12 +78,14 @@ class Material {
   const Value* Find(std::string_view name) const;
   Value& FindOrAdd(std::string_view name, Shader::Kind kind);
   void RefreshKeywordMask();
+  void RefreshMainTexture();
 
   std::string name_;
   const Shader* shader_ = nullptr;
   std::vector<Value> values_;
   std::vector<std::string> keywords_;
   uint32_t keywordMask_ = 0;
+  bool samplesMainTexture_ = false;
   int renderQueue_ = -1;
 };
 

@@ -11,10 +11,12 @@ const char* kFog = R"(
 uniform vec4 u_FogColor;
 uniform vec4 u_FogParams;
 float FogVisibility(float d) {
-  if (u_FogParams.x < 0.5) return 1.0;
-  if (u_FogParams.x < 1.5) return clamp((u_FogParams.w - d) / max(u_FogParams.w - u_FogParams.z, 1e-4), 0.0, 1.0);
+  // A software rasteriser runs every branch of a shader for every pixel, so the two exponential
+  // modes share one exp().
   float f = u_FogParams.y * d;
-  return u_FogParams.x < 2.5 ? exp(-f) : exp(-f * f);
+  float e = exp(-(u_FogParams.x < 2.5 ? f : f * f));
+  float linear = clamp((u_FogParams.w - d) / max(u_FogParams.w - u_FogParams.z, 1e-4), 0.0, 1.0);
+  return u_FogParams.x < 0.5 ? 1.0 : (u_FogParams.x < 1.5 ? linear : e);
 }
 )";
 
@@ -66,7 +68,7 @@ out vec4 o_Color;
 uniform sampler2D _MainTex;
 uniform vec4 _Color;
 uniform vec4 _EmissionColor;
-uniform float _Glossiness;
+uniform vec2 u_Specular;         // the material's highlight: x exponent, y strength
 uniform int u_Keywords;          // bit 0: _EMISSION
 uniform vec3 u_CameraPos;
 uniform vec3 u_LightDir;         // towards the light, of unit length
@@ -89,7 +91,11 @@ float Shadow() {
 }
 
 void main() {
+#ifdef MAIN_TEXTURE
   vec4 albedo = texture(_MainTex, v_Uv) * _Color;
+#else
+  vec4 albedo = _Color;  // a material on the white texture: the same colour without the lookup
+#endif
   vec3 n = normalize(v_Normal);
   if (!gl_FrontFacing) n = -n;
   vec3 l = u_LightDir;
@@ -99,8 +105,7 @@ void main() {
   // Sky from above, a darker bounce from the ground below.
   vec3 ambient = u_Ambient * mix(0.55, 1.0, n.y * 0.5 + 0.5);
   vec3 h = normalize(l + v);
-  float gloss = clamp(_Glossiness, 0.0, 1.0);
-  float specular = pow(max(dot(n, h), 0.0), exp2(gloss * 9.0 + 2.0)) * gloss * 0.6 * ndl;
+  float specular = pow(max(dot(n, h), 0.0), u_Specular.x) * u_Specular.y * ndl;
   vec3 color = albedo.rgb * (ambient + u_LightColor * ndl * shadow) + u_LightColor * specular * shadow;
   if ((u_Keywords & 1) != 0) color += _EmissionColor.rgb;
   color = mix(u_FogColor.rgb, color, FogVisibility(v_Depth));
@@ -167,7 +172,12 @@ void main() {
   if (_SunSize > 0.0) {
     float d = dot(dir, normalize(u_LightDir));
     float disc = smoothstep(cos(_SunSize) , cos(_SunSize * 0.8), d);
-    float halo = pow(max(d, 0.0), 48.0) * 0.35 + pow(max(d, 0.0), 6.0) * 0.08;
+    // The halo's powers by multiplication: cheaper per pixel than pow() on a software rasteriser.
+    float d2 = max(d, 0.0) * max(d, 0.0);
+    float d6 = d2 * d2 * d2;
+    float d12 = d6 * d6;
+    float d24 = d12 * d12;
+    float halo = d24 * d24 * 0.35 + d6 * 0.08;
     c += u_LightColor * (disc * 1.5 + halo) * smoothstep(-0.05, 0.02, y);
   }
   o_Color = vec4(c, 1.0);
@@ -264,7 +274,8 @@ void main() {}
 
 ShaderSources ShaderSources::For(const std::string& program) {
   std::string h = kHeader;
-  if (program == "Lit") return {h + kSurfaceVertex, h + kFog + kLitFragment};
+  if (program == "Lit") return {h + kSurfaceVertex, h + "#define MAIN_TEXTURE\n" + kFog + kLitFragment};
+  if (program == "LitPlain") return {h + kSurfaceVertex, h + kFog + kLitFragment};
   if (program == "Unlit") return {h + kSurfaceVertex, h + kFog + kUnlitFragment};
   if (program == "Sky") return {h + kSkyVertex, h + kSkyFragment};
   if (program == "Particle") return {h + kParticleVertex, h + kFog + kParticleFragment};

@@ -7,7 +7,8 @@ namespace tl {
 
 struct ShaderSources {
   std::string vertex, fragment;
-  // "Lit", "Unlit", "Sky", "Particle" (billboards), "Ribbon" (trails and lines), "ShadowDepth".
+  // "Lit", "LitPlain" (Lit for a material on the white texture), "Unlit", "Sky", "Particle"
+  // (billboards), "Ribbon" (trails and lines), "ShadowDepth", "Copy", "DepthCopy".
   static ShaderSources For(const std::string& program);
 };
 

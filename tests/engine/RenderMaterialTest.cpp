@@ -2,6 +2,8 @@
 // its own copy.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
@@ -84,6 +86,33 @@ TEST(RenderMaterialTest, KeywordsSwitchOnceAndReachTheProgramAsBits) {
   EXPECT_EQ(m.keywordMask(), 0u);
   m.SetKeyword("_EMISSION", true);
   EXPECT_EQ(m.keywordMask(), 1u);
+}
+
+TEST(RenderMaterialTest, KnowsWhetherItsMainTextureIsMoreThanPlainWhite) {
+  // The renderer skips the texture lookup of a material that answers false, so a stale answer
+  // would draw a textured material flat or waste the lookup.
+  ShaderRegistry shaders;
+  struct Step {
+    const char* what;
+    std::function<void(Material&)> change;
+    bool samples;
+  };
+  const Step steps[] = {
+      {"a new Lit material is on white", [](Material&) {}, false},
+      {"a texture of its own", [](Material& m) { m.SetMainTexture("ground"); }, true},
+      {"back on white", [](Material& m) { m.SetMainTexture("white"); }, false},
+      {"through the property's name", [](Material& m) { m.SetTexture("_MainTex", "crate"); }, true},
+      {"another property leaves it", [](Material& m) { m.SetTexture("_Other", "white"); }, true},
+      {"another shader keeps the texture", [&](Material& m) { m.SetShader(shaders.Find("Unlit")); }, true},
+      {"an empty name is the shader's white", [](Material& m) { m.SetMainTexture(""); }, false},
+      {"a name the library lacks is looked up", [](Material& m) { m.SetMainTexture("misspelt"); }, true},
+  };
+  Material m(shaders.Find("Lit"));
+  for (const Step& step : steps) {
+    step.change(m);
+    EXPECT_EQ(m.samplesMainTexture(), step.samples) << step.what;
+    EXPECT_EQ(Material(m).samplesMainTexture(), step.samples) << step.what << ", copied";
+  }
 }
 
 TEST(RenderMaterialTest, SwitchingShaderKeepsValuesOfTheSameName) {

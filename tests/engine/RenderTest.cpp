@@ -118,11 +118,11 @@ class RenderSceneTest : public ::testing::Test {
     auto& crateR = crate.AddComponent<MeshRenderer>();
     crateR.size = Vec3(1.5f);
     crateR.materialName = "Crate";
-    auto& ball = scene->CreateObject("Ball").AddComponent<MeshRenderer>();
-    ball.transform().SetPosition({-2.2f, 0.6f, 4});
-    ball.mesh = PrimitiveMesh::Sphere;
-    ball.size = Vec3(1.2f);
-    ball.materialName = "Box";
+    ball = &scene->CreateObject("Ball").AddComponent<MeshRenderer>();
+    ball->transform().SetPosition({-2.2f, 0.6f, 4});
+    ball->mesh = PrimitiveMesh::Sphere;
+    ball->size = Vec3(1.2f);
+    ball->materialName = "Box";
 
     auto& fxObj = scene->CreateObject("Fire");
     fxObj.transform().SetPosition({-4.5f, 0.5f, -1});
@@ -157,6 +157,7 @@ class RenderSceneTest : public ::testing::Test {
   Light* sunLight = nullptr;
   Camera* camera = nullptr;
   MeshRenderer* box = nullptr;
+  MeshRenderer* ball = nullptr;
   ParticleEffect* fx = nullptr;
 };
 
@@ -264,6 +265,58 @@ TEST_F(RenderSceneTest, MainTextureOffsetScrollsTheTexture) {
   EXPECT_GT(diff(base, face({0, 0.125f})), 0.05f) << "half a plate moves the stripes";
   EXPECT_LT(diff(base, face({0, 0.25f})), 0.02f) << "a whole plate brings them back";
   EXPECT_EQ(box->sharedMaterial()->mainTextureOffset, Vec2(0, 0)) << "the shared material is untouched";
+}
+
+TEST_F(RenderSceneTest, AGlossyMaterialShowsTheSunsHighlightAndADullOneDoesNot) {
+  // The ball's highlight lies where its normal is halfway between the sun and the camera.
+  Material* own = ball->material();
+  const Vec3 centre(-2.2f, 0.6f, 4), eye = camera->transform().position();
+  const Vec3 half = math::Normalized(toLight + math::Normalized(eye - centre));
+  Vec3 at = camera->WorldToScreenPoint(centre + half * 0.6f);
+  own->SetFloat("_Glossiness", 0.5f);
+  float glossy = Draw(1).Around(at.x, at.y, 1).Luma();
+  own->SetFloat("_Glossiness", 0.f);
+  float dull = Draw(1).Around(at.x, at.y, 1).Luma();
+  EXPECT_GT(glossy, dull + 0.1f) << dull << " -> " << glossy;
+  // Beside the highlight, a quarter of the ball's radius away, gloss changes little.
+  Vec3 aside = camera->WorldToScreenPoint(centre + math::Normalized(half + Vec3(0, -0.6f, 0)) * 0.6f);
+  own->SetFloat("_Glossiness", 0.5f);
+  float glossyAside = Draw(1).Around(aside.x, aside.y, 1).Luma();
+  own->SetFloat("_Glossiness", 0.f);
+  EXPECT_LT(glossyAside - Draw(1).Around(aside.x, aside.y, 1).Luma(), 0.05f);
+}
+
+TEST_F(RenderSceneTest, AMaterialOnTheWhiteTextureLooksAsIfItsTextureWereLookedUp) {
+  // A material on "white" is drawn without its texture lookup; a name the library does not know
+  // falls back to the same white image but is looked up. The two pictures must not differ:
+  // lighting, highlight, shadow and fog are the same sums either way. (The fire's particles move
+  // between frames, so they are cleared.)
+  fx->Stop();
+  fx->Clear();
+  for (const char* name : {"Ground", "Box", "Crate"}) world->materials().Find(name)->SetMainTexture("white");
+  Picture plain = Draw(1);
+  for (const char* name : {"Ground", "Box", "Crate"}) {
+    Material* m = world->materials().Find(name);
+    m->SetMainTexture("no-such-texture");
+    ASSERT_TRUE(m->samplesMainTexture()) << name;
+  }
+  Picture looked = Draw(1);
+  ASSERT_EQ(plain.rgba.size(), looked.rgba.size());
+  size_t differing = 0;
+  int worst = 0;
+  for (size_t i = 0; i < plain.rgba.size(); ++i) {
+    int d = std::abs(int(plain.rgba[i]) - int(looked.rgba[i]));
+    worst = std::max(worst, d);
+    if (d > 1) ++differing;
+  }
+  EXPECT_LE(worst, 1) << "a channel differs by more than rounding";
+  EXPECT_EQ(differing, 0u);
+  // And a real texture does change the picture, so the comparison above can tell them apart.
+  world->materials().Find("Ground")->SetMainTexture("checker");
+  Picture checker = Draw(1);
+  size_t changed = 0;
+  for (size_t i = 0; i < plain.rgba.size(); ++i) changed += std::abs(int(plain.rgba[i]) - int(checker.rgba[i])) > 8;
+  EXPECT_GT(changed, plain.rgba.size() / 20);
 }
 
 TEST_F(RenderSceneTest, FogTurnsFarGroundIntoTheFogColour) {
