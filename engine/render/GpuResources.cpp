@@ -75,7 +75,9 @@ bool GpuResources::Init(std::string& error) {
   glBufferData(GL_ARRAY_BUFFER, sizeof quad, quad, GL_STATIC_DRAW);
   glEnableVertexAttribArray(0);
   glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
-  particles_.Make(4096, sizeof(ParticleInstance));
+  // Each ring starts at a few times what level 20's busiest frames hold (a few hundred particles
+  // and ribbon vertices) and grows, once, in a frame that needs more.
+  particles_.Make(1024, sizeof(ParticleInstance));
   for (GLuint a : {3u, 4u, 5u}) {
     glEnableVertexAttribArray(a);
     glVertexAttribDivisor(a, 1);
@@ -84,7 +86,7 @@ bool GpuResources::Init(std::string& error) {
 
   glGenVertexArrays(1, &ribbonVao_);
   glBindVertexArray(ribbonVao_);
-  ribbons_.Make(8192, sizeof(RibbonVertex));
+  ribbons_.Make(2048, sizeof(RibbonVertex));
   PointRibbonAttributes();
 
   glGenVertexArrays(1, &emptyVao_);

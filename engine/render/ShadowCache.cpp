@@ -16,7 +16,10 @@ bool ShadowCache::MakeDepthMap(int size, GLuint& texture, GLuint& framebuffer) {
   glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previousFramebuffer);
   glGenTextures(1, &texture);
   glBindTexture(GL_TEXTURE_2D, texture);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
+  // 16 bits a texel: over the sun's depth range (under 300 m) a step is under 5 mm, far finer
+  // than the lookup's offset off the surface, so shadows fall where 24 bits put them, and each
+  // map takes 2 MB instead of 4.
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT, nullptr);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
