@@ -85,15 +85,35 @@ struct DynamicsWorld : btDiscreteDynamicsWorld {
       }
     }
   }
-  // A kinematic body at rest, with no velocity left from a move, would get the same velocity
-  // (none) and pose again: it is skipped. Any other kinematic body is treated as Bullet does.
+  // Bullet derives a kinematic body's velocity from where it was to where it is sent. Only a body
+  // sent somewhere by a move is worth that: one that was placed (its transform written) or left
+  // alone is where it was sent, so its velocity is none, exactly (Bullet's own sum would leave a
+  // turn of a few hundredths of a degree a second from rounding, every step, for every limb).
   void saveKinematicState(btScalar timeStep) override {
     for (int i = 0; i < m_collisionObjects.size(); ++i) {
       btRigidBody* body = btRigidBody::upcast(m_collisionObjects[i]);
       if (!body || body->getActivationState() == ISLAND_SLEEPING || !body->isKinematicObject()) continue;
-      if (KinematicAtRest(body) && body->getLinearVelocity().isZero() && body->getAngularVelocity().isZero()) continue;
+      bool still = body->getLinearVelocity().isZero() && body->getAngularVelocity().isZero();
+      if (still && KinematicAtRest(body)) continue;
+      if (Unsent(*body)) {
+        if (!still) Stop(*body);
+        continue;
+      }
       body->saveKinematicState(timeStep);
     }
+  }
+  // A kinematic body whose target is the pose it has, and had at the step before.
+  static bool Unsent(const btRigidBody& body) {
+    if (body.getUserIndex() != kBodyObject) return false;
+    const btTransform& target = static_cast<const BodyEntry*>(body.getUserPointer())->motion.pose;
+    return body.getWorldTransform() == target && body.getInterpolationWorldTransform() == target;
+  }
+  static void Stop(btRigidBody& body) {
+    btVector3 none(0, 0, 0);
+    body.setLinearVelocity(none);
+    body.setAngularVelocity(none);
+    body.setInterpolationLinearVelocity(none);
+    body.setInterpolationAngularVelocity(none);
   }
   // A kinematic body, or a trigger riding on one, that has not moved since the last step.
   static bool KinematicAtRest(const btCollisionObject* o) {

@@ -353,14 +353,19 @@ void PhysicsWorld::DetectBodyEdits(BodyEntry& e) {
   unsigned v = ChainVersion(t, nullptr);
   if (v == e.chainVersion) return;
   e.chainVersion = v;
-  e.teleport = true;
   Vec3 s = AbsScale(t);
   if (s != e.scale) {
     e.scale = s;
     for (ColliderEntry* c : e.solids) c->shapeDirty = true;
     for (ColliderEntry* c : e.triggers) c->shapeDirty = true;
     e.dirty = structureDirty_ = true;
+  } else if (e.kinematic && !e.dirty && PoseOf(t) == e.motion.pose && e.rb->getWorldTransform() == e.motion.pose) {
+    // Written with the pose it already has (an animation holding a limb still writes it every
+    // frame): nothing moved, so its box and its velocity stay as they are. Kinematic bodies never
+    // sleep, so placing it would wake nothing either.
+    return;
   }
+  e.teleport = true;
 }
 
 void PhysicsWorld::DetectColliderEdits(ColliderEntry& c) {
