@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Behaviour.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
@@ -195,6 +196,55 @@ TEST_F(QueryScene, PartsMovedOnAStillKinematicBodyAreFoundWhereTheyAreNow) {
     EXPECT_STREQ(Hit({6, 5, 0}, {0, -1, 0}, 10.f, sensors, QueryTriggers::Collide), "nothing");
     EXPECT_STREQ(Hit({-6, 5, 0}, {0, -1, 0}, 10.f, sensors, QueryTriggers::Collide), "Sensor");
     scene.Frame(kStep);
+  }
+}
+
+// A soldier's limb held in its pose: its transform is written every frame with the pose it has,
+// which leaves its box where it is. Whatever really changes between steps (the limb carried off
+// by its parent, moved on it, or reshaped) is seen by the next ray, and stays seen.
+TEST_F(QueryScene, AKinematicLimbHeldStillIsFoundAsItIsAfterEachEdit) {
+  struct HoldPose : Behaviour {
+    void Update() override { transform().SetLocalRotation(transform().localRotation()); }
+  };
+  struct Case {
+    const char* name;
+    void (*edit)(SceneObject& rig, SceneObject& limb);
+    Vec3 nowAt;     // a point that only the edited limb covers
+    Vec3 notAt;     // the limb's place before the edit, left bare by it
+  } cases[] = {
+      {"carried off by its parent", [](SceneObject& rig, SceneObject&) { rig.transform().SetPosition({5, 0, 0}); },
+       {5, 1, 0}, {0, 1, 0}},
+      {"moved on its parent", [](SceneObject&, SceneObject& limb) { limb.transform().SetLocalPosition({0, 1, 4}); },
+       {0, 1, 4}, {0, 1, 0}},
+      {"reshaped to reach out to one side",
+       [](SceneObject&, SceneObject& limb) {
+         auto* box = limb.GetComponent<BoxCollider>();
+         box->size = {1, 1, 3};
+         box->center = {0, 0, 2};
+       },
+       {0, 1, 3}, {0, 1, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Scene s;
+    AddPhysics(s);
+    PhysicsWorld& w = *s.Get<PhysicsWorld>();
+    auto& rig = s.CreateObject("Rig");
+    auto& limb = s.CreateObject("Limb", &rig.transform());
+    limb.transform().SetLocalPosition({0, 1, 0});
+    limb.AddComponent<BoxCollider>().size = Vec3(1.f);
+    limb.AddComponent<PhysicsBody>().isKinematic = true;
+    limb.AddComponent<HoldPose>();
+    auto hits = [&](Vec3 at) { return w.Raycast(at + Vec3(0, 5, 0), {0, -1, 0}, 10.f, PhysicsWorld::kAllLayers); };
+    for (int i = 0; i < 5; ++i) s.Frame(kStep);
+    ASSERT_TRUE(hits({0, 1, 0})) << "found where it is held";
+    ASSERT_FALSE(hits(c.nowAt));
+    c.edit(rig, limb);
+    for (int i = 0; i < 3; ++i) {
+      s.Frame(kStep);
+      EXPECT_TRUE(hits(c.nowAt)) << "frame " << i;
+      EXPECT_FALSE(hits(c.notAt)) << "frame " << i;
+    }
   }
 }
 
