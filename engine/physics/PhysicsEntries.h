@@ -67,6 +67,7 @@ struct BodyEntry {
   int depth = 0;
   Vec3 scale{1.f};
   bool teleport = false;        // a behaviour moved the transform since the last step
+  btTransform placement = btTransform::getIdentity();  // where the transform then put it
   // Its pose may have changed since the last step (placed, moved, rebuilt): the step works its
   // box and a kinematic body's velocity out again; a kinematic body at rest keeps both.
   bool poseMoved = true;

@@ -353,13 +353,14 @@ void PhysicsWorld::DetectBodyEdits(BodyEntry& e) {
   unsigned v = ChainVersion(t, nullptr);
   if (v == e.chainVersion) return;
   e.chainVersion = v;
+  e.placement = PoseOf(t);
   Vec3 s = AbsScale(t);
   if (s != e.scale) {
     e.scale = s;
     for (ColliderEntry* c : e.solids) c->shapeDirty = true;
     for (ColliderEntry* c : e.triggers) c->shapeDirty = true;
     e.dirty = structureDirty_ = true;
-  } else if (e.kinematic && !e.dirty && PoseOf(t) == e.motion.pose && e.rb->getWorldTransform() == e.motion.pose) {
+  } else if (e.kinematic && !e.dirty && e.placement == e.motion.pose && e.rb->getWorldTransform() == e.motion.pose) {
     // Written with the pose it already has (an animation holding a limb still writes it every
     // frame): nothing moved, so its box and its velocity stay as they are. Kinematic bodies never
     // sleep, so placing it would wake nothing either.
@@ -423,7 +424,10 @@ void PhysicsWorld::SyncBodies(float dt) {
     if (e.teleport || e.movePosition || e.moveRotation) e.poseMoved = true;
     if (e.teleport) {
       e.teleport = false;
-      btTransform pose = PoseOf(e.body->transform());
+      // The pose worked out when the move was found, unless a report's handler has moved the
+      // object again since.
+      const Transform& t = e.body->transform();
+      btTransform pose = ChainVersion(t, nullptr) == e.chainVersion ? e.placement : PoseOf(t);
       rb.setWorldTransform(pose);
       rb.setInterpolationWorldTransform(pose);
       e.motion.pose = pose;
