@@ -338,6 +338,15 @@ void PhysicsWorld::Refilter() {
 
 // ---------------------------------------------------------------- the step
 
+namespace {
+
+// A kinematic body that Bullet holds at the pose its transform gives, and is sent nowhere else.
+bool StillAtPlacement(const BodyEntry& e) {
+  return e.placement == e.motion.pose && e.rb->getWorldTransform() == e.motion.pose;
+}
+
+}  // namespace
+
 void PhysicsWorld::DetectBodyEdits(BodyEntry& e) {
   const PhysicsBody& b = *e.body;
   if (!e.everPlaced) return;  // its first rebuild takes everything from the component
@@ -353,6 +362,12 @@ void PhysicsWorld::DetectBodyEdits(BodyEntry& e) {
   unsigned v = ChainVersion(t, nullptr);
   if (v == e.chainVersion) return;
   e.chainVersion = v;
+  if (e.chain.Unchanged(t)) {
+    // Written with the values it had: the pose is the placement worked out last time.
+    if (!e.kinematic || e.dirty || !StillAtPlacement(e)) e.teleport = true;
+    return;
+  }
+  e.chain.Take(t);
   e.placement = PoseOf(t);
   Vec3 s = AbsScale(t);
   if (s != e.scale) {
@@ -360,7 +375,7 @@ void PhysicsWorld::DetectBodyEdits(BodyEntry& e) {
     for (ColliderEntry* c : e.solids) c->shapeDirty = true;
     for (ColliderEntry* c : e.triggers) c->shapeDirty = true;
     e.dirty = structureDirty_ = true;
-  } else if (e.kinematic && !e.dirty && e.placement == e.motion.pose && e.rb->getWorldTransform() == e.motion.pose) {
+  } else if (e.kinematic && !e.dirty && StillAtPlacement(e)) {
     // Written with the pose it already has (an animation holding a limb still writes it every
     // frame): nothing moved, so its box and its velocity stay as they are. Kinematic bodies never
     // sleep, so placing it would wake nothing either.

@@ -6,6 +6,7 @@
 #include <BulletCollision/CollisionShapes/btSphereShape.h>
 #include <BulletCollision/CollisionShapes/btStaticPlaneShape.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+#include <LinearMath/btAabbUtil2.h>
 
 #include <algorithm>
 #include <bit>
@@ -76,9 +77,7 @@ RayQuery::RayQuery(const btVector3& from, const btVector3& to, uint32_t mask, bo
   btVector3 dir = (to - from).normalized();
   for (int i = 0; i < 3; ++i) {
     inverseDirection_[i] = dir[i] == 0.f ? btScalar(BT_LARGE_FLOAT) : 1.f / dir[i];
-    bool backwards = inverseDirection_[i] < 0.f;
-    nearSide_[i] = backwards ? kMaxs + i : i;
-    farSide_[i] = backwards ? i : kMaxs + i;
+    directionSigns_[i] = inverseDirection_[i] < 0.f;
   }
   length_ = dir.dot(to - from);
   reach_ = ReachAt(fraction);
@@ -88,18 +87,12 @@ RayQuery::RayQuery(const btVector3& from, const btVector3& to, uint32_t mask, bo
 // little beyond it, so that a hit a rounding error nearer is never skipped.
 float RayQuery::ReachAt(float f) const { return length_ * f * (1.f + 1e-4f) + 1e-4f; }
 
-// The slab test, with the near and far face of each axis chosen once per ray: this runs for
-// both children of every tree node a ray reaches, so it is kept to loads, sums and min/max.
 bool RayQuery::Enters(const btDbvtNode& node, float& entry) const {
-  static_assert(sizeof(btDbvtVolume) == 2 * sizeof(btVector3), "a box is its two corners");
-  const float* box = reinterpret_cast<const float*>(&node.volume);  // the minimum corner, then the maximum
-  float enter = 0.f, leave = reach_;
-  for (int i = 0; i < 3; ++i) {
-    enter = std::max(enter, (box[nearSide_[i]] - from_[i]) * inverseDirection_[i]);
-    leave = std::min(leave, (box[farSide_[i]] - from_[i]) * inverseDirection_[i]);
-  }
-  entry = enter;
-  return enter <= leave && leave > 0.f && enter < reach_;
+  const btVector3 bounds[2] = {node.volume.Mins(), node.volume.Maxs()};
+  btScalar tmin = 0.f;
+  if (!btRayAabb2(from_, inverseDirection_, directionSigns_, bounds, tmin, 0.f, reach_)) return false;
+  entry = std::max(tmin, 0.f);
+  return true;
 }
 
 void RayQuery::Trace(const RayTrees& trees, std::vector<Pending>& stack) {

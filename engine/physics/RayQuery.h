@@ -45,11 +45,8 @@ class RayQuery {
   bool Enters(const btDbvtNode& node, float& entry) const;
 
   btVector3 from_, to_;
-  // Where a node's box keeps, for each axis, the face the ray crosses first and last (indices
-  // into the box's two corners, read as one array of floats).
-  static constexpr int kMaxs = 4;
   btVector3 inverseDirection_;
-  int nearSide_[3], farSide_[3];
+  unsigned directionSigns_[3];
   float length_;
   float reach_;  // ReachAt(fraction), worked out when the nearest hit changes
   uint32_t mask_;
