@@ -63,6 +63,7 @@ struct PairFilter : btOverlapFilterCallback {
 struct DynamicsWorld : btDiscreteDynamicsWorld {
   using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
   RayTrees* rays = nullptr;  // takes in every box worked out again
+  btDbvtBroadphase* broadphase = nullptr;  // the world's own
   void StopSimulating(btRigidBody& b) { m_nonStaticRigidBodies.remove(&b); }
   void Simulate(btRigidBody& b) {
     if (m_nonStaticRigidBodies.findLinearSearch(&b) == m_nonStaticRigidBodies.size()) m_nonStaticRigidBodies.push_back(&b);
@@ -78,12 +79,31 @@ struct DynamicsWorld : btDiscreteDynamicsWorld {
           static_cast<const ColliderEntry*>(o->getUserPointer())->scenery)
         continue;
       if (parked || placedByUs || !o->isActive() || KinematicAtRest(o)) {
-        m_broadphasePairCache->setAabb(p, p->m_aabbMin, p->m_aabbMax, m_dispatcher1);
+        HandBack(*static_cast<btDbvtProxy*>(p));
       } else {
         updateSingleAabb(o);
         rays->Take(*o);
       }
     }
+  }
+  // What the broadphase's setAabb does with a box handed back as it was: the box, which its
+  // leaf holds already, is marked as seen in this step, so that it stays in the tree of moving
+  // boxes. Only a box that has retired to the tree of resting ones goes through setAabb itself.
+  void HandBack(btDbvtProxy& proxy) {
+    if (proxy.stage == btDbvtBroadphase::STAGECOUNT) {
+      m_broadphasePairCache->setAabb(&proxy, proxy.m_aabbMin, proxy.m_aabbMax, m_dispatcher1);
+      return;
+    }
+    btDbvtProxy*& from = broadphase->m_stageRoots[proxy.stage];  // out of its stage's list...
+    if (proxy.links[0]) proxy.links[0]->links[1] = proxy.links[1];
+    else from = proxy.links[1];
+    if (proxy.links[1]) proxy.links[1]->links[0] = proxy.links[0];
+    proxy.stage = broadphase->m_stageCurrent;  // ...and first in this step's
+    btDbvtProxy*& to = broadphase->m_stageRoots[proxy.stage];
+    proxy.links[0] = nullptr;
+    proxy.links[1] = to;
+    if (to) to->links[0] = &proxy;
+    to = &proxy;
   }
   // Bullet derives a kinematic body's velocity from where it was to where it is sent. Only a body
   // sent somewhere by a move is worth that: one that was placed (its transform written) or left

@@ -55,6 +55,7 @@ PhysicsWorld::PhysicsWorld() : bt_(std::make_unique<Bullet>()) {
   gCompoundCompoundChildShapePairCallback = &ChildShapesTouch;
   bt_->filter.layers = &layers_;
   bt_->world.rays = &bt_->rays;
+  bt_->world.broadphase = &bt_->broadphase;
   bt_->world.getPairCache()->setOverlapFilterCallback(&bt_->filter);
   // Boxes are refreshed only where something can have moved (DynamicsWorld::updateAabbs), and
   // new pairs are looked for only round boxes that moved out of their margin: the scenery's
