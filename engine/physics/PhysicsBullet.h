@@ -111,8 +111,10 @@ struct DynamicsWorld : btDiscreteDynamicsWorld {
   // turn of a few hundredths of a degree a second from rounding, every step, for every limb).
   void saveKinematicState(btScalar timeStep) override {
     for (int i = 0; i < m_collisionObjects.size(); ++i) {
-      btRigidBody* body = btRigidBody::upcast(m_collisionObjects[i]);
-      if (!body || body->getActivationState() == ISLAND_SLEEPING || !body->isKinematicObject()) continue;
+      btCollisionObject* o = m_collisionObjects[i];
+      if (!o->isKinematicObject() || o->getActivationState() == ISLAND_SLEEPING) continue;  // most are not
+      btRigidBody* body = btRigidBody::upcast(o);
+      if (!body) continue;
       bool still = body->getLinearVelocity().isZero() && body->getAngularVelocity().isZero();
       if (still && KinematicAtRest(body)) continue;
       if (Unsent(*body)) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Behaviour.h"
@@ -528,6 +529,52 @@ TEST_F(QueryScene, CapsulesLieAlongTheirDirection) {
     RaycastHit h;
     ASSERT_TRUE(s.Get<PhysicsWorld>()->Raycast(c.from, c.dir, 20.f, PhysicsWorld::kAllLayers, h));
     EXPECT_NEAR(h.distance, c.distance, 1e-3f) << "axis " << int(c.axis);
+  }
+}
+
+// Rays against a capsule lying along x (radius 0.5, reaching 3 from its centre), turned and
+// placed in the field: the side, the round ends, the seam between them, glancing misses and a
+// ray from inside.
+TEST_F(QueryScene, RaysFindACapsulesSideAndEndsWhereTheyAre) {
+  struct Case {
+    const char* name;
+    Vec3 from, dir;
+    bool hits;
+    float distance;
+    Vec3 normal;  // in the capsule's own frame
+  } cases[] = {
+      {"side, head on", {0, 5, 0}, {0, -1, 0}, true, 4.5f, {0, 1, 0}},
+      {"side, near the seam", {2.4f, -5, 0}, {0, 1, 0}, true, 4.5f, {0, -1, 0}},
+      {"end, along the axis", {10, 0, 0}, {-1, 0, 0}, true, 7.f, {1, 0, 0}},
+      {"end, off the axis", {10, 0.3f, 0}, {-1, 0, 0}, true, 10.f - (2.5f + std::sqrt(0.25f - 0.09f)), {0.8f, 0.6f, 0}},
+      {"end, from above beyond the seam", {2.8f, 5, 0}, {0, -1, 0}, true, 5.f - std::sqrt(0.25f - 0.09f), {0.6f, 0.8f, 0}},
+      {"slanting onto the side", {-1, 3, 3}, {0, -1, -1}, true, (3.f - 0.5f / std::sqrt(2.f)) * std::sqrt(2.f),
+       {0, 1 / std::sqrt(2.f), 1 / std::sqrt(2.f)}},
+      {"passing beside it", {0, 5, 0.51f}, {0, -1, 0}, false, 0, {}},
+      {"passing beyond an end", {3.01f, 5, 0}, {0, -1, 0}, false, 0, {}},
+      {"falling short", {0, 5, 0}, {0, -1, 0}, false, 0, {}},  // reach 4
+      {"from inside", {1, 0, 0}, {0, 1, 0}, false, 0, {}},
+  };
+  const Quat turn = math::Euler(0, 30, 20);
+  const Vec3 at{4, 2, -3};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Scene s;
+    AddPhysics(s);
+    auto& o = s.CreateObject("Capsule");
+    o.transform().SetPositionAndRotation(at, turn);
+    auto& cap = o.AddComponent<CapsuleCollider>();
+    cap.radius = 0.5f;
+    cap.height = 6.f;
+    cap.direction = CapsuleCollider::Axis::X;
+    float reach = std::string_view(c.name) == "falling short" ? 4.f : 20.f;
+    RaycastHit h;
+    bool hit = s.Get<PhysicsWorld>()->Raycast(at + turn * c.from, turn * c.dir, reach, PhysicsWorld::kAllLayers, h);
+    ASSERT_EQ(hit, c.hits);
+    if (!hit) continue;
+    EXPECT_NEAR(h.distance, c.distance, 1e-3f);
+    ExpectVec(h.normal, turn * math::Normalized(c.normal));
+    ExpectVec(h.point, at + turn * c.from + math::Normalized(turn * c.dir) * c.distance);
   }
 }
 
