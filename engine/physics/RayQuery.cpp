@@ -54,10 +54,8 @@ bool RaySphere(const btVector3& o, const btVector3& d, float r, float& t, btVect
 // A capsule along y: the side of its cylinder between the caps, or one of the two cap spheres,
 // whichever the segment reaches first. A segment that starts inside it does not hit it.
 bool RayCapsule(const btVector3& o, const btVector3& d, float r, float halfHeight, float& t, btVector3& n) {
-  auto insideAt = [&](float y) {  // where the capsule's axis is nearest to height y
-    return btVector3(0, std::clamp(y, -halfHeight, halfHeight), 0);
-  };
-  if ((o - insideAt(o.y())).length2() <= r * r) return false;  // starts inside
+  btVector3 nearestOnAxis(0, std::clamp(o.y(), -halfHeight, halfHeight), 0);
+  if ((o - nearestOnAxis).length2() <= r * r) return false;  // starts inside
   bool found = false;
   t = 2.f;
   float across = d.x() * d.x() + d.z() * d.z();
