@@ -63,6 +63,7 @@ struct PairFilter : btOverlapFilterCallback {
 struct DynamicsWorld : btDiscreteDynamicsWorld {
   using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
   RayTrees* rays = nullptr;  // takes in every box worked out again
+  btDbvtBroadphase* broadphase = nullptr;  // the world's own
   void StopSimulating(btRigidBody& b) { m_nonStaticRigidBodies.remove(&b); }
   void Simulate(btRigidBody& b) {
     if (m_nonStaticRigidBodies.findLinearSearch(&b) == m_nonStaticRigidBodies.size()) m_nonStaticRigidBodies.push_back(&b);
@@ -78,22 +79,63 @@ struct DynamicsWorld : btDiscreteDynamicsWorld {
           static_cast<const ColliderEntry*>(o->getUserPointer())->scenery)
         continue;
       if (parked || placedByUs || !o->isActive() || KinematicAtRest(o)) {
-        m_broadphasePairCache->setAabb(p, p->m_aabbMin, p->m_aabbMax, m_dispatcher1);
+        HandBack(*static_cast<btDbvtProxy*>(p));
       } else {
         updateSingleAabb(o);
         rays->Take(*o);
       }
     }
   }
-  // A kinematic body at rest, with no velocity left from a move, would get the same velocity
-  // (none) and pose again: it is skipped. Any other kinematic body is treated as Bullet does.
+  // What the broadphase's setAabb does with a box handed back as it was: the box, which its
+  // leaf holds already, is marked as seen in this step, so that it stays in the tree of moving
+  // boxes. Only a box that has retired to the tree of resting ones goes through setAabb itself.
+  void HandBack(btDbvtProxy& proxy) {
+    if (proxy.stage == btDbvtBroadphase::STAGECOUNT) {
+      m_broadphasePairCache->setAabb(&proxy, proxy.m_aabbMin, proxy.m_aabbMax, m_dispatcher1);
+      return;
+    }
+    btDbvtProxy*& from = broadphase->m_stageRoots[proxy.stage];  // out of its stage's list...
+    if (proxy.links[0]) proxy.links[0]->links[1] = proxy.links[1];
+    else from = proxy.links[1];
+    if (proxy.links[1]) proxy.links[1]->links[0] = proxy.links[0];
+    proxy.stage = broadphase->m_stageCurrent;  // ...and first in this step's
+    btDbvtProxy*& to = broadphase->m_stageRoots[proxy.stage];
+    proxy.links[0] = nullptr;
+    proxy.links[1] = to;
+    if (to) to->links[0] = &proxy;
+    to = &proxy;
+  }
+  // Bullet derives a kinematic body's velocity from where it was to where it is sent. Only a body
+  // sent somewhere by a move is worth that: one that was placed (its transform written) or left
+  // alone is where it was sent, so its velocity is none, exactly (Bullet's own sum would leave a
+  // turn of a few hundredths of a degree a second from rounding, every step, for every limb).
   void saveKinematicState(btScalar timeStep) override {
     for (int i = 0; i < m_collisionObjects.size(); ++i) {
-      btRigidBody* body = btRigidBody::upcast(m_collisionObjects[i]);
-      if (!body || body->getActivationState() == ISLAND_SLEEPING || !body->isKinematicObject()) continue;
-      if (KinematicAtRest(body) && body->getLinearVelocity().isZero() && body->getAngularVelocity().isZero()) continue;
+      btCollisionObject* o = m_collisionObjects[i];
+      if (!o->isKinematicObject() || o->getActivationState() == ISLAND_SLEEPING) continue;  // most are not
+      btRigidBody* body = btRigidBody::upcast(o);
+      if (!body) continue;
+      bool still = body->getLinearVelocity().isZero() && body->getAngularVelocity().isZero();
+      if (still && KinematicAtRest(body)) continue;
+      if (Unsent(*body)) {
+        if (!still) Stop(*body);
+        continue;
+      }
       body->saveKinematicState(timeStep);
     }
+  }
+  // A kinematic body whose target is the pose it has, and had at the step before.
+  static bool Unsent(const btRigidBody& body) {
+    if (body.getUserIndex() != kBodyObject) return false;
+    const btTransform& target = static_cast<const BodyEntry*>(body.getUserPointer())->motion.pose;
+    return body.getWorldTransform() == target && body.getInterpolationWorldTransform() == target;
+  }
+  static void Stop(btRigidBody& body) {
+    btVector3 none(0, 0, 0);
+    body.setLinearVelocity(none);
+    body.setAngularVelocity(none);
+    body.setInterpolationLinearVelocity(none);
+    body.setInterpolationAngularVelocity(none);
   }
   // A kinematic body, or a trigger riding on one, that has not moved since the last step.
   static bool KinematicAtRest(const btCollisionObject* o) {

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/math/Math.h"
+#include "engine/physics/ChainSnapshot.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/RayTrees.h"
 
@@ -67,6 +68,8 @@ struct BodyEntry {
   int depth = 0;
   Vec3 scale{1.f};
   bool teleport = false;        // a behaviour moved the transform since the last step
+  btTransform placement = btTransform::getIdentity();  // where the transform then put it
+  ChainSnapshot chain;  // the local poses up the chain when the placement was worked out
   // Its pose may have changed since the last step (placed, moved, rebuilt): the step works its
   // box and a kinematic body's velocity out again; a kinematic body at rest keeps both.
   bool poseMoved = true;

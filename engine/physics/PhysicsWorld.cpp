@@ -55,6 +55,7 @@ PhysicsWorld::PhysicsWorld() : bt_(std::make_unique<Bullet>()) {
   gCompoundCompoundChildShapePairCallback = &ChildShapesTouch;
   bt_->filter.layers = &layers_;
   bt_->world.rays = &bt_->rays;
+  bt_->world.broadphase = &bt_->broadphase;
   bt_->world.getPairCache()->setOverlapFilterCallback(&bt_->filter);
   // Boxes are refreshed only where something can have moved (DynamicsWorld::updateAabbs), and
   // new pairs are looked for only round boxes that moved out of their margin: the scenery's
@@ -338,6 +339,15 @@ void PhysicsWorld::Refilter() {
 
 // ---------------------------------------------------------------- the step
 
+namespace {
+
+// A kinematic body that Bullet holds at the pose its transform gives, and is sent nowhere else.
+bool StillAtPlacement(const BodyEntry& e) {
+  return e.placement == e.motion.pose && e.rb->getWorldTransform() == e.motion.pose;
+}
+
+}  // namespace
+
 void PhysicsWorld::DetectBodyEdits(BodyEntry& e) {
   const PhysicsBody& b = *e.body;
   if (!e.everPlaced) return;  // its first rebuild takes everything from the component
@@ -353,14 +363,26 @@ void PhysicsWorld::DetectBodyEdits(BodyEntry& e) {
   unsigned v = ChainVersion(t, nullptr);
   if (v == e.chainVersion) return;
   e.chainVersion = v;
-  e.teleport = true;
+  if (e.chain.Unchanged(t)) {
+    // Written with the values it had: the pose is the placement worked out last time.
+    if (!e.kinematic || e.dirty || !StillAtPlacement(e)) e.teleport = true;
+    return;
+  }
+  e.chain.Take(t);
+  e.placement = PoseOf(t);
   Vec3 s = AbsScale(t);
   if (s != e.scale) {
     e.scale = s;
     for (ColliderEntry* c : e.solids) c->shapeDirty = true;
     for (ColliderEntry* c : e.triggers) c->shapeDirty = true;
     e.dirty = structureDirty_ = true;
+  } else if (e.kinematic && !e.dirty && StillAtPlacement(e)) {
+    // Written with the pose it already has (an animation holding a limb still writes it every
+    // frame): nothing moved, so its box and its velocity stay as they are. Kinematic bodies never
+    // sleep, so placing it would wake nothing either.
+    return;
   }
+  e.teleport = true;
 }
 
 void PhysicsWorld::DetectColliderEdits(ColliderEntry& c) {
@@ -418,7 +440,10 @@ void PhysicsWorld::SyncBodies(float dt) {
     if (e.teleport || e.movePosition || e.moveRotation) e.poseMoved = true;
     if (e.teleport) {
       e.teleport = false;
-      btTransform pose = PoseOf(e.body->transform());
+      // The pose worked out when the move was found, unless a report's handler has moved the
+      // object again since.
+      const Transform& t = e.body->transform();
+      btTransform pose = ChainVersion(t, nullptr) == e.chainVersion ? e.placement : PoseOf(t);
       rb.setWorldTransform(pose);
       rb.setInterpolationWorldTransform(pose);
       e.motion.pose = pose;

@@ -8,7 +8,8 @@
 //      force or impulse given next acts on the body as switched). A body's compound shape is
 //      rebuilt only when its colliders changed.
 //   2. Transforms written by behaviours reach the world: a moved dynamic body is placed there
-//      and keeps its velocity; a moved kinematic body or static collider is placed there.
+//      and keeps its velocity; a moved kinematic body or static collider is placed there (a
+//      kinematic body placed, or left alone, has no velocity at all).
 //      MovePosition / MoveRotation are applied: kinematic bodies travel, and push; dynamic ones
 //      are lent the velocity of the move across gravity for the step, on top of their own, so
 //      they stop at walls, slide along them and push what gives way (placed along gravity and

@@ -3,6 +3,7 @@
 #include <BulletCollision/BroadphaseCollision/btDbvt.h>
 #include <BulletCollision/CollisionDispatch/btCollisionWorld.h>
 #include <BulletCollision/CollisionShapes/btBoxShape.h>
+#include <BulletCollision/CollisionShapes/btCapsuleShape.h>
 #include <BulletCollision/CollisionShapes/btSphereShape.h>
 #include <BulletCollision/CollisionShapes/btStaticPlaneShape.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
@@ -48,6 +49,41 @@ bool RaySphere(const btVector3& o, const btVector3& d, float r, float& t, btVect
   if (t < 0.f || t > 1.f) return false;
   n = (o + d * t) / r;
   return true;
+}
+
+// A capsule along y: the side of its cylinder between the caps, or one of the two cap spheres,
+// whichever the segment reaches first. A segment that starts inside it does not hit it.
+bool RayCapsule(const btVector3& o, const btVector3& d, float r, float halfHeight, float& t, btVector3& n) {
+  btVector3 nearestOnAxis(0, std::clamp(o.y(), -halfHeight, halfHeight), 0);
+  if ((o - nearestOnAxis).length2() <= r * r) return false;  // starts inside
+  bool found = false;
+  t = 2.f;
+  float across = d.x() * d.x() + d.z() * d.z();
+  if (across > 0.f) {
+    float b = 2.f * (o.x() * d.x() + o.z() * d.z()), c = o.x() * o.x() + o.z() * o.z() - r * r;
+    float disc = b * b - 4.f * across * c;
+    if (disc >= 0.f) {
+      float side = (-b - std::sqrt(disc)) / (2.f * across);
+      float y = o.y() + d.y() * side;
+      if (side >= 0.f && side <= 1.f && std::abs(y) <= halfHeight) {
+        t = side;
+        n = btVector3(o.x() + d.x() * side, 0, o.z() + d.z() * side) / r;
+        found = true;
+      }
+    }
+  }
+  for (float cap : {halfHeight, -halfHeight}) {
+    btVector3 centre(0, cap, 0);
+    float at = 0.f;
+    btVector3 out;
+    if (!RaySphere(o - centre, d, r, at, out) || at >= t) continue;
+    float y = o.y() + d.y() * at;
+    if (cap > 0.f ? y < cap : y > cap) continue;  // that part of the sphere lies inside the cylinder
+    t = at;
+    n = out;
+    found = true;
+  }
+  return found;
 }
 
 bool RayPlane(const btVector3& o, const btVector3& d, const btVector3& pn, float k, float& t) {
@@ -164,6 +200,16 @@ void RayQuery::Test(ColliderEntry* c, const btCollisionShape& shape, const btTra
     case SPHERE_SHAPE_PROXYTYPE:
       if (RaySphere(o, d, static_cast<const btSphereShape&>(shape).getRadius(), t, n)) Keep(c, t, pose.getBasis() * n);
       return;
+    case CAPSULE_SHAPE_PROXYTYPE: {
+      auto& capsule = static_cast<const btCapsuleShape&>(shape);
+      int up = capsule.getUpAxis(), a = (up + 1) % 3, b = (up + 2) % 3;  // its axis is taken as y
+      if (RayCapsule({o[a], o[up], o[b]}, {d[a], d[up], d[b]}, capsule.getRadius(), capsule.getHalfHeight(), t, n)) {
+        btVector3 local;
+        local[a] = n.x(), local[up] = n.y(), local[b] = n.z();
+        Keep(c, t, pose.getBasis() * local);
+      }
+      return;
+    }
     case STATIC_PLANE_PROXYTYPE: {
       auto& plane = static_cast<const btStaticPlaneShape&>(shape);
       if (RayPlane(o, d, plane.getPlaneNormal(), plane.getPlaneConstant(), t)) Keep(c, t, pose.getBasis() * plane.getPlaneNormal());

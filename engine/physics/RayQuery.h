@@ -1,5 +1,5 @@
 // One ray's nearest hit among the world's colliders. The ray trees (RayTrees) hand over the
-// objects whose boxes the ray crosses; boxes, spheres and planes are then intersected exactly
+// objects whose boxes the ray crosses; boxes, spheres, capsules and planes are intersected exactly
 // here (cheaper and more precise than Bullet's general convex cast), other shapes by Bullet.
 // A ray that starts inside a shape does not hit that shape. Internal to engine/physics.
 #pragma once

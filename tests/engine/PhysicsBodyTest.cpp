@@ -261,6 +261,78 @@ TEST_F(BodyScene, KinematicMoveHasTheVelocityOfTheMove) {
   EXPECT_NEAR(k.velocity().x, 0.f, 1e-4f) << "not moved this step";
 }
 
+// However a kinematic body last got where it is, once it is there and goes no further its
+// velocity is none, exactly: a soldier's limbs placed by their parents every step, or held in a
+// pose that the animation writes again each frame, must not carry a velocity into contacts.
+TEST_F(BodyScene, AKinematicBodyThatGoesNoFurtherHasNoVelocityAtAll) {
+  struct Case {
+    const char* name;
+    void (*act)(PhysicsBody& body, Transform& rig, int step);  // for three steps, then nothing
+  } cases[] = {
+      {"moved and turned, then left",
+       [](PhysicsBody& b, Transform&, int) {
+         b.MovePosition(b.position() + Vec3(0.1f, 0, 0.05f));
+         b.MoveRotation(b.rotation() * math::Euler(0, 7, 3));
+       }},
+      {"turned only, then left", [](PhysicsBody& b, Transform&, int) { b.MoveRotation(b.rotation() * math::Euler(11, 0, 0)); }},
+      {"placed by its transform",
+       [](PhysicsBody& b, Transform&, int step) {
+         b.transform().SetPositionAndRotation({float(step), 2, 0}, math::Euler(10.f * step, 37, 5));
+       }},
+      {"carried by a moving parent",
+       [](PhysicsBody&, Transform& rig, int step) { rig.SetPositionAndRotation({0, 1, 0.3f * step}, math::Euler(0, 20.f * step, 0)); }},
+      {"written with the pose it has",
+       [](PhysicsBody& b, Transform&, int) { b.transform().SetLocalRotation(b.transform().localRotation()); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Scene s;
+    AddPhysics(s);
+    auto& rig = s.CreateObject("Rig");
+    rig.transform().SetRotation(math::Euler(0, 30, 0));
+    auto& o = s.CreateObject("Limb", &rig.transform());
+    o.transform().SetLocalPosition({0.4f, 1, 0});
+    o.transform().SetLocalRotation(math::Euler(17, 23, 41));
+    o.AddComponent<BoxCollider>().size = {0.2f, 0.6f, 0.2f};
+    auto& b = o.AddComponent<PhysicsBody>();
+    b.isKinematic = true;
+    s.Frame(kStep);
+    for (int i = 1; i <= 3; ++i) {
+      c.act(b, rig.transform(), i);
+      s.Frame(kStep);
+    }
+    for (int i = 0; i < 2; ++i) {
+      s.Frame(kStep);
+      EXPECT_EQ(b.velocity(), Vec3(0.f)) << "after the last move, step " << i;
+      EXPECT_EQ(b.angularVelocity(), Vec3(0.f)) << "after the last move, step " << i;
+    }
+  }
+}
+
+// A limb held in its pose (its transform written each frame with the pose it has) and then
+// carried into a crate by its parent shoves the crate at once, in the step it arrives.
+TEST_F(BodyScene, AKinematicBodyHeldStillThenCarriedPushesAtOnce) {
+  struct HoldPose : Behaviour {
+    void Update() override { transform().SetLocalRotation(transform().localRotation()); }
+  };
+  Ground();
+  PhysicsBody& crate = Box("Crate", {0, 0.5f, 0});
+  auto& rig = scene.CreateObject("Rig");
+  rig.transform().SetPosition({-3, 0, 0});
+  auto& limb = scene.CreateObject("Limb", &rig.transform());
+  limb.transform().SetLocalPosition({0, 0.5f, 0});
+  limb.AddComponent<BoxCollider>();
+  limb.AddComponent<PhysicsBody>().isKinematic = true;
+  limb.AddComponent<HoldPose>();
+  Steps(30);  // the crate settles; the limb is written every frame and stays where it is
+  ASSERT_NEAR(crate.transform().position().x, 0.f, 0.01f);
+  rig.transform().SetPosition({-0.8f, 0, 0});  // the limb now overlaps the crate by 0.2
+  Steps(1);
+  EXPECT_GT(crate.transform().position().x, 0.01f) << "the crate is shoved in the step the limb arrives";
+  Steps(10);
+  EXPECT_GT(crate.transform().position().x, 0.15f) << "and most of the way out of the limb's way";
+}
+
 TEST_F(BodyScene, DynamicBodyMovedByMovePositionKeepsItsVelocity) {
   PhysicsBody& b = Box("Box", {0, 0, 0});
   b.useGravity = false;

@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "engine/core/Behaviour.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
@@ -195,6 +197,55 @@ TEST_F(QueryScene, PartsMovedOnAStillKinematicBodyAreFoundWhereTheyAreNow) {
     EXPECT_STREQ(Hit({6, 5, 0}, {0, -1, 0}, 10.f, sensors, QueryTriggers::Collide), "nothing");
     EXPECT_STREQ(Hit({-6, 5, 0}, {0, -1, 0}, 10.f, sensors, QueryTriggers::Collide), "Sensor");
     scene.Frame(kStep);
+  }
+}
+
+// A soldier's limb held in its pose: its transform is written every frame with the pose it has,
+// which leaves its box where it is. Whatever really changes between steps (the limb carried off
+// by its parent, moved on it, or reshaped) is seen by the next ray, and stays seen.
+TEST_F(QueryScene, AKinematicLimbHeldStillIsFoundAsItIsAfterEachEdit) {
+  struct HoldPose : Behaviour {
+    void Update() override { transform().SetLocalRotation(transform().localRotation()); }
+  };
+  struct Case {
+    const char* name;
+    void (*edit)(SceneObject& rig, SceneObject& limb);
+    Vec3 nowAt;     // a point that only the edited limb covers
+    Vec3 notAt;     // the limb's place before the edit, left bare by it
+  } cases[] = {
+      {"carried off by its parent", [](SceneObject& rig, SceneObject&) { rig.transform().SetPosition({5, 0, 0}); },
+       {5, 1, 0}, {0, 1, 0}},
+      {"moved on its parent", [](SceneObject&, SceneObject& limb) { limb.transform().SetLocalPosition({0, 1, 4}); },
+       {0, 1, 4}, {0, 1, 0}},
+      {"reshaped to reach out to one side",
+       [](SceneObject&, SceneObject& limb) {
+         auto* box = limb.GetComponent<BoxCollider>();
+         box->size = {1, 1, 3};
+         box->center = {0, 0, 2};
+       },
+       {0, 1, 3}, {0, 1, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Scene s;
+    AddPhysics(s);
+    PhysicsWorld& w = *s.Get<PhysicsWorld>();
+    auto& rig = s.CreateObject("Rig");
+    auto& limb = s.CreateObject("Limb", &rig.transform());
+    limb.transform().SetLocalPosition({0, 1, 0});
+    limb.AddComponent<BoxCollider>().size = Vec3(1.f);
+    limb.AddComponent<PhysicsBody>().isKinematic = true;
+    limb.AddComponent<HoldPose>();
+    auto hits = [&](Vec3 at) { return w.Raycast(at + Vec3(0, 5, 0), {0, -1, 0}, 10.f, PhysicsWorld::kAllLayers); };
+    for (int i = 0; i < 5; ++i) s.Frame(kStep);
+    ASSERT_TRUE(hits({0, 1, 0})) << "found where it is held";
+    ASSERT_FALSE(hits(c.nowAt));
+    c.edit(rig, limb);
+    for (int i = 0; i < 3; ++i) {
+      s.Frame(kStep);
+      EXPECT_TRUE(hits(c.nowAt)) << "frame " << i;
+      EXPECT_FALSE(hits(c.notAt)) << "frame " << i;
+    }
   }
 }
 
@@ -478,6 +529,52 @@ TEST_F(QueryScene, CapsulesLieAlongTheirDirection) {
     RaycastHit h;
     ASSERT_TRUE(s.Get<PhysicsWorld>()->Raycast(c.from, c.dir, 20.f, PhysicsWorld::kAllLayers, h));
     EXPECT_NEAR(h.distance, c.distance, 1e-3f) << "axis " << int(c.axis);
+  }
+}
+
+// Rays against a capsule lying along x (radius 0.5, reaching 3 from its centre), turned and
+// placed in the field: the side, the round ends, the seam between them, glancing misses and a
+// ray from inside.
+TEST_F(QueryScene, RaysFindACapsulesSideAndEndsWhereTheyAre) {
+  struct Case {
+    const char* name;
+    Vec3 from, dir;
+    bool hits;
+    float distance;
+    Vec3 normal;  // in the capsule's own frame
+  } cases[] = {
+      {"side, head on", {0, 5, 0}, {0, -1, 0}, true, 4.5f, {0, 1, 0}},
+      {"side, near the seam", {2.4f, -5, 0}, {0, 1, 0}, true, 4.5f, {0, -1, 0}},
+      {"end, along the axis", {10, 0, 0}, {-1, 0, 0}, true, 7.f, {1, 0, 0}},
+      {"end, off the axis", {10, 0.3f, 0}, {-1, 0, 0}, true, 10.f - (2.5f + std::sqrt(0.25f - 0.09f)), {0.8f, 0.6f, 0}},
+      {"end, from above beyond the seam", {2.8f, 5, 0}, {0, -1, 0}, true, 5.f - std::sqrt(0.25f - 0.09f), {0.6f, 0.8f, 0}},
+      {"slanting onto the side", {-1, 3, 3}, {0, -1, -1}, true, (3.f - 0.5f / std::sqrt(2.f)) * std::sqrt(2.f),
+       {0, 1 / std::sqrt(2.f), 1 / std::sqrt(2.f)}},
+      {"passing beside it", {0, 5, 0.51f}, {0, -1, 0}, false, 0, {}},
+      {"passing beyond an end", {3.01f, 5, 0}, {0, -1, 0}, false, 0, {}},
+      {"falling short", {0, 5, 0}, {0, -1, 0}, false, 0, {}},  // reach 4
+      {"from inside", {1, 0, 0}, {0, 1, 0}, false, 0, {}},
+  };
+  const Quat turn = math::Euler(0, 30, 20);
+  const Vec3 at{4, 2, -3};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Scene s;
+    AddPhysics(s);
+    auto& o = s.CreateObject("Capsule");
+    o.transform().SetPositionAndRotation(at, turn);
+    auto& cap = o.AddComponent<CapsuleCollider>();
+    cap.radius = 0.5f;
+    cap.height = 6.f;
+    cap.direction = CapsuleCollider::Axis::X;
+    float reach = std::string_view(c.name) == "falling short" ? 4.f : 20.f;
+    RaycastHit h;
+    bool hit = s.Get<PhysicsWorld>()->Raycast(at + turn * c.from, turn * c.dir, reach, PhysicsWorld::kAllLayers, h);
+    ASSERT_EQ(hit, c.hits);
+    if (!hit) continue;
+    EXPECT_NEAR(h.distance, c.distance, 1e-3f);
+    ExpectVec(h.normal, turn * math::Normalized(c.normal));
+    ExpectVec(h.point, at + turn * c.from + math::Normalized(turn * c.dir) * c.distance);
   }
 }
 
