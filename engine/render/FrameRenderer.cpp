@@ -83,7 +83,6 @@ bool FrameRenderer::ChooseScale(RenderWorld& world, int width, int height) {
   if (!device || !copy_) return false;
   if (device->forcedResolutionScale() > 0.f) {
     scale_ = stats_.resolutionScale = device->forcedResolutionScale();
-    scaledView_.Resize(width, height);
     return true;
   }
   if (!device->dynamicResolution()) return false;
@@ -93,9 +92,7 @@ bool FrameRenderer::ChooseScale(RenderWorld& world, int width, int height) {
     scale_ = scaler_.Update(std::chrono::duration<float>(now - lastDraw_).count());
   lastDraw_ = now;
   stats_.resolutionScale = scale_;
-  if (scale_ >= 1.f) return false;
-  scaledView_.Resize(width, height);
-  return true;
+  return scale_ < 1.f;
 }
 
 Camera::PixelRect FrameRenderer::TargetRect(const Camera& camera) const {
@@ -328,7 +325,13 @@ void FrameRenderer::Draw(RenderWorld& world, int width, int height) {
   trianglesPerPart_ = parallel ? kTrianglesPerPart : 0;
   trianglesInPart_ = 0;
   const bool scaled = ChooseScale(world, width, height);
-  target_ = scaled ? scaledView_.framebuffer() : 0;
+  // The smaller view is drawn into the screen's own lower-left corner (its depth buffer is idle
+  // then), copied aside and stretched back over the whole screen: a colour copy of the corner is
+  // all the memory it takes.
+  const int scaledWidth = std::max(1, int(std::lround(float(width) * scale_)));
+  const int scaledHeight = std::max(1, int(std::lround(float(height) * scale_)));
+  if (scaled && (!scaledView_.valid() || scaledWidth > scaledView_.width() || scaledHeight > scaledView_.height()))
+    scaledView_.Resize(std::max(scaledWidth, scaledView_.width()), std::max(scaledHeight, scaledView_.height()), false);
   Gather(world);
   PackParticles(world);
   PrepareEnvironment(world);
@@ -361,18 +364,16 @@ void FrameRenderer::Draw(RenderWorld& world, int width, int height) {
   glClearColor(0, 0, 0, 1);
   glClearStencil(0);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-  if (scaled) {
-    glBindFramebuffer(GL_FRAMEBUFFER, scaledView_.framebuffer());
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  }
   for (const CameraPass& p : cameraPasses_) DrawCamera(p);
   if (scaled) {
     // Stretch the small view over the screen; the HUD is drawn after, at full size.
-    const int w = std::max(1, int(std::lround(float(width) * scale_))), h = std::max(1, int(std::lround(float(height) * scale_)));
     glDisable(GL_SCISSOR_TEST);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, scaledView_.framebuffer());
+    glBlitFramebuffer(0, 0, scaledWidth, scaledHeight, 0, 0, scaledWidth, scaledHeight, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, scaledView_.framebuffer());
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, w, h, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    glBlitFramebuffer(0, 0, scaledWidth, scaledHeight, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
   }
 
@@ -512,7 +513,7 @@ void FrameRenderer::DrawCamera(const CameraPass& p) {
   if (p.redraw) {
     p.cache->BindTarget();
     DrawView(p, Camera::PixelRect{0, 0, r.width, r.height});
-    glBindFramebuffer(GL_FRAMEBUFFER, target_);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
   }
   p.cache->Show(r, *copy_, gpu_.emptyVao());
 }

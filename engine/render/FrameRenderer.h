@@ -161,12 +161,12 @@ class FrameRenderer {
   const GlProgram* copy_;
   const GlProgram* depthCopy_;
   std::vector<std::unique_ptr<CameraCache>> caches_;
-  // The 3D view at a reduced resolution: a screen-sized target of which a corner is drawn and
-  // stretched onto the screen; made once (again after a resize).
+  // The 3D view at a reduced resolution is drawn into the screen's lower-left corner; this
+  // colour-only copy of the corner is what is stretched over the screen. It is made when the
+  // view first gets smaller and again only when a larger corner needs it.
   ResolutionScale scaler_;
   float scale_ = 1.f;
   std::chrono::steady_clock::time_point lastDraw_{};
-  GLuint target_ = 0;  // the framebuffer cameras draw into this frame
   RenderTarget scaledView_;
   RenderSettings defaults_;  // the environment of a scene without RenderSettings
   Environment env_;

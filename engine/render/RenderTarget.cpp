@@ -12,11 +12,12 @@ void RenderTarget::Free() {
   width_ = height_ = 0;
 }
 
-bool RenderTarget::Resize(int width, int height) {
-  if (valid() && width == width_ && height == height_) return false;
+bool RenderTarget::Resize(int width, int height, bool withDepth) {
+  if (valid() && width == width_ && height == height_ && withDepth == withDepth_) return false;
   Free();
   width_ = width;
   height_ = height;
+  withDepth_ = withDepth;
   GLint previousTexture = 0, previousFramebuffer = 0;
   glGetIntegerv(GL_TEXTURE_BINDING_2D, &previousTexture);
   glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previousFramebuffer);
@@ -27,13 +28,15 @@ bool RenderTarget::Resize(int width, int height) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
   glBindTexture(GL_TEXTURE_2D, GLuint(previousTexture));
-  glGenRenderbuffers(1, &depth_);
-  glBindRenderbuffer(GL_RENDERBUFFER, depth_);
-  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
+  if (withDepth) {
+    glGenRenderbuffers(1, &depth_);
+    glBindRenderbuffer(GL_RENDERBUFFER, depth_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
+  }
   glGenFramebuffers(1, &framebuffer_);
   glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color_, 0);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth_);
+  if (withDepth) glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth_);
   glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previousFramebuffer));
   return true;
 }

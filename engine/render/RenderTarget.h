@@ -14,9 +14,9 @@ class RenderTarget {
   RenderTarget(const RenderTarget&) = delete;
   RenderTarget& operator=(const RenderTarget&) = delete;
 
-  // Gives the target this size; true when its objects were made anew (the picture is then
-  // undefined until drawn).
-  bool Resize(int width, int height);
+  // Gives the target this size, with a depth-stencil buffer or with colour alone; true when its
+  // objects were made anew (the picture is then undefined until drawn).
+  bool Resize(int width, int height, bool withDepth = true);
   void Free();
 
   bool valid() const { return framebuffer_ != 0; }
@@ -28,6 +28,7 @@ class RenderTarget {
  private:
   GLuint framebuffer_ = 0, color_ = 0, depth_ = 0;
   int width_ = 0, height_ = 0;
+  bool withDepth_ = true;
 };
 
 }  // namespace tl
