@@ -89,6 +89,11 @@ bool Canvas::ApplyWorld(const CameraProjection& camera, Placement& out) {
   return true;
 }
 
+void Canvas::ReserveForWake() {
+  if (!worldSpace) return;
+  if (auto* ui = scene().Get<UiSystem>()) ui->ReserveWorldCanvasRoom();
+}
+
 void Canvas::OnEnable() {
   if (auto* ui = scene().Get<UiSystem>()) ui->Register(*this);
 }

@@ -59,6 +59,7 @@ class Canvas final : public Component {
   // pivot is behind the camera (or nearer than the near plane), and then nothing of it shows.
   bool ApplyWorld(const CameraProjection& camera, Placement& out);
 
+  void ReserveForWake() override;  // a world canvas's room in the UI's lists, kept for it
   void OnEnable() override;
   void OnDisable() override;
 

@@ -80,6 +80,9 @@ UiSystem::UiSystem(Scene& scene)
   // The game scene's own canvases and the two of each enemy in the busiest level, with room to
   // spare: a canvas that first shows in the middle of play then grows no list.
   canvases_.reserve(128);
+  canvasContent_.reserve(128);
+  contents_.reserve(128);
+  freeContents_.reserve(128);
   canvasRank_.reserve(128);
   canvasesByObject_.reserve(128);
   worldCanvases_.reserve(64);
@@ -101,13 +104,58 @@ void UiSystem::ScreenSize(int& w, int& h) const {
 // ---------------------------------------------------------------- registration
 
 void UiSystem::Register(Canvas& c) {
-  if (std::find(canvases_.begin(), canvases_.end(), &c) == canvases_.end()) canvases_.push_back(&c);
+  if (std::find(canvases_.begin(), canvases_.end(), &c) == canvases_.end()) {
+    canvases_.push_back(&c);
+    canvasContent_.push_back(-1);
+  }
   canvasesChanged_ = true;
 }
 
 void UiSystem::Unregister(Canvas& c) {
-  canvases_.erase(std::remove(canvases_.begin(), canvases_.end(), &c), canvases_.end());
+  auto at = std::find(canvases_.begin(), canvases_.end(), &c);
+  if (at != canvases_.end()) {
+    const size_t slot = size_t(at - canvases_.begin());
+    // Its record may point at objects that go with it: the next canvas starts from a clean one.
+    if (int content = canvasContent_[slot]; content >= 0) {
+      contents_[size_t(content)].Clear();
+      freeContents_.push_back(content);
+    }
+    canvases_.erase(at);
+    canvasContent_.erase(canvasContent_.begin() + std::ptrdiff_t(slot));
+  }
   canvasesChanged_ = true;
+}
+
+void UiSystem::ReserveWorldCanvasRoom() {
+  if (canvases_.size() == canvases_.capacity()) {
+    canvases_.reserve(canvases_.size() + 16);
+    canvasContent_.reserve(canvases_.capacity());
+    canvasRank_.reserve(canvases_.capacity());
+    canvasesByObject_.reserve(canvases_.capacity());
+    worldCanvases_.reserve(canvases_.capacity());
+  }
+  contents_.emplace_back();
+  freeContents_.reserve(contents_.size());
+  freeContents_.push_back(int(contents_.size()) - 1);
+}
+
+WorldCanvasContent& UiSystem::ContentOf(size_t slot) {
+  int& content = canvasContent_[slot];
+  if (content < 0) {
+    if (freeContents_.empty()) {
+      contents_.emplace_back();
+      freeContents_.reserve(contents_.size());
+      content = int(contents_.size()) - 1;
+    } else {
+      content = freeContents_.back();
+      freeContents_.pop_back();
+    }
+  }
+  return contents_[size_t(content)];
+}
+
+void UiSystem::ForgetWorldCanvasContent() {
+  for (WorldCanvasContent& content : contents_) content.Clear();
 }
 
 void UiSystem::Register(EventSystem& e) { eventSystem_ = &e; }
@@ -145,6 +193,7 @@ void UiSystem::SortCanvases() {
       if (!after) break;
       std::swap(canvases_[k - 1], canvases_[k]);
       std::swap(canvasRank_[k - 1], canvasRank_[k]);
+      std::swap(canvasContent_[k - 1], canvasContent_[k]);
     }
 }
 
@@ -207,6 +256,7 @@ void UiSystem::LayoutWorldCanvases() {
     WorldCanvas wc;
     wc.canvas = c;
     wc.rank = canvasRank_[k];
+    wc.slot = k;
     if (c->ApplyWorld(*camera, wc.placement)) worldCanvases_.push_back(wc);
   }
   // The nearer bar covers the farther one, as the things they float over do.
@@ -216,9 +266,96 @@ void UiSystem::LayoutWorldCanvases() {
     return a.rank < b.rank;
   });
   for (const WorldCanvas& wc : worldCanvases_) {
+    WorldCanvasContent& content = ContentOf(wc.slot);
+    if (content.keepable() && PlaceKeptContent(content, wc)) continue;
     ScreenPlace root{wc.placement.pivot, wc.placement.scale};
+    content.BeginRecording();
+    recording_ = &content;
+    recordingParent_ = -1;
+    recordingFirstItem_ = int(items_.size());
     VisitNode(wc.canvas->object(), wc.placement.rect, true, 0, -1, &root, 0);
+    recording_ = nullptr;
+    content.EndRecording();
   }
+}
+
+namespace {
+
+template <class Part>
+uint8_t LivePart(const Part* part, uint8_t bit) {
+  return part && part->isActiveAndEnabled() ? bit : 0;
+}
+
+}  // namespace
+
+uint8_t UiSystem::LiveParts(const NodeParts& parts) {
+  return LivePart(parts.image, WorldCanvasContent::kImage) | LivePart(parts.text, WorldCanvasContent::kText) |
+         LivePart(parts.mask, WorldCanvasContent::kMask) | LivePart(parts.button, WorldCanvasContent::kButton) |
+         LivePart(parts.group, WorldCanvasContent::kGroup);
+}
+
+Color UiSystem::ButtonTint(Button* button) const {
+  Input* in = scene_.engine().input;
+  return button->Tint(pressed_.Get() == button && in && in->GetPointer());
+}
+
+bool UiSystem::PlaceKeptContent(WorldCanvasContent& content, const WorldCanvas& wc) {
+  // Every node as the walk met it: the same components in the same states, the same children
+  // (walked or not), each widget laid out in its parent's rectangle as it is now. The record's
+  // pointers are only followed once they are found among the live ones, so a node or part
+  // destroyed since is never touched.
+  for (WorldCanvasContent::Node& n : content.nodes) {
+    const SceneObject& obj = *n.object;
+    const auto& owned = obj.components();
+    if (owned.size() != n.componentCount) return false;
+    const WorldCanvasContent::SeenComponent* seen = content.components.data() + n.firstComponent;
+    for (size_t i = 0; i < owned.size(); ++i) {
+      const Component* c = owned[i].get();
+      if (c != seen[i].component || &c->Type() != seen[i].type || c->IsBeingDestroyed() != seen[i].destroying)
+        return false;
+    }
+    const auto& kids = obj.transform().children();
+    if (kids.size() != n.childCount) return false;
+    const WorldCanvasContent::SeenChild* seenKid = content.children.data() + n.firstChild;
+    for (size_t i = 0; i < kids.size(); ++i) {
+      const SceneObject& kid = kids[i]->object();
+      if (kids[i] != seenKid[i].transform || (kid.activeInHierarchy() && !kid.IsBeingDestroyed()) != seenKid[i].visited)
+        return false;
+    }
+    if (LiveParts({n.rect, n.image, n.text, n.mask, n.button, n.group}) != n.liveParts) return false;
+    if (n.parent < 0) {
+      n.local = wc.placement.rect;
+      n.pivot = wc.placement.pivot;
+      n.scale = wc.placement.scale;
+    } else {
+      const WorldCanvasContent::Node& up = content.nodes[size_t(n.parent)];
+      if (n.rect && !n.rect->LaidOutInCanvasUnits(up.local)) return false;
+      n.local = n.rect ? n.rect->laidOutRect() : Rect{};
+      const Transform& t = obj.transform();
+      n.pivot = up.pivot + up.scale * Vec2(t.localPosition());
+      n.scale = up.scale * Vec2(t.localScale());
+    }
+    if (n.rect) {
+      n.rect->PlaceOnScreen(n.pivot, n.scale);
+      n.world = n.rect->laidOutWorldRect();
+    } else {
+      n.world = {n.pivot.x + n.local.x * n.scale.x, n.pivot.y + n.local.y * n.scale.y, n.local.width * n.scale.x,
+                 n.local.height * n.scale.y};
+    }
+  }
+  // The items as the walk gave them, drawn where the nodes are now.
+  const int firstItem = int(items_.size());
+  for (const WorldCanvasContent::Item& kept : content.items) {
+    UiDrawItem it = kept.drawn;
+    const WorldCanvasContent::Node& n = content.nodes[size_t(kept.node)];
+    it.rect = n.world;
+    it.scale = std::fabs(n.scale.y);
+    if (it.enclosingMask >= 0) it.enclosingMask += firstItem;
+    if (kept.tinted) it.tint = ButtonTint(n.button);
+    if (it.kind == UiDrawItem::Kind::Graphic) it.material = it.graphic->MaterialForRendering(Masked(it.graphic->material, it.depth));
+    items_.push_back(it);
+  }
+  return true;
 }
 
 void UiSystem::FindViewsOver(const Camera& main) {
@@ -242,6 +379,19 @@ void UiSystem::VisitNode(SceneObject& obj, const Rect& parentRect, bool canvasRo
                          const ScreenPlace* placed, uint64_t parentStamp) {
   const NodeParts parts = PartsOf(obj);
   RectTransform* rt = parts.rect;
+  int node = -1;
+  if (recording_) {
+    WorldCanvasContent::Node& n = recording_->AddNode(obj, recordingParent_);
+    n.rect = parts.rect;
+    n.image = parts.image;
+    n.text = parts.text;
+    n.mask = parts.mask;
+    n.group = parts.group;
+    n.button = parts.button;
+    n.liveParts = LiveParts(parts);
+    if (n.liveParts & WorldCanvasContent::kGroup) recording_->NotKeepable();
+    node = int(recording_->nodes.size()) - 1;
+  }
   Rect local{};
   // What the children are placed under: this widget's stamp (its own or, for the root, the one
   // the canvas gave it); 0 below a node without a RectTransform, so that they are always placed.
@@ -316,8 +466,9 @@ void UiSystem::VisitNode(SceneObject& obj, const Rect& parentRect, bool canvasRo
       childMask = int(items_.size());
       childDepth = depth + 1;
       items_.push_back(it);
+      if (recording_) recording_->AddItem(it, node, button != nullptr, recordingFirstItem_);
     }
-    auto addGraphic = [&](Graphic& g, Color t) {
+    auto addGraphic = [&](Graphic& g, Color t, bool tinted) {
       UiDrawItem it;
       it.graphic = &g;
       it.depth = depth;
@@ -328,23 +479,28 @@ void UiSystem::VisitNode(SceneObject& obj, const Rect& parentRect, bool canvasRo
       it.scale = scale;
       it.worldSpace = placed != nullptr;
       items_.push_back(it);
+      if (recording_) recording_->AddItem(it, node, tinted, recordingFirstItem_);
     };
-    if (image && !masking) addGraphic(*image, tint);
-    if (text) addGraphic(*text, Color{1, 1, 1, 1});
+    if (image && !masking) addGraphic(*image, tint, button != nullptr);
+    if (text) addGraphic(*text, Color{1, 1, 1, 1}, false);
   }
 
   if (parts.group && parts.group->isActiveAndEnabled()) parts.group->Arrange(local);
   const auto& children = obj.transform().children();
+  const int recordingParentBefore = recordingParent_;
+  recordingParent_ = node;
   for (size_t i = 0; i < children.size(); ++i) {
     SceneObject& child = children[i]->object();
     if (child.activeInHierarchy() && !child.IsBeingDestroyed())
       VisitNode(child, local, false, childDepth, childMask, placed ? &here : nullptr, stamp);
   }
+  recordingParent_ = recordingParentBefore;
 
   if (masking) {
     UiDrawItem it = items_[size_t(childMask)];
     it.kind = UiDrawItem::Kind::MaskEnd;
     items_.push_back(it);
+    if (recording_) recording_->AddItem(it, node, parts.button && parts.button->isActiveAndEnabled(), recordingFirstItem_);
   }
 }
 

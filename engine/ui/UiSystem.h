@@ -31,6 +31,7 @@
 #include "engine/ui/UiDrawItem.h"
 #include "engine/ui/UiPainter.h"
 #include "engine/ui/UncoveredArea.h"
+#include "engine/ui/WorldCanvasContent.h"
 
 namespace tl {
 
@@ -71,6 +72,9 @@ class UiSystem : public SceneService {
   // canvas is laid out again (without the draw order) unless nothing they depend on changed.
   // Does nothing during a layout, a hit-test, or for a widget on no active canvas.
   void MakeCurrent(RectTransform& widget);
+  // Makes the next layout walk every world canvas anew rather than place one again from what
+  // the last walk found (see WorldCanvasContent): a fresh layout to compare the kept one with.
+  void ForgetWorldCanvasContent();
   EventSystem* eventSystem() const { return eventSystem_.Get(); }
   const std::vector<UiDrawItem>& drawItems() const { return items_; }  // as Hit: after Layout()
 
@@ -96,6 +100,9 @@ class UiSystem : public SceneService {
   // --- used by the components ---
   void Register(Canvas& c);
   void Unregister(Canvas& c);
+  // Room for one more world canvas, made ahead for a copy that will be spawned with one, so that
+  // the frame it first shows in grows nothing.
+  void ReserveWorldCanvasRoom();
   void Register(EventSystem& e);
   void Unregister(EventSystem& e);
 
@@ -109,6 +116,7 @@ class UiSystem : public SceneService {
     Canvas* canvas = nullptr;
     Canvas::Placement placement;
     int rank = 0;
+    size_t slot = 0;  // its index in canvases_
   };
   // The UI components of a node, found in one look over its components (each the first of its
   // kind, as GetComponent gives it).
@@ -135,6 +143,13 @@ class UiSystem : public SceneService {
   void VisitNode(SceneObject& obj, const Rect& parentRect, bool canvasRoot, int depth, int enclosingMask,
                  const ScreenPlace* placed, uint64_t parentStamp);
   void SortCanvases();
+  // What the last walk over the canvas at this index of canvases_ found (made when first asked for).
+  WorldCanvasContent& ContentOf(size_t slot);
+  // Places a world canvas again from its record, when nothing in it changed but where it is and
+  // how its transforms move it; false (nothing added) when the canvas needs a walk.
+  bool PlaceKeptContent(WorldCanvasContent& content, const WorldCanvas& wc);
+  static uint8_t LiveParts(const NodeParts& parts);
+  Color ButtonTint(Button* button) const;
   int StencilAt(int maskItem, Vec2 p) const;
   Button* ButtonAt(Vec2 p) const;
   void Press(Vec2 p);
@@ -143,6 +158,13 @@ class UiSystem : public SceneService {
 
   Scene& scene_;
   std::vector<Canvas*> canvases_;
+  std::vector<int> canvasContent_;  // index in contents_ of each canvas's record, -1 before its first
+  std::vector<WorldCanvasContent> contents_;
+  std::vector<int> freeContents_;  // records no canvas holds, ready for the next one
+  // The record the walk under way fills, the node it walks under and the index of its first item.
+  WorldCanvasContent* recording_ = nullptr;
+  int recordingParent_ = -1;
+  int recordingFirstItem_ = 0;
   std::vector<int> canvasRank_;  // scene order of each canvas, refreshed when the set changes
   std::vector<std::pair<const SceneObject*, size_t>> canvasesByObject_;  // storage for working the ranks out
   bool canvasesChanged_ = true;
