@@ -108,7 +108,13 @@ bool RectTransform::Layout(const Rect& parent, uint64_t parentStamp) {
 }
 
 bool RectTransform::LaidOutInCanvasUnits(const Rect& parent) const {
-  return laidOut_ && transform().version() == laidOutVersion_ && laidOutFrom_ == InputsIn(parent);
+  // Field by field, the likeliest changes first: asked of every widget at every layout.
+  if (!laidOut_) return false;
+  const Transform& t = transform();
+  const LayoutInputs& f = laidOutFrom_;
+  return t.version() == laidOutVersion_ && f.parent == t.parent() && f.parentRect == parent &&
+         f.anchoredPosition == anchoredPosition && f.sizeDelta == sizeDelta && f.anchorMin == anchorMin &&
+         f.anchorMax == anchorMax && f.pivot == pivot;
 }
 
 bool RectTransform::LayoutInCanvasUnits(const Rect& parent) {

@@ -281,15 +281,17 @@ void UiSystem::LayoutWorldCanvases() {
 
 namespace {
 
+// On a node the walk visits (active, not being destroyed): is the part there and enabled?
 template <class Part>
 uint8_t LivePart(const Part* part, uint8_t bit) {
-  return part && part->isActiveAndEnabled() ? bit : 0;
+  return part && part->enabled() && !part->IsBeingDestroyed() ? bit : 0;
 }
 
 }  // namespace
 
 uint8_t UiSystem::LiveParts(const NodeParts& parts) {
-  return LivePart(parts.image, WorldCanvasContent::kImage) | LivePart(parts.text, WorldCanvasContent::kText) |
+  return LivePart(parts.rect, WorldCanvasContent::kRect) | LivePart(parts.image, WorldCanvasContent::kImage) |
+         LivePart(parts.text, WorldCanvasContent::kText) |
          LivePart(parts.mask, WorldCanvasContent::kMask) | LivePart(parts.button, WorldCanvasContent::kButton) |
          LivePart(parts.group, WorldCanvasContent::kGroup);
 }
@@ -300,7 +302,7 @@ Color UiSystem::ButtonTint(Button* button) const {
 }
 
 bool UiSystem::PlaceKeptContent(WorldCanvasContent& content, const WorldCanvas& wc) {
-  // Every node as the walk met it: the same components in the same states, the same children
+  // Every node as the walk met it: the same components, its parts in the same states, the same children
   // (walked or not), each widget laid out in its parent's rectangle as it is now. The record's
   // pointers are only followed once they are found among the live ones, so a node or part
   // destroyed since is never touched.
@@ -311,8 +313,7 @@ bool UiSystem::PlaceKeptContent(WorldCanvasContent& content, const WorldCanvas& 
     const WorldCanvasContent::SeenComponent* seen = content.components.data() + n.firstComponent;
     for (size_t i = 0; i < owned.size(); ++i) {
       const Component* c = owned[i].get();
-      if (c != seen[i].component || &c->Type() != seen[i].type || c->IsBeingDestroyed() != seen[i].destroying)
-        return false;
+      if (c != seen[i].component || &c->Type() != seen[i].type) return false;
     }
     const auto& kids = obj.transform().children();
     if (kids.size() != n.childCount) return false;

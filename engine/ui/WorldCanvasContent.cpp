@@ -31,7 +31,7 @@ WorldCanvasContent::Node& WorldCanvasContent::AddNode(SceneObject& object, int p
   n.parent = parent;
   n.firstComponent = uint32_t(components.size());
   for (const auto& owned : object.components())
-    components.push_back({owned.get(), &owned->Type(), owned->IsBeingDestroyed()});
+    components.push_back({owned.get(), &owned->Type()});
   n.componentCount = uint32_t(components.size()) - n.firstComponent;
   n.firstChild = uint32_t(children.size());
   for (const Transform* child : object.transform().children())

@@ -29,7 +29,7 @@ struct TypeInfo;
 class WorldCanvasContent {
  public:
   // Which of a node's UI parts were active and enabled.
-  enum LivePart : uint8_t { kImage = 1, kText = 2, kMask = 4, kButton = 8, kGroup = 16 };
+  enum LivePart : uint8_t { kRect = 1, kImage = 2, kText = 4, kMask = 8, kButton = 16, kGroup = 32 };
 
   struct Node {
     SceneObject* object = nullptr;
@@ -51,10 +51,11 @@ class WorldCanvasContent {
     Vec2 scale{1.f};
     Rect world;
   };
+  // A component's place and kind: a part destroyed since is no longer live (see liveParts), and
+  // one added or removed changes the list.
   struct SeenComponent {
     const Component* component = nullptr;
     const TypeInfo* type = nullptr;
-    bool destroying = false;
   };
   struct SeenChild {
     const Transform* transform = nullptr;
