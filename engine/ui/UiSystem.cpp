@@ -81,6 +81,7 @@ UiSystem::UiSystem(Scene& scene)
   // spare: a canvas that first shows in the middle of play then grows no list.
   canvases_.reserve(128);
   canvasContent_.reserve(128);
+  sortedOrders_.reserve(128);
   contents_.reserve(128);
   freeContents_.reserve(128);
   canvasRank_.reserve(128);
@@ -130,6 +131,7 @@ void UiSystem::ReserveWorldCanvasRoom() {
   if (canvases_.size() == canvases_.capacity()) {
     canvases_.reserve(canvases_.size() + 16);
     canvasContent_.reserve(canvases_.capacity());
+    sortedOrders_.reserve(canvases_.capacity());
     canvasRank_.reserve(canvases_.capacity());
     canvasesByObject_.reserve(canvases_.capacity());
     worldCanvases_.reserve(canvases_.capacity());
@@ -182,6 +184,8 @@ void UiSystem::SortCanvases() {
       for (; at != canvasesByObject_.end() && at->first == obj; ++at) canvasRank_[at->second] = int(i);
     }
     canvasesChanged_ = false;
+  } else if (SortHolds()) {
+    return;
   }
   // Insertion sort: a handful of canvases, mostly in order already, and no allocation.
   for (size_t i = 1; i < canvases_.size(); ++i)
@@ -195,6 +199,16 @@ void UiSystem::SortCanvases() {
       std::swap(canvasRank_[k - 1], canvasRank_[k]);
       std::swap(canvasContent_[k - 1], canvasContent_[k]);
     }
+  sortedOrders_.clear();
+  for (const Canvas* c : canvases_) sortedOrders_.push_back(c->sortingOrder);
+}
+
+bool UiSystem::SortHolds() const {
+  // The same canvases as at the last sort (ranks included): only a changed sorting order moves one.
+  if (sortedOrders_.size() != canvases_.size()) return false;
+  for (size_t k = 0; k < canvases_.size(); ++k)
+    if (canvases_[k]->sortingOrder != sortedOrders_[k]) return false;
+  return true;
 }
 
 UiSystem::NodeParts UiSystem::PartsOf(const SceneObject& obj) const {

@@ -143,6 +143,7 @@ class UiSystem : public SceneService {
   void VisitNode(SceneObject& obj, const Rect& parentRect, bool canvasRoot, int depth, int enclosingMask,
                  const ScreenPlace* placed, uint64_t parentStamp);
   void SortCanvases();
+  bool SortHolds() const;
   // What the last walk over the canvas at this index of canvases_ found (made when first asked for).
   WorldCanvasContent& ContentOf(size_t slot);
   // Places a world canvas again from its record, when nothing in it changed but where it is and
@@ -168,6 +169,7 @@ class UiSystem : public SceneService {
   std::vector<int> canvasRank_;  // scene order of each canvas, refreshed when the set changes
   std::vector<std::pair<const SceneObject*, size_t>> canvasesByObject_;  // storage for working the ranks out
   bool canvasesChanged_ = true;
+  std::vector<int> sortedOrders_;  // each canvas's sorting order at the last sort
   std::vector<WorldCanvas> worldCanvases_;  // the ones on screen as of the last layout, in drawing order
   UncoveredArea worldArea_;  // where world canvases may be drawn, as of the last layout
   std::vector<UiDrawItem> items_;

@@ -344,5 +344,47 @@ TEST(UiKeptWorldCanvasRecord, AChangeMadeByABehaviourShowsInTheSameFrame) {
   EXPECT_EQ(drawn->rect, shrink.seen);
 }
 
+// Screen canvases keep their drawing order between layouts until a sorting order changes: each
+// change shows at the next layout.
+TEST(UiKeptCanvasOrder, ASortingOrderChangedBetweenLayoutsReordersTheScreenCanvases) {
+  Field f;
+  SceneObject& popup = f.scene->CreateObject("Popup");
+  popup.AddComponent<RectTransform>();
+  Canvas& popupCanvas = popup.AddComponent<Canvas>();
+  popupCanvas.sortingOrder = 5;
+  SceneObject& popupPanel = f.scene->CreateObject("PopupPanel", &popup.transform());
+  popupPanel.AddComponent<RectTransform>().sizeDelta = {80, 40};
+  Image& popupImage = popupPanel.AddComponent<Image>();
+  Image& hudImage = *f.scene->Find("Hud/Panel")->GetComponent<Image>();
+  Canvas& hudCanvas = *f.scene->Find("Hud")->GetComponent<Canvas>();
+  auto popupInFront = [&] {
+    f.ui->Layout();
+    int popupAt = -1, hudAt = -1;
+    const auto& items = f.ui->drawItems();
+    for (size_t i = 0; i < items.size(); ++i) {
+      if (items[i].graphic == &popupImage) popupAt = int(i);
+      if (items[i].graphic == &hudImage) hudAt = int(i);
+    }
+    EXPECT_GE(popupAt, 0);
+    EXPECT_GE(hudAt, 0);
+    return popupAt > hudAt;
+  };
+  struct Step {
+    const char* what;
+    int popupOrder, hudOrder;
+    bool popupInFront;
+  };
+  const Step steps[] = {
+      {"as authored", 5, 0, true},      {"the popup put behind", -5, 0, false}, {"and in front again", 5, 0, true},
+      {"the HUD put in front", 5, 10, false}, {"the same orders again", 5, 10, false}, {"equal: scene order", 0, 0, true},
+  };
+  for (const Step& s : steps) {
+    popupCanvas.sortingOrder = s.popupOrder;
+    hudCanvas.sortingOrder = s.hudOrder;
+    EXPECT_EQ(popupInFront(), s.popupInFront) << s.what;
+    f.scene->Frame(kFrame);
+  }
+}
+
 }  // namespace ui_kept_world_canvas_test
 }  // namespace tl
