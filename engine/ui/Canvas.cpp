@@ -8,6 +8,7 @@
 #include "engine/core/TypeBuilder.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/CameraProjection.h"
+#include "engine/ui/CanvasContent.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiSystem.h"
 
@@ -89,10 +90,39 @@ bool Canvas::ApplyWorld(const CameraProjection& camera, Placement& out) {
   return true;
 }
 
-void Canvas::ReserveForWake() {
-  if (!worldSpace) return;
-  if (auto* ui = scene().Get<UiSystem>()) ui->ReserveWorldCanvasRoom();
+namespace {
+
+// What a walk over the canvas's nodes would record at most, were every node shown.
+struct TreeSize {
+  size_t nodes = 0, components = 0, children = 0;
+};
+
+void Measure(const Transform& t, TreeSize& size) {
+  ++size.nodes;
+  size.components += t.object().components().size();
+  size.children += t.children().size();
+  for (const Transform* child : t.children()) Measure(*child, size);
 }
+
+}  // namespace
+
+void Canvas::MakeRoomForContent() {
+  if (content_.value) return;
+  TreeSize size;
+  Measure(transform(), size);
+  content_.value = std::make_unique<CanvasContent>();
+  // Each node draws an image or a mask's two steps, and a text.
+  content_.value->Reserve(size.nodes, size.components, size.children, size.nodes * 2);
+}
+
+void Canvas::PlanAhead() { MakeRoomForContent(); }
+
+void Canvas::ReserveForWake() {
+  MakeRoomForContent();
+  if (auto* ui = scene().Get<UiSystem>()) ui->ReserveCanvasRoom();
+}
+
+void Canvas::Awake() { MakeRoomForContent(); }
 
 void Canvas::OnEnable() {
   if (auto* ui = scene().Get<UiSystem>()) ui->Register(*this);

@@ -80,10 +80,7 @@ UiSystem::UiSystem(Scene& scene)
   // The game scene's own canvases and the two of each enemy in the busiest level, with room to
   // spare: a canvas that first shows in the middle of play then grows no list.
   canvases_.reserve(128);
-  canvasContent_.reserve(128);
   sortedOrders_.reserve(128);
-  contents_.reserve(128);
-  freeContents_.reserve(128);
   canvasRank_.reserve(128);
   canvasesByObject_.reserve(128);
   worldCanvases_.reserve(64);
@@ -105,59 +102,30 @@ void UiSystem::ScreenSize(int& w, int& h) const {
 // ---------------------------------------------------------------- registration
 
 void UiSystem::Register(Canvas& c) {
-  if (std::find(canvases_.begin(), canvases_.end(), &c) == canvases_.end()) {
-    canvases_.push_back(&c);
-    canvasContent_.push_back(-1);
-  }
+  if (std::find(canvases_.begin(), canvases_.end(), &c) == canvases_.end()) canvases_.push_back(&c);
   canvasesChanged_ = true;
 }
 
 void UiSystem::Unregister(Canvas& c) {
-  auto at = std::find(canvases_.begin(), canvases_.end(), &c);
-  if (at != canvases_.end()) {
-    const size_t slot = size_t(at - canvases_.begin());
-    // Its record may point at objects that go with it: the next canvas starts from a clean one.
-    if (int content = canvasContent_[slot]; content >= 0) {
-      contents_[size_t(content)].Clear();
-      freeContents_.push_back(content);
-    }
-    canvases_.erase(at);
-    canvasContent_.erase(canvasContent_.begin() + std::ptrdiff_t(slot));
-  }
+  // What it recorded may point at objects that go while it is away: it starts again when back.
+  if (CanvasContent* content = c.keptContent()) content->Clear();
+  canvases_.erase(std::remove(canvases_.begin(), canvases_.end(), &c), canvases_.end());
   canvasesChanged_ = true;
 }
 
-void UiSystem::ReserveWorldCanvasRoom() {
+void UiSystem::ReserveCanvasRoom() {
   if (canvases_.size() == canvases_.capacity()) {
     canvases_.reserve(canvases_.size() + 16);
-    canvasContent_.reserve(canvases_.capacity());
     sortedOrders_.reserve(canvases_.capacity());
     canvasRank_.reserve(canvases_.capacity());
     canvasesByObject_.reserve(canvases_.capacity());
     worldCanvases_.reserve(canvases_.capacity());
   }
-  contents_.emplace_back();
-  freeContents_.reserve(contents_.size());
-  freeContents_.push_back(int(contents_.size()) - 1);
 }
 
-WorldCanvasContent& UiSystem::ContentOf(size_t slot) {
-  int& content = canvasContent_[slot];
-  if (content < 0) {
-    if (freeContents_.empty()) {
-      contents_.emplace_back();
-      freeContents_.reserve(contents_.size());
-      content = int(contents_.size()) - 1;
-    } else {
-      content = freeContents_.back();
-      freeContents_.pop_back();
-    }
-  }
-  return contents_[size_t(content)];
-}
-
-void UiSystem::ForgetWorldCanvasContent() {
-  for (WorldCanvasContent& content : contents_) content.Clear();
+void UiSystem::ForgetCanvasContent() {
+  for (Canvas* c : canvases_)
+    if (CanvasContent* content = c->keptContent()) content->Clear();
 }
 
 void UiSystem::Register(EventSystem& e) { eventSystem_ = &e; }
@@ -197,7 +165,6 @@ void UiSystem::SortCanvases() {
       if (!after) break;
       std::swap(canvases_[k - 1], canvases_[k]);
       std::swap(canvasRank_[k - 1], canvasRank_[k]);
-      std::swap(canvasContent_[k - 1], canvasContent_[k]);
     }
   sortedOrders_.clear();
   for (const Canvas* c : canvases_) sortedOrders_.push_back(c->sortingOrder);
@@ -244,11 +211,12 @@ void UiSystem::Layout() {
   LayoutWorldCanvases();
   int w = 0, h = 0;
   ScreenSize(w, h);
-  for (Canvas* c : canvases_) {
+  for (size_t k = 0; k < canvases_.size(); ++k) {
+    Canvas* c = canvases_[k];
     if (!c->isActiveAndEnabled() || c->worldSpace || IsNested(*c)) continue;
     if (prefs) c->userScale = prefs->hudScale;  // the player's HUD scale, when the game has preferences
     Rect r = c->ApplyScreen(w, h);
-    VisitNode(c->object(), r, true, 0, -1, nullptr, c->screenStamp());
+    WalkCanvas(*c, r, nullptr, c->screenStamp());
   }
 }
 
@@ -280,16 +248,8 @@ void UiSystem::LayoutWorldCanvases() {
     return a.rank < b.rank;
   });
   for (const WorldCanvas& wc : worldCanvases_) {
-    WorldCanvasContent& content = ContentOf(wc.slot);
-    if (content.keepable() && PlaceKeptContent(content, wc)) continue;
     ScreenPlace root{wc.placement.pivot, wc.placement.scale};
-    content.BeginRecording();
-    recording_ = &content;
-    recordingParent_ = -1;
-    recordingFirstItem_ = int(items_.size());
-    VisitNode(wc.canvas->object(), wc.placement.rect, true, 0, -1, &root, 0);
-    recording_ = nullptr;
-    content.EndRecording();
+    WalkCanvas(*wc.canvas, wc.placement.rect, &root, 0);
   }
 }
 
@@ -304,10 +264,10 @@ uint8_t LivePart(const Part* part, uint8_t bit) {
 }  // namespace
 
 uint8_t UiSystem::LiveParts(const NodeParts& parts) {
-  return LivePart(parts.rect, WorldCanvasContent::kRect) | LivePart(parts.image, WorldCanvasContent::kImage) |
-         LivePart(parts.text, WorldCanvasContent::kText) |
-         LivePart(parts.mask, WorldCanvasContent::kMask) | LivePart(parts.button, WorldCanvasContent::kButton) |
-         LivePart(parts.group, WorldCanvasContent::kGroup);
+  return LivePart(parts.rect, CanvasContent::kRect) | LivePart(parts.image, CanvasContent::kImage) |
+         LivePart(parts.text, CanvasContent::kText) |
+         LivePart(parts.mask, CanvasContent::kMask) | LivePart(parts.button, CanvasContent::kButton) |
+         LivePart(parts.group, CanvasContent::kGroup);
 }
 
 Color UiSystem::ButtonTint(Button* button) const {
@@ -315,62 +275,111 @@ Color UiSystem::ButtonTint(Button* button) const {
   return button->Tint(pressed_.Get() == button && in && in->GetPointer());
 }
 
-bool UiSystem::PlaceKeptContent(WorldCanvasContent& content, const WorldCanvas& wc) {
-  // Every node as the walk met it: the same components, its parts in the same states, the same children
-  // (walked or not), each widget laid out in its parent's rectangle as it is now. The record's
-  // pointers are only followed once they are found among the live ones, so a node or part
-  // destroyed since is never touched.
-  for (WorldCanvasContent::Node& n : content.nodes) {
-    const SceneObject& obj = *n.object;
-    const auto& owned = obj.components();
-    if (owned.size() != n.componentCount) return false;
-    const WorldCanvasContent::SeenComponent* seen = content.components.data() + n.firstComponent;
-    for (size_t i = 0; i < owned.size(); ++i) {
-      const Component* c = owned[i].get();
-      if (c != seen[i].component || &c->Type() != seen[i].type) return false;
-    }
-    const auto& kids = obj.transform().children();
-    if (kids.size() != n.childCount) return false;
-    const WorldCanvasContent::SeenChild* seenKid = content.children.data() + n.firstChild;
-    for (size_t i = 0; i < kids.size(); ++i) {
-      const SceneObject& kid = kids[i]->object();
-      if (kids[i] != seenKid[i].transform || (kid.activeInHierarchy() && !kid.IsBeingDestroyed()) != seenKid[i].visited)
-        return false;
-    }
-    if (LiveParts({n.rect, n.image, n.text, n.mask, n.button, n.group}) != n.liveParts) return false;
+bool UiSystem::NodeHolds(const CanvasContent& content, const CanvasContent::Node& n) const {
+  const SceneObject& obj = *n.object;
+  const auto& owned = obj.components();
+  if (owned.size() != n.componentCount) return false;
+  const CanvasContent::SeenComponent* seen = content.components.data() + n.firstComponent;
+  for (size_t i = 0; i < owned.size(); ++i) {
+    const Component* c = owned[i].get();
+    if (c != seen[i].component || &c->Type() != seen[i].type) return false;
+  }
+  const auto& kids = obj.transform().children();
+  if (kids.size() != n.childCount) return false;
+  const CanvasContent::SeenChild* seenKid = content.children.data() + n.firstChild;
+  for (size_t i = 0; i < kids.size(); ++i) {
+    const SceneObject& kid = kids[i]->object();
+    if (kids[i] != seenKid[i].transform || (kid.activeInHierarchy() && !kid.IsBeingDestroyed()) != seenKid[i].visited)
+      return false;
+  }
+  return LiveParts({n.rect, n.image, n.text, n.mask, n.button, n.group}) == n.liveParts;
+}
+
+bool UiSystem::PlaceKeptContent(CanvasContent& content, const Rect& canvasRect, const ScreenPlace* placed,
+                                uint64_t canvasStamp) {
+  if (!content.recorded()) return false;
+  // Every node as the walk met it (see NodeHolds), each widget laid out in its parent's rectangle
+  // as it is now, as the walk would find it. The record's pointers are only followed once they
+  // are found among the live ones, so a node or part destroyed since is never touched.
+  for (CanvasContent::Node& n : content.nodes) {
+    if (!NodeHolds(content, n)) return false;
+    const Transform& t = n.object->transform();
     if (n.parent < 0) {
-      n.local = wc.placement.rect;
-      n.pivot = wc.placement.pivot;
-      n.scale = wc.placement.scale;
+      n.local = canvasRect;
+      n.stamp = canvasStamp;
+      if (placed) {
+        n.pivot = placed->pivot;
+        n.scale = placed->scale;
+      }
     } else {
-      const WorldCanvasContent::Node& up = content.nodes[size_t(n.parent)];
-      if (n.rect && !n.rect->LaidOutInCanvasUnits(up.local)) return false;
-      n.local = n.rect ? n.rect->laidOutRect() : Rect{};
-      const Transform& t = obj.transform();
-      n.pivot = up.pivot + up.scale * Vec2(t.localPosition());
-      n.scale = up.scale * Vec2(t.localScale());
+      const CanvasContent::Node& up = content.nodes[size_t(n.parent)];
+      if (n.rect) {
+        if (placed ? !n.rect->LaidOutInCanvasUnits(up.local) : !n.rect->LaidOutIn(up.local, up.stamp)) return false;
+        n.local = n.rect->laidOutRect();
+        n.stamp = n.rect->worldStamp();
+      } else {
+        n.local = Rect{};
+        n.stamp = 0;
+      }
+      if (placed) {
+        n.pivot = up.pivot + up.scale * Vec2(t.localPosition());
+        n.scale = up.scale * Vec2(t.localScale());
+      }
     }
-    if (n.rect) {
-      n.rect->PlaceOnScreen(n.pivot, n.scale);
-      n.world = n.rect->laidOutWorldRect();
+    // As the walk works them out.
+    if (placed) {
+      if (n.rect) {
+        n.rect->PlaceOnScreen(n.pivot, n.scale);
+        n.world = n.rect->laidOutWorldRect();
+      } else {
+        n.world = {n.pivot.x + n.local.x * n.scale.x, n.pivot.y + n.local.y * n.scale.y, n.local.width * n.scale.x,
+                   n.local.height * n.scale.y};
+      }
+      n.drawnScale = std::fabs(n.scale.y);
     } else {
-      n.world = {n.pivot.x + n.local.x * n.scale.x, n.pivot.y + n.local.y * n.scale.y, n.local.width * n.scale.x,
-                 n.local.height * n.scale.y};
+      if (n.rect) {
+        n.world = n.rect->laidOutWorldRect();
+      } else {
+        Vec3 p = t.position(), sc = t.lossyScale();
+        n.world = {p.x + n.local.x * sc.x, p.y + n.local.y * sc.y, n.local.width * sc.x, n.local.height * sc.y};
+      }
+      n.drawnScale = std::fabs(t.lossyScale().y);
     }
+    // A row places its children before they are laid out, as in the walk.
+    if (n.liveParts & CanvasContent::kGroup) n.group->Arrange(n.local);
   }
   // The items as the walk gave them, drawn where the nodes are now.
   const int firstItem = int(items_.size());
-  for (const WorldCanvasContent::Item& kept : content.items) {
+  for (const CanvasContent::Item& kept : content.items) {
     UiDrawItem it = kept.drawn;
-    const WorldCanvasContent::Node& n = content.nodes[size_t(kept.node)];
+    const CanvasContent::Node& n = content.nodes[size_t(kept.node)];
     it.rect = n.world;
-    it.scale = std::fabs(n.scale.y);
+    it.scale = n.drawnScale;
     if (it.enclosingMask >= 0) it.enclosingMask += firstItem;
     if (kept.tinted) it.tint = ButtonTint(n.button);
-    if (it.kind == UiDrawItem::Kind::Graphic) it.material = it.graphic->MaterialForRendering(Masked(it.graphic->material, it.depth));
+    if (it.kind == UiDrawItem::Kind::Graphic)
+      it.material = it.graphic->MaterialForRendering(Masked(it.graphic->material, it.depth));
     items_.push_back(it);
   }
   return true;
+}
+
+void UiSystem::WalkCanvas(Canvas& canvas, const Rect& canvasRect, const ScreenPlace* placed, uint64_t canvasStamp) {
+  CanvasContent* content = canvas.keptContent();
+  if (content && PlaceKeptContent(*content, canvasRect, placed, canvasStamp)) return;
+  // A canvas grown past the room it was given is walked without a record: recording it would
+  // allocate in the middle of play.
+  if (content && !content->outgrown()) {
+    content->BeginRecording();
+    recording_ = content;
+    recordingParent_ = -1;
+    recordingFirstItem_ = int(items_.size());
+  }
+  VisitNode(canvas.object(), canvasRect, true, 0, -1, placed, canvasStamp);
+  if (recording_) {
+    recording_->EndRecording();
+    recording_ = nullptr;
+  }
 }
 
 void UiSystem::FindViewsOver(const Camera& main) {
@@ -396,16 +405,16 @@ void UiSystem::VisitNode(SceneObject& obj, const Rect& parentRect, bool canvasRo
   RectTransform* rt = parts.rect;
   int node = -1;
   if (recording_) {
-    WorldCanvasContent::Node& n = recording_->AddNode(obj, recordingParent_);
-    n.rect = parts.rect;
-    n.image = parts.image;
-    n.text = parts.text;
-    n.mask = parts.mask;
-    n.group = parts.group;
-    n.button = parts.button;
-    n.liveParts = LiveParts(parts);
-    if (n.liveParts & WorldCanvasContent::kGroup) recording_->NotKeepable();
-    node = int(recording_->nodes.size()) - 1;
+    if (CanvasContent::Node* n = recording_->AddNode(obj, recordingParent_)) {
+      n->rect = parts.rect;
+      n->image = parts.image;
+      n->text = parts.text;
+      n->mask = parts.mask;
+      n->group = parts.group;
+      n->button = parts.button;
+      n->liveParts = LiveParts(parts);
+      node = int(recording_->nodes.size()) - 1;
+    }
   }
   Rect local{};
   // What the children are placed under: this widget's stamp (its own or, for the root, the one

@@ -31,7 +31,7 @@
 #include "engine/ui/UiDrawItem.h"
 #include "engine/ui/UiPainter.h"
 #include "engine/ui/UncoveredArea.h"
-#include "engine/ui/WorldCanvasContent.h"
+#include "engine/ui/CanvasContent.h"
 
 namespace tl {
 
@@ -73,8 +73,8 @@ class UiSystem : public SceneService {
   // Does nothing during a layout, a hit-test, or for a widget on no active canvas.
   void MakeCurrent(RectTransform& widget);
   // Makes the next layout walk every world canvas anew rather than place one again from what
-  // the last walk found (see WorldCanvasContent): a fresh layout to compare the kept one with.
-  void ForgetWorldCanvasContent();
+  // the last walk found (see CanvasContent): a fresh layout to compare the kept one with.
+  void ForgetCanvasContent();
   EventSystem* eventSystem() const { return eventSystem_.Get(); }
   const std::vector<UiDrawItem>& drawItems() const { return items_; }  // as Hit: after Layout()
 
@@ -100,9 +100,9 @@ class UiSystem : public SceneService {
   // --- used by the components ---
   void Register(Canvas& c);
   void Unregister(Canvas& c);
-  // Room for one more world canvas, made ahead for a copy that will be spawned with one, so that
-  // the frame it first shows in grows nothing.
-  void ReserveWorldCanvasRoom();
+  // Room in the lists for one more canvas, made ahead for a copy that will be spawned with one,
+  // so that the frame it first shows in grows nothing.
+  void ReserveCanvasRoom();
   void Register(EventSystem& e);
   void Unregister(EventSystem& e);
 
@@ -144,11 +144,14 @@ class UiSystem : public SceneService {
                  const ScreenPlace* placed, uint64_t parentStamp);
   void SortCanvases();
   bool SortHolds() const;
-  // What the last walk over the canvas at this index of canvases_ found (made when first asked for).
-  WorldCanvasContent& ContentOf(size_t slot);
-  // Places a world canvas again from its record, when nothing in it changed but where it is and
-  // how its transforms move it; false (nothing added) when the canvas needs a walk.
-  bool PlaceKeptContent(WorldCanvasContent& content, const WorldCanvas& wc);
+  // Lays a canvas out and adds its draw items: again from its record when that still holds,
+  // else by a walk over its nodes that records anew. `placed`: as for VisitNode.
+  void WalkCanvas(Canvas& canvas, const Rect& canvasRect, const ScreenPlace* placed, uint64_t canvasStamp);
+  // Draws a canvas again from its record, when nothing in it changed but where it is and what
+  // its widgets' own moves did; false (nothing added) when the canvas needs a walk.
+  bool PlaceKeptContent(CanvasContent& content, const Rect& canvasRect, const ScreenPlace* placed, uint64_t canvasStamp);
+  // Has the node the components, parts and children (and their states) the record has?
+  bool NodeHolds(const CanvasContent& content, const CanvasContent::Node& n) const;
   static uint8_t LiveParts(const NodeParts& parts);
   Color ButtonTint(Button* button) const;
   int StencilAt(int maskItem, Vec2 p) const;
@@ -159,11 +162,8 @@ class UiSystem : public SceneService {
 
   Scene& scene_;
   std::vector<Canvas*> canvases_;
-  std::vector<int> canvasContent_;  // index in contents_ of each canvas's record, -1 before its first
-  std::vector<WorldCanvasContent> contents_;
-  std::vector<int> freeContents_;  // records no canvas holds, ready for the next one
   // The record the walk under way fills, the node it walks under and the index of its first item.
-  WorldCanvasContent* recording_ = nullptr;
+  CanvasContent* recording_ = nullptr;
   int recordingParent_ = -1;
   int recordingFirstItem_ = 0;
   std::vector<int> canvasRank_;  // scene order of each canvas, refreshed when the set changes

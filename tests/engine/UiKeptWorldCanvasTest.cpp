@@ -1,8 +1,8 @@
-// A world canvas that only moved is placed again from what its last walk found. Whatever else
-// changes in it (a widget's size or place, a node shown or hidden, a part enabled or disabled,
-// a child added, destroyed, re-parented or put in another order, the canvas itself disabled,
-// nested, re-ordered or resized with the screen) must give the draw list a fresh walk of every
-// node gives, item for item.
+// A canvas that only moved (a world canvas following its enemy) or did not change at all (the
+// HUD) is drawn again from what its last walk found. Whatever else changes in it (a widget's size
+// or place, a node shown or hidden, a part enabled or disabled, a child added, destroyed,
+// re-parented or put in another order, the canvas itself disabled, nested, re-ordered or resized
+// with the screen) must give the draw list a fresh walk of every node gives, item for item.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -212,7 +212,7 @@ TEST_P(UiKeptWorldCanvas, GivesWhatAFreshWalkGives) {
   if (c.frameBetween) f.scene->Frame(kFrame);
   f.ui->Layout();
   const std::vector<UiDrawItem> kept = f.ui->drawItems();
-  f.ui->ForgetWorldCanvasContent();
+  f.ui->ForgetCanvasContent();
   f.ui->Layout();
   const std::vector<UiDrawItem> fresh = f.ui->drawItems();
 
@@ -222,7 +222,7 @@ TEST_P(UiKeptWorldCanvas, GivesWhatAFreshWalkGives) {
   f.scene->Frame(kFrame);
   f.ui->Layout();
   const std::vector<UiDrawItem> next = f.ui->drawItems();
-  f.ui->ForgetWorldCanvasContent();
+  f.ui->ForgetCanvasContent();
   f.ui->Layout();
   ExpectSameDrawList(next, f.ui->drawItems());
 }
@@ -283,6 +283,17 @@ INSTANTIATE_TEST_SUITE_P(
         ChangeCase{"ButtonNotInteractable", [](Field& f) { f.knob->GetComponent<Button>()->interactable = false; },
                    true},
         ChangeCase{"ButtonDisabled", [](Field& f) { f.knob->GetComponent<Button>()->SetEnabled(false); }, true},
+        ChangeCase{"HudPanelResized",
+                   [](Field& f) { f.scene->Find("Hud/Panel")->GetComponent<RectTransform>()->sizeDelta = {120, 60}; },
+                   true},
+        ChangeCase{"HudPanelMovedThroughItsTransform",
+                   [](Field& f) { f.scene->Find("Hud/Panel")->transform().SetLocalPosition({-40, 10, 0}); }, true},
+        ChangeCase{"HudPanelHidden", [](Field& f) { f.scene->Find("Hud/Panel")->SetActive(false); }, true},
+        ChangeCase{"HudPanelMovedOntoABar",
+                   [](Field& f) { f.scene->Find("Hud/Panel")->transform().SetParent(&f.barB->transform(), false); },
+                   true},
+        ChangeCase{"HudPanelImageDisabled",
+                   [](Field& f) { f.scene->Find("Hud/Panel")->GetComponent<Image>()->SetEnabled(false); }, true},
         ChangeCase{"RowSpacingChanged", [](Field& f) { f.pips->spacing = 10; }, true},
         ChangeCase{"MaterialChanged",
                    [](Field& f) { f.fillA->GetComponent<Image>()->material.stencilComp = UiMaterial::NotEqual; },
@@ -304,7 +315,7 @@ TEST(UiKeptWorldCanvasRecord, ACanvasBackInTheWorldAfterItsNodesWentIsWalkedAnew
   tag.worldSpace = true;
   f.ui->Layout();
   const std::vector<UiDrawItem> kept = f.ui->drawItems();
-  f.ui->ForgetWorldCanvasContent();
+  f.ui->ForgetCanvasContent();
   f.ui->Layout();
   ExpectSameDrawList(kept, f.ui->drawItems());
   bool otherDrawn = false;

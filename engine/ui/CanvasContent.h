@@ -1,10 +1,11 @@
-// What the last walk over a world canvas found: its nodes in walking order, each with the
-// components and children it had then, and the draw items they gave. Frame to frame a health bar
-// mostly only follows its enemy, so the UI places such a canvas again from this record instead of
-// walking its nodes once more: it only checks that each node still has the same components and
-// children, in the same states, and that no widget would be laid out differently, and works every
-// rectangle out again from the transforms as they are now. Anything else takes a full walk, which
-// records anew.
+// What the last walk over a canvas found: its nodes in walking order, each with the components
+// and children it had then, and the draw items they gave. Frame to frame most canvases change in
+// nothing but where they are (a health bar following its enemy) and what their graphics show (a
+// fill, a text, a colour, read as they are drawn), so the UI draws such a canvas again from this
+// record instead of walking its nodes once more: it checks that each node still has the same
+// components and children, in the same states, and that no widget would be laid out differently,
+// and takes every rectangle from the transforms and widgets as they are now. Anything else takes
+// a full walk, which records anew.
 #pragma once
 #include <cstdint>
 #include <vector>
@@ -26,7 +27,7 @@ class Text;
 class Transform;
 struct TypeInfo;
 
-class WorldCanvasContent {
+class CanvasContent {
  public:
   // Which of a node's UI parts were active and enabled.
   enum LivePart : uint8_t { kRect = 1, kImage = 2, kText = 4, kMask = 8, kButton = 16, kGroup = 32 };
@@ -44,12 +45,15 @@ class WorldCanvasContent {
     uint32_t firstComponent = 0, componentCount = 0;
     uint32_t firstChild = 0, childCount = 0;
     uint8_t liveParts = 0;
-    // Worked out while the canvas is placed: the node's rectangle in its own units, its pivot
-    // and scale on the screen, its screen rectangle.
+    // Worked out while the canvas is drawn again: the node's rectangle in its own units, and
+    // its screen rectangle and the scale its text is drawn at. On a world canvas also its pivot
+    // and scale on the screen; on a screen canvas the stamp its children are placed under.
     Rect local;
+    Rect world;
+    float drawnScale = 1.f;
     Vec2 pivot{0.f};
     Vec2 scale{1.f};
-    Rect world;
+    uint64_t stamp = 0;
   };
   // A component's place and kind: a part destroyed since is no longer live (see liveParts), and
   // one added or removed changes the list.
@@ -67,22 +71,24 @@ class WorldCanvasContent {
     bool tinted = false;  // takes the node's button tint
   };
 
-  WorldCanvasContent();
+  // Room for a canvas of this many nodes, components, children and draw items (at least an
+  // enemy's bar's): a record never grows, so that none is made in the middle of play.
+  void Reserve(size_t nodeCount, size_t componentCount, size_t childCount, size_t itemCount);
 
   // Forgets the record, keeping the room.
   void Clear();
   bool recorded() const { return recorded_; }
-  // A record that may be placed again: a complete walk that met no row of widgets (a row
-  // arranges its children at every layout).
-  bool keepable() const { return recorded_ && keepable_; }
+  // The last walk did not fit in the room: the canvas is walked without a record from then on,
+  // until it is cleared.
+  bool outgrown() const { return outgrown_; }
 
   // --- filled by the walk ---
   void BeginRecording();
-  // Adds the node with its components and children as they are now; its parts are the caller's to fill.
-  Node& AddNode(SceneObject& object, int parent);
+  // Adds the node with its components and children as they are now; its parts are the caller's
+  // to fill. Null once the record has outgrown its room.
+  Node* AddNode(SceneObject& object, int parent);
   void AddItem(const UiDrawItem& drawn, int node, bool tinted, int firstItemIndex);
-  void NotKeepable() { keepable_ = false; }
-  void EndRecording() { recorded_ = true; }
+  void EndRecording() { recorded_ = !outgrown_; }
 
   std::vector<Node> nodes;
   std::vector<SeenComponent> components;
@@ -91,7 +97,7 @@ class WorldCanvasContent {
 
  private:
   bool recorded_ = false;
-  bool keepable_ = true;
+  bool outgrown_ = false;
 };
 
 }  // namespace tl
