@@ -111,8 +111,9 @@ void Canvas::MakeRoomForContent() {
   TreeSize size;
   Measure(transform(), size);
   content_.value = std::make_unique<CanvasContent>();
-  // Each node draws an image or a mask's two steps, and a text.
-  content_.value->Reserve(size.nodes, size.components, size.children, size.nodes * 2);
+  // Twice the canvas as it is, for the widgets the game puts on it in play (the HUD's kill marks
+  // join it as a level starts); each node draws an image or a mask's two steps, and a text.
+  content_.value->Reserve(size.nodes * 2, size.components * 2, size.children * 2, size.nodes * 4);
 }
 
 void Canvas::PlanAhead() { MakeRoomForContent(); }

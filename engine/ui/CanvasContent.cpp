@@ -23,19 +23,16 @@ void CanvasContent::Clear() {
   children.clear();
   items.clear();
   recorded_ = false;
-  outgrown_ = false;
 }
 
-void CanvasContent::BeginRecording() { Clear(); }
+void CanvasContent::BeginRecording(bool onWorldCanvas) {
+  Clear();
+  onWorldCanvas_ = onWorldCanvas;
+}
 
-CanvasContent::Node* CanvasContent::AddNode(SceneObject& object, int parent) {
+CanvasContent::Node& CanvasContent::AddNode(SceneObject& object, int parent) {
   const auto& owned = object.components();
   const auto& kids = object.transform().children();
-  if (outgrown_ || nodes.size() == nodes.capacity() || components.size() + owned.size() > components.capacity() ||
-      children.size() + kids.size() > children.capacity()) {
-    outgrown_ = true;
-    return nullptr;
-  }
   Node n;
   n.object = &object;
   n.parent = parent;
@@ -47,14 +44,10 @@ CanvasContent::Node* CanvasContent::AddNode(SceneObject& object, int parent) {
     children.push_back({child, child->object().activeInHierarchy() && !child->object().IsBeingDestroyed()});
   n.childCount = uint32_t(children.size()) - n.firstChild;
   nodes.push_back(n);
-  return &nodes.back();
+  return nodes.back();
 }
 
 void CanvasContent::AddItem(const UiDrawItem& drawn, int node, bool tinted, int firstItemIndex) {
-  if (outgrown_ || items.size() == items.capacity()) {
-    outgrown_ = true;
-    return;
-  }
   Item it{drawn, node, tinted};
   if (it.drawn.enclosingMask >= 0) it.drawn.enclosingMask -= firstItemIndex;
   items.push_back(it);

@@ -72,23 +72,23 @@ class CanvasContent {
   };
 
   // Room for a canvas of this many nodes, components, children and draw items (at least an
-  // enemy's bar's): a record never grows, so that none is made in the middle of play.
+  // enemy's bar's), made ahead so that a canvas shown in play records without allocating. A
+  // record that needs more grows once and keeps the room.
   void Reserve(size_t nodeCount, size_t componentCount, size_t childCount, size_t itemCount);
 
   // Forgets the record, keeping the room.
   void Clear();
   bool recorded() const { return recorded_; }
-  // The last walk did not fit in the room: the canvas is walked without a record from then on,
-  // until it is cleared.
-  bool outgrown() const { return outgrown_; }
+  // Made on a world canvas (its items drawn where the camera sees it, never hit)?
+  bool onWorldCanvas() const { return onWorldCanvas_; }
 
   // --- filled by the walk ---
-  void BeginRecording();
+  void BeginRecording(bool onWorldCanvas);
   // Adds the node with its components and children as they are now; its parts are the caller's
-  // to fill. Null once the record has outgrown its room.
-  Node* AddNode(SceneObject& object, int parent);
+  // to fill.
+  Node& AddNode(SceneObject& object, int parent);
   void AddItem(const UiDrawItem& drawn, int node, bool tinted, int firstItemIndex);
-  void EndRecording() { recorded_ = !outgrown_; }
+  void EndRecording() { recorded_ = true; }
 
   std::vector<Node> nodes;
   std::vector<SeenComponent> components;
@@ -97,7 +97,7 @@ class CanvasContent {
 
  private:
   bool recorded_ = false;
-  bool outgrown_ = false;
+  bool onWorldCanvas_ = false;
 };
 
 }  // namespace tl

@@ -65,8 +65,6 @@ class RectTransform final : public Component {
   // PlaceOnScreen gives it instead. Returns whether it had to be worked out again, which it
   // does only when something it depends on changed since the last time.
   bool LayoutInCanvasUnits(const Rect& parentRect);
-  // Would LayoutInCanvasUnits(parentRect) now change nothing?
-  bool LaidOutInCanvasUnits(const Rect& parentRect) const;
   // The root of a canvas: the whole screen (in canvas units) with the canvas's transform, as
   // the canvas placed it under this stamp (see worldStamp).
   void SetAsCanvasRoot(const Rect& rect, uint64_t canvasStamp);
@@ -94,6 +92,8 @@ class RectTransform final : public Component {
     bool operator==(const LayoutInputs&) const = default;
   };
   LayoutInputs InputsIn(const Rect& parentRect) const;
+  // Would LayoutInCanvasUnits(parentRect) now change nothing?
+  bool LaidOutInCanvasUnits(const Rect& parentRect) const;
   Vec2 AnchorReference(const Rect& parentRect) const;
   void UpdateWorldRect();
   // Lays the widget's canvas out when the rectangles may be stale.

@@ -297,10 +297,11 @@ bool UiSystem::NodeHolds(const CanvasContent& content, const CanvasContent::Node
 
 bool UiSystem::PlaceKeptContent(CanvasContent& content, const Rect& canvasRect, const ScreenPlace* placed,
                                 uint64_t canvasStamp) {
-  if (!content.recorded()) return false;
-  // Every node as the walk met it (see NodeHolds), each widget laid out in its parent's rectangle
-  // as it is now, as the walk would find it. The record's pointers are only followed once they
-  // are found among the live ones, so a node or part destroyed since is never touched.
+  if (!content.recorded() || content.onWorldCanvas() != (placed != nullptr)) return false;
+  // Every node as the walk met it (see NodeHolds), each widget laid out and placed as the walk
+  // does it, in the same order. A node that no longer holds hands the canvas to a walk, which
+  // finds the nodes before it laid out already. The record's pointers are only followed once
+  // they are found among the live ones, so a node or part destroyed since is never touched.
   for (CanvasContent::Node& n : content.nodes) {
     if (!NodeHolds(content, n)) return false;
     const Transform& t = n.object->transform();
@@ -314,7 +315,9 @@ bool UiSystem::PlaceKeptContent(CanvasContent& content, const Rect& canvasRect, 
     } else {
       const CanvasContent::Node& up = content.nodes[size_t(n.parent)];
       if (n.rect) {
-        if (placed ? !n.rect->LaidOutInCanvasUnits(up.local) : !n.rect->LaidOutIn(up.local, up.stamp)) return false;
+        // As the walk lays it out: nothing is done unless something it depends on changed.
+        if (placed) n.rect->LayoutInCanvasUnits(up.local);
+        else n.rect->Layout(up.local, up.stamp);
         n.local = n.rect->laidOutRect();
         n.stamp = n.rect->worldStamp();
       } else {
@@ -367,10 +370,8 @@ bool UiSystem::PlaceKeptContent(CanvasContent& content, const Rect& canvasRect, 
 void UiSystem::WalkCanvas(Canvas& canvas, const Rect& canvasRect, const ScreenPlace* placed, uint64_t canvasStamp) {
   CanvasContent* content = canvas.keptContent();
   if (content && PlaceKeptContent(*content, canvasRect, placed, canvasStamp)) return;
-  // A canvas grown past the room it was given is walked without a record: recording it would
-  // allocate in the middle of play.
-  if (content && !content->outgrown()) {
-    content->BeginRecording();
+  if (content) {
+    content->BeginRecording(placed != nullptr);
     recording_ = content;
     recordingParent_ = -1;
     recordingFirstItem_ = int(items_.size());
@@ -405,16 +406,15 @@ void UiSystem::VisitNode(SceneObject& obj, const Rect& parentRect, bool canvasRo
   RectTransform* rt = parts.rect;
   int node = -1;
   if (recording_) {
-    if (CanvasContent::Node* n = recording_->AddNode(obj, recordingParent_)) {
-      n->rect = parts.rect;
-      n->image = parts.image;
-      n->text = parts.text;
-      n->mask = parts.mask;
-      n->group = parts.group;
-      n->button = parts.button;
-      n->liveParts = LiveParts(parts);
-      node = int(recording_->nodes.size()) - 1;
-    }
+    CanvasContent::Node& n = recording_->AddNode(obj, recordingParent_);
+    n.rect = parts.rect;
+    n.image = parts.image;
+    n.text = parts.text;
+    n.mask = parts.mask;
+    n.group = parts.group;
+    n.button = parts.button;
+    n.liveParts = LiveParts(parts);
+    node = int(recording_->nodes.size()) - 1;
   }
   Rect local{};
   // What the children are placed under: this widget's stamp (its own or, for the root, the one

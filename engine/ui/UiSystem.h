@@ -14,6 +14,10 @@
 // A layout works a widget out again only when something it depends on changed (see
 // RectTransform), and a widget's rectangles read between layouts lay its canvas out first when
 // they might be stale, so that a read never sees an older layout than a full one would give.
+// A canvas whose nodes, parts and widgets are as its last walk found them is drawn again from
+// that walk's record (see CanvasContent) without a walk: a health bar that only followed its
+// enemy, a HUD whose bars only filled. The canvases are sorted again only when one comes or goes
+// or a sorting order changes.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -147,8 +151,8 @@ class UiSystem : public SceneService {
   // Lays a canvas out and adds its draw items: again from its record when that still holds,
   // else by a walk over its nodes that records anew. `placed`: as for VisitNode.
   void WalkCanvas(Canvas& canvas, const Rect& canvasRect, const ScreenPlace* placed, uint64_t canvasStamp);
-  // Draws a canvas again from its record, when nothing in it changed but where it is and what
-  // its widgets' own moves did; false (nothing added) when the canvas needs a walk.
+  // Lays a canvas out and draws it again from its record, when its nodes, their parts and their
+  // children are as the record has them; false (nothing added) when the canvas needs a walk.
   bool PlaceKeptContent(CanvasContent& content, const Rect& canvasRect, const ScreenPlace* placed, uint64_t canvasStamp);
   // Has the node the components, parts and children (and their states) the record has?
   bool NodeHolds(const CanvasContent& content, const CanvasContent::Node& n) const;
