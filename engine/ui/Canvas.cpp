@@ -8,6 +8,7 @@
 #include "engine/core/TypeBuilder.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/CameraProjection.h"
+#include "engine/ui/CanvasContent.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiSystem.h"
 
@@ -88,6 +89,41 @@ bool Canvas::ApplyWorld(const CameraProjection& camera, Placement& out) {
   out.distance = onScreen.z;
   return true;
 }
+
+namespace {
+
+// What a walk over the canvas's nodes would record at most, were every node shown.
+struct TreeSize {
+  size_t nodes = 0, components = 0, children = 0;
+};
+
+void Measure(const Transform& t, TreeSize& size) {
+  ++size.nodes;
+  size.components += t.object().components().size();
+  size.children += t.children().size();
+  for (const Transform* child : t.children()) Measure(*child, size);
+}
+
+}  // namespace
+
+void Canvas::MakeRoomForContent() {
+  if (content_.value) return;
+  TreeSize size;
+  Measure(transform(), size);
+  content_.value = std::make_unique<CanvasContent>();
+  // Twice the canvas as it is, for the widgets the game puts on it in play (the HUD's kill marks
+  // join it as a level starts); each node draws an image or a mask's two steps, and a text.
+  content_.value->Reserve(size.nodes * 2, size.components * 2, size.children * 2, size.nodes * 4);
+}
+
+void Canvas::PlanAhead() { MakeRoomForContent(); }
+
+void Canvas::ReserveForWake() {
+  MakeRoomForContent();
+  if (auto* ui = scene().Get<UiSystem>()) ui->ReserveCanvasRoom();
+}
+
+void Canvas::Awake() { MakeRoomForContent(); }
 
 void Canvas::OnEnable() {
   if (auto* ui = scene().Get<UiSystem>()) ui->Register(*this);

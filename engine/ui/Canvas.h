@@ -5,9 +5,12 @@
 // beneath every screen canvas.
 #pragma once
 #include <cstdint>
+#include <memory>
 
 #include "engine/core/Component.h"
 #include "engine/math/Math.h"
+#include "engine/physics/NotCopied.h"
+#include "engine/ui/CanvasContent.h"
 #include "engine/ui/Rect.h"
 
 namespace tl {
@@ -59,6 +62,14 @@ class Canvas final : public Component {
   // pivot is behind the camera (or nearer than the near plane), and then nothing of it shows.
   bool ApplyWorld(const CameraProjection& camera, Placement& out);
 
+  // What the UI's last walk over the canvas found (see CanvasContent); null for none.
+  CanvasContent* keptContent() const { return content_.value.get(); }
+
+  // Room for the UI's record of the canvas as it is, and in the UI's lists, made ahead for a
+  // scene file's canvas or a copy made ahead of its spawn, or as it wakes.
+  void PlanAhead() override;
+  void ReserveForWake() override;
+  void Awake() override;
   void OnEnable() override;
   void OnDisable() override;
 
@@ -68,6 +79,8 @@ class Canvas final : public Component {
   unsigned appliedVersion_ = 0;
   Mat4 appliedMatrix_{1.f};
   uint64_t screenStamp_ = 0;
+  NotCopied<std::unique_ptr<CanvasContent>> content_;  // each copy makes its own
+  void MakeRoomForContent();
 };
 
 }  // namespace tl

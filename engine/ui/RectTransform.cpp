@@ -88,8 +88,7 @@ RectTransform::LayoutInputs RectTransform::InputsIn(const Rect& parentRect) cons
 }
 
 bool RectTransform::LaidOutIn(const Rect& parentRect, uint64_t parentStamp) const {
-  return laidOut_ && parentStamp != 0 && placedUnder_ == parentStamp && transform().version() == laidOutVersion_ &&
-         laidOutFrom_ == InputsIn(parentRect);
+  return parentStamp != 0 && placedUnder_ == parentStamp && LaidOutInCanvasUnits(parentRect);
 }
 
 uint64_t RectTransform::NewStamp() {
@@ -108,10 +107,20 @@ bool RectTransform::Layout(const Rect& parent, uint64_t parentStamp) {
   return true;
 }
 
+bool RectTransform::LaidOutInCanvasUnits(const Rect& parent) const {
+  // Field by field, the likeliest changes first: asked of every widget at every layout.
+  if (!laidOut_) return false;
+  const Transform& t = transform();
+  const LayoutInputs& f = laidOutFrom_;
+  return t.version() == laidOutVersion_ && f.parent == t.parent() && f.parentRect == parent &&
+         f.anchoredPosition == anchoredPosition && f.sizeDelta == sizeDelta && f.anchorMin == anchorMin &&
+         f.anchorMax == anchorMax && f.pivot == pivot;
+}
+
 bool RectTransform::LayoutInCanvasUnits(const Rect& parent) {
-  Transform& t = transform();
   // Nothing it depends on changed: the rectangle and the transform are what this would give.
-  if (laidOut_ && t.version() == laidOutVersion_ && laidOutFrom_ == InputsIn(parent)) return false;
+  if (LaidOutInCanvasUnits(parent)) return false;
+  Transform& t = transform();
   TakeTransformMove(parent);
   parentSize_ = parent.size();
   Vec2 size = (anchorMax - anchorMin) * parent.size() + sizeDelta;

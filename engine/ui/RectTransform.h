@@ -92,6 +92,8 @@ class RectTransform final : public Component {
     bool operator==(const LayoutInputs&) const = default;
   };
   LayoutInputs InputsIn(const Rect& parentRect) const;
+  // Would LayoutInCanvasUnits(parentRect) now change nothing?
+  bool LaidOutInCanvasUnits(const Rect& parentRect) const;
   Vec2 AnchorReference(const Rect& parentRect) const;
   void UpdateWorldRect();
   // Lays the widget's canvas out when the rectangles may be stale.

@@ -80,6 +80,7 @@ UiSystem::UiSystem(Scene& scene)
   // The game scene's own canvases and the two of each enemy in the busiest level, with room to
   // spare: a canvas that first shows in the middle of play then grows no list.
   canvases_.reserve(128);
+  sortedOrders_.reserve(128);
   canvasRank_.reserve(128);
   canvasesByObject_.reserve(128);
   worldCanvases_.reserve(64);
@@ -106,8 +107,25 @@ void UiSystem::Register(Canvas& c) {
 }
 
 void UiSystem::Unregister(Canvas& c) {
+  // What it recorded may point at objects that go while it is away: it starts again when back.
+  if (CanvasContent* content = c.keptContent()) content->Clear();
   canvases_.erase(std::remove(canvases_.begin(), canvases_.end(), &c), canvases_.end());
   canvasesChanged_ = true;
+}
+
+void UiSystem::ReserveCanvasRoom() {
+  if (canvases_.size() == canvases_.capacity()) {
+    canvases_.reserve(canvases_.size() + 16);
+    sortedOrders_.reserve(canvases_.capacity());
+    canvasRank_.reserve(canvases_.capacity());
+    canvasesByObject_.reserve(canvases_.capacity());
+    worldCanvases_.reserve(canvases_.capacity());
+  }
+}
+
+void UiSystem::ForgetCanvasContent() {
+  for (Canvas* c : canvases_)
+    if (CanvasContent* content = c->keptContent()) content->Clear();
 }
 
 void UiSystem::Register(EventSystem& e) { eventSystem_ = &e; }
@@ -134,6 +152,8 @@ void UiSystem::SortCanvases() {
       for (; at != canvasesByObject_.end() && at->first == obj; ++at) canvasRank_[at->second] = int(i);
     }
     canvasesChanged_ = false;
+  } else if (SortHolds()) {
+    return;
   }
   // Insertion sort: a handful of canvases, mostly in order already, and no allocation.
   for (size_t i = 1; i < canvases_.size(); ++i)
@@ -146,6 +166,16 @@ void UiSystem::SortCanvases() {
       std::swap(canvases_[k - 1], canvases_[k]);
       std::swap(canvasRank_[k - 1], canvasRank_[k]);
     }
+  sortedOrders_.clear();
+  for (const Canvas* c : canvases_) sortedOrders_.push_back(c->sortingOrder);
+}
+
+bool UiSystem::SortHolds() const {
+  // The same canvases as at the last sort (ranks included): only a changed sorting order moves one.
+  if (sortedOrders_.size() != canvases_.size()) return false;
+  for (size_t k = 0; k < canvases_.size(); ++k)
+    if (canvases_[k]->sortingOrder != sortedOrders_[k]) return false;
+  return true;
 }
 
 UiSystem::NodeParts UiSystem::PartsOf(const SceneObject& obj) const {
@@ -181,11 +211,12 @@ void UiSystem::Layout() {
   LayoutWorldCanvases();
   int w = 0, h = 0;
   ScreenSize(w, h);
-  for (Canvas* c : canvases_) {
+  for (size_t k = 0; k < canvases_.size(); ++k) {
+    Canvas* c = canvases_[k];
     if (!c->isActiveAndEnabled() || c->worldSpace || IsNested(*c)) continue;
     if (prefs) c->userScale = prefs->hudScale;  // the player's HUD scale, when the game has preferences
     Rect r = c->ApplyScreen(w, h);
-    VisitNode(c->object(), r, true, 0, -1, nullptr, c->screenStamp());
+    WalkCanvas(*c, r, nullptr, c->screenStamp());
   }
 }
 
@@ -207,6 +238,7 @@ void UiSystem::LayoutWorldCanvases() {
     WorldCanvas wc;
     wc.canvas = c;
     wc.rank = canvasRank_[k];
+    wc.slot = k;
     if (c->ApplyWorld(*camera, wc.placement)) worldCanvases_.push_back(wc);
   }
   // The nearer bar covers the farther one, as the things they float over do.
@@ -217,7 +249,137 @@ void UiSystem::LayoutWorldCanvases() {
   });
   for (const WorldCanvas& wc : worldCanvases_) {
     ScreenPlace root{wc.placement.pivot, wc.placement.scale};
-    VisitNode(wc.canvas->object(), wc.placement.rect, true, 0, -1, &root, 0);
+    WalkCanvas(*wc.canvas, wc.placement.rect, &root, 0);
+  }
+}
+
+namespace {
+
+// On a node the walk visits (active, not being destroyed): is the part there and enabled?
+template <class Part>
+uint8_t LivePart(const Part* part, uint8_t bit) {
+  return part && part->enabled() && !part->IsBeingDestroyed() ? bit : 0;
+}
+
+}  // namespace
+
+uint8_t UiSystem::LiveParts(const NodeParts& parts) {
+  return LivePart(parts.rect, CanvasContent::kRect) | LivePart(parts.image, CanvasContent::kImage) |
+         LivePart(parts.text, CanvasContent::kText) |
+         LivePart(parts.mask, CanvasContent::kMask) | LivePart(parts.button, CanvasContent::kButton) |
+         LivePart(parts.group, CanvasContent::kGroup);
+}
+
+Color UiSystem::ButtonTint(Button* button) const {
+  Input* in = scene_.engine().input;
+  return button->Tint(pressed_.Get() == button && in && in->GetPointer());
+}
+
+bool UiSystem::NodeHolds(const CanvasContent& content, const CanvasContent::Node& n) const {
+  const SceneObject& obj = *n.object;
+  const auto& owned = obj.components();
+  if (owned.size() != n.componentCount) return false;
+  const CanvasContent::SeenComponent* seen = content.components.data() + n.firstComponent;
+  for (size_t i = 0; i < owned.size(); ++i) {
+    const Component* c = owned[i].get();
+    if (c != seen[i].component || &c->Type() != seen[i].type) return false;
+  }
+  const auto& kids = obj.transform().children();
+  if (kids.size() != n.childCount) return false;
+  const CanvasContent::SeenChild* seenKid = content.children.data() + n.firstChild;
+  for (size_t i = 0; i < kids.size(); ++i) {
+    const SceneObject& kid = kids[i]->object();
+    if (kids[i] != seenKid[i].transform || (kid.activeInHierarchy() && !kid.IsBeingDestroyed()) != seenKid[i].visited)
+      return false;
+  }
+  return LiveParts({n.rect, n.image, n.text, n.mask, n.button, n.group}) == n.liveParts;
+}
+
+bool UiSystem::PlaceKeptContent(CanvasContent& content, const Rect& canvasRect, const ScreenPlace* placed,
+                                uint64_t canvasStamp) {
+  if (!content.recorded() || content.onWorldCanvas() != (placed != nullptr)) return false;
+  // Every node as the walk met it (see NodeHolds), each widget laid out and placed as the walk
+  // does it, in the same order. A node that no longer holds hands the canvas to a walk, which
+  // finds the nodes before it laid out already. The record's pointers are only followed once
+  // they are found among the live ones, so a node or part destroyed since is never touched.
+  for (CanvasContent::Node& n : content.nodes) {
+    if (!NodeHolds(content, n)) return false;
+    const Transform& t = n.object->transform();
+    if (n.parent < 0) {
+      n.local = canvasRect;
+      n.stamp = canvasStamp;
+      if (placed) {
+        n.pivot = placed->pivot;
+        n.scale = placed->scale;
+      }
+    } else {
+      const CanvasContent::Node& up = content.nodes[size_t(n.parent)];
+      if (n.rect) {
+        // As the walk lays it out: nothing is done unless something it depends on changed.
+        if (placed) n.rect->LayoutInCanvasUnits(up.local);
+        else n.rect->Layout(up.local, up.stamp);
+        n.local = n.rect->laidOutRect();
+        n.stamp = n.rect->worldStamp();
+      } else {
+        n.local = Rect{};
+        n.stamp = 0;
+      }
+      if (placed) {
+        n.pivot = up.pivot + up.scale * Vec2(t.localPosition());
+        n.scale = up.scale * Vec2(t.localScale());
+      }
+    }
+    // As the walk works them out.
+    if (placed) {
+      if (n.rect) {
+        n.rect->PlaceOnScreen(n.pivot, n.scale);
+        n.world = n.rect->laidOutWorldRect();
+      } else {
+        n.world = {n.pivot.x + n.local.x * n.scale.x, n.pivot.y + n.local.y * n.scale.y, n.local.width * n.scale.x,
+                   n.local.height * n.scale.y};
+      }
+      n.drawnScale = std::fabs(n.scale.y);
+    } else {
+      if (n.rect) {
+        n.world = n.rect->laidOutWorldRect();
+      } else {
+        Vec3 p = t.position(), sc = t.lossyScale();
+        n.world = {p.x + n.local.x * sc.x, p.y + n.local.y * sc.y, n.local.width * sc.x, n.local.height * sc.y};
+      }
+      n.drawnScale = std::fabs(t.lossyScale().y);
+    }
+    // A row places its children before they are laid out, as in the walk.
+    if (n.liveParts & CanvasContent::kGroup) n.group->Arrange(n.local);
+  }
+  // The items as the walk gave them, drawn where the nodes are now.
+  const int firstItem = int(items_.size());
+  for (const CanvasContent::Item& kept : content.items) {
+    UiDrawItem it = kept.drawn;
+    const CanvasContent::Node& n = content.nodes[size_t(kept.node)];
+    it.rect = n.world;
+    it.scale = n.drawnScale;
+    if (it.enclosingMask >= 0) it.enclosingMask += firstItem;
+    if (kept.tinted) it.tint = ButtonTint(n.button);
+    if (it.kind == UiDrawItem::Kind::Graphic)
+      it.material = it.graphic->MaterialForRendering(Masked(it.graphic->material, it.depth));
+    items_.push_back(it);
+  }
+  return true;
+}
+
+void UiSystem::WalkCanvas(Canvas& canvas, const Rect& canvasRect, const ScreenPlace* placed, uint64_t canvasStamp) {
+  CanvasContent* content = canvas.keptContent();
+  if (content && PlaceKeptContent(*content, canvasRect, placed, canvasStamp)) return;
+  if (content) {
+    content->BeginRecording(placed != nullptr);
+    recording_ = content;
+    recordingParent_ = -1;
+    recordingFirstItem_ = int(items_.size());
+  }
+  VisitNode(canvas.object(), canvasRect, true, 0, -1, placed, canvasStamp);
+  if (recording_) {
+    recording_->EndRecording();
+    recording_ = nullptr;
   }
 }
 
@@ -242,6 +404,18 @@ void UiSystem::VisitNode(SceneObject& obj, const Rect& parentRect, bool canvasRo
                          const ScreenPlace* placed, uint64_t parentStamp) {
   const NodeParts parts = PartsOf(obj);
   RectTransform* rt = parts.rect;
+  int node = -1;
+  if (recording_) {
+    CanvasContent::Node& n = recording_->AddNode(obj, recordingParent_);
+    n.rect = parts.rect;
+    n.image = parts.image;
+    n.text = parts.text;
+    n.mask = parts.mask;
+    n.group = parts.group;
+    n.button = parts.button;
+    n.liveParts = LiveParts(parts);
+    node = int(recording_->nodes.size()) - 1;
+  }
   Rect local{};
   // What the children are placed under: this widget's stamp (its own or, for the root, the one
   // the canvas gave it); 0 below a node without a RectTransform, so that they are always placed.
@@ -316,8 +490,9 @@ void UiSystem::VisitNode(SceneObject& obj, const Rect& parentRect, bool canvasRo
       childMask = int(items_.size());
       childDepth = depth + 1;
       items_.push_back(it);
+      if (recording_) recording_->AddItem(it, node, button != nullptr, recordingFirstItem_);
     }
-    auto addGraphic = [&](Graphic& g, Color t) {
+    auto addGraphic = [&](Graphic& g, Color t, bool tinted) {
       UiDrawItem it;
       it.graphic = &g;
       it.depth = depth;
@@ -328,23 +503,28 @@ void UiSystem::VisitNode(SceneObject& obj, const Rect& parentRect, bool canvasRo
       it.scale = scale;
       it.worldSpace = placed != nullptr;
       items_.push_back(it);
+      if (recording_) recording_->AddItem(it, node, tinted, recordingFirstItem_);
     };
-    if (image && !masking) addGraphic(*image, tint);
-    if (text) addGraphic(*text, Color{1, 1, 1, 1});
+    if (image && !masking) addGraphic(*image, tint, button != nullptr);
+    if (text) addGraphic(*text, Color{1, 1, 1, 1}, false);
   }
 
   if (parts.group && parts.group->isActiveAndEnabled()) parts.group->Arrange(local);
   const auto& children = obj.transform().children();
+  const int recordingParentBefore = recordingParent_;
+  recordingParent_ = node;
   for (size_t i = 0; i < children.size(); ++i) {
     SceneObject& child = children[i]->object();
     if (child.activeInHierarchy() && !child.IsBeingDestroyed())
       VisitNode(child, local, false, childDepth, childMask, placed ? &here : nullptr, stamp);
   }
+  recordingParent_ = recordingParentBefore;
 
   if (masking) {
     UiDrawItem it = items_[size_t(childMask)];
     it.kind = UiDrawItem::Kind::MaskEnd;
     items_.push_back(it);
+    if (recording_) recording_->AddItem(it, node, parts.button && parts.button->isActiveAndEnabled(), recordingFirstItem_);
   }
 }
 

@@ -14,6 +14,10 @@
 // A layout works a widget out again only when something it depends on changed (see
 // RectTransform), and a widget's rectangles read between layouts lay its canvas out first when
 // they might be stale, so that a read never sees an older layout than a full one would give.
+// A canvas whose nodes, parts and widgets are as its last walk found them is drawn again from
+// that walk's record (see CanvasContent) without a walk: a health bar that only followed its
+// enemy, a HUD whose bars only filled. The canvases are sorted again only when one comes or goes
+// or a sorting order changes.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -31,6 +35,7 @@
 #include "engine/ui/UiDrawItem.h"
 #include "engine/ui/UiPainter.h"
 #include "engine/ui/UncoveredArea.h"
+#include "engine/ui/CanvasContent.h"
 
 namespace tl {
 
@@ -71,6 +76,9 @@ class UiSystem : public SceneService {
   // canvas is laid out again (without the draw order) unless nothing they depend on changed.
   // Does nothing during a layout, a hit-test, or for a widget on no active canvas.
   void MakeCurrent(RectTransform& widget);
+  // Makes the next layout walk every world canvas anew rather than place one again from what
+  // the last walk found (see CanvasContent): a fresh layout to compare the kept one with.
+  void ForgetCanvasContent();
   EventSystem* eventSystem() const { return eventSystem_.Get(); }
   const std::vector<UiDrawItem>& drawItems() const { return items_; }  // as Hit: after Layout()
 
@@ -96,6 +104,9 @@ class UiSystem : public SceneService {
   // --- used by the components ---
   void Register(Canvas& c);
   void Unregister(Canvas& c);
+  // Room in the lists for one more canvas, made ahead for a copy that will be spawned with one,
+  // so that the frame it first shows in grows nothing.
+  void ReserveCanvasRoom();
   void Register(EventSystem& e);
   void Unregister(EventSystem& e);
 
@@ -109,6 +120,7 @@ class UiSystem : public SceneService {
     Canvas* canvas = nullptr;
     Canvas::Placement placement;
     int rank = 0;
+    size_t slot = 0;  // its index in canvases_
   };
   // The UI components of a node, found in one look over its components (each the first of its
   // kind, as GetComponent gives it).
@@ -135,6 +147,17 @@ class UiSystem : public SceneService {
   void VisitNode(SceneObject& obj, const Rect& parentRect, bool canvasRoot, int depth, int enclosingMask,
                  const ScreenPlace* placed, uint64_t parentStamp);
   void SortCanvases();
+  bool SortHolds() const;
+  // Lays a canvas out and adds its draw items: again from its record when that still holds,
+  // else by a walk over its nodes that records anew. `placed`: as for VisitNode.
+  void WalkCanvas(Canvas& canvas, const Rect& canvasRect, const ScreenPlace* placed, uint64_t canvasStamp);
+  // Lays a canvas out and draws it again from its record, when its nodes, their parts and their
+  // children are as the record has them; false (nothing added) when the canvas needs a walk.
+  bool PlaceKeptContent(CanvasContent& content, const Rect& canvasRect, const ScreenPlace* placed, uint64_t canvasStamp);
+  // Has the node the components, parts and children (and their states) the record has?
+  bool NodeHolds(const CanvasContent& content, const CanvasContent::Node& n) const;
+  static uint8_t LiveParts(const NodeParts& parts);
+  Color ButtonTint(Button* button) const;
   int StencilAt(int maskItem, Vec2 p) const;
   Button* ButtonAt(Vec2 p) const;
   void Press(Vec2 p);
@@ -143,9 +166,14 @@ class UiSystem : public SceneService {
 
   Scene& scene_;
   std::vector<Canvas*> canvases_;
+  // The record the walk under way fills, the node it walks under and the index of its first item.
+  CanvasContent* recording_ = nullptr;
+  int recordingParent_ = -1;
+  int recordingFirstItem_ = 0;
   std::vector<int> canvasRank_;  // scene order of each canvas, refreshed when the set changes
   std::vector<std::pair<const SceneObject*, size_t>> canvasesByObject_;  // storage for working the ranks out
   bool canvasesChanged_ = true;
+  std::vector<int> sortedOrders_;  // each canvas's sorting order at the last sort
   std::vector<WorldCanvas> worldCanvases_;  // the ones on screen as of the last layout, in drawing order
   UncoveredArea worldArea_;  // where world canvases may be drawn, as of the last layout
   std::vector<UiDrawItem> items_;
