@@ -15,16 +15,33 @@ void Transform::ForgetWorld() {
   for (Transform* c : children_) c->ForgetWorld();
 }
 
+// Every world matrix here is affine (its bottom row 0 0 0 1), so the local matrix is written out
+// directly and the parent's applied as a 3x4 product. The sums run in the order of glm's full 4x4
+// products, translate * rotate * scale and then parent * local, whose dropped terms are all exact
+// zeros: the figures come out the same to the last bit.
 void Transform::WorkOutWorld() const {
-  Mat4 local = glm::translate(Mat4(1.f), localPosition_) * glm::mat4_cast(localRotation_) *
-               glm::scale(Mat4(1.f), localScale_);
+  const glm::mat3 r = glm::mat3_cast(localRotation_);
+  const Vec3 axisX = r[0] * localScale_.x, axisY = r[1] * localScale_.y, axisZ = r[2] * localScale_.z;
   if (parent_) {
     if (!parent_->worldKnown_) parent_->WorkOutWorld();
-    worldMatrix_ = parent_->worldMatrix_ * local;
+    const Mat4& m = parent_->worldMatrix_;
+    const Vec3 px(m[0]), py(m[1]), pz(m[2]), pt(m[3]);
+    worldMatrix_[0] = Vec4(px * axisX.x + py * axisX.y + pz * axisX.z, 0.f);
+    worldMatrix_[1] = Vec4(px * axisY.x + py * axisY.y + pz * axisY.z, 0.f);
+    worldMatrix_[2] = Vec4(px * axisZ.x + py * axisZ.y + pz * axisZ.z, 0.f);
+    const Vec3& p = localPosition_;
+    worldMatrix_[3] = Vec4(px * p.x + py * p.y + pz * p.z + pt, 1.f);
+    // The position through the parent's matrix as a matrix-vector product sums it: that is the
+    // figure position() has always given, kept beside the matrix.
+    worldPosition_ = (px * p.x + py * p.y) + (pz * p.z + pt);
     worldRotation_ = glm::normalize(parent_->worldRotation_ * localRotation_);
     worldScale_ = parent_->worldScale_ * localScale_;
   } else {
-    worldMatrix_ = local;
+    worldMatrix_[0] = Vec4(axisX, 0.f);
+    worldMatrix_[1] = Vec4(axisY, 0.f);
+    worldMatrix_[2] = Vec4(axisZ, 0.f);
+    worldMatrix_[3] = Vec4(localPosition_, 1.f);
+    worldPosition_ = localPosition_;
     worldRotation_ = localRotation_;
     worldScale_ = localScale_;
   }
@@ -35,7 +52,8 @@ Vec3 Transform::position() const {
   // Through the parent's matrix, so that the position agrees with TransformPoint and the renderer
   // even under a non-uniformly scaled, rotated chain of parents.
   if (!parent_) return localPosition_;
-  return Vec3(parent_->localToWorldMatrix() * Vec4(localPosition_, 1.f));
+  if (!worldKnown_) WorkOutWorld();
+  return worldPosition_;
 }
 
 Quat Transform::rotation() const {

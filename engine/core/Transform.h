@@ -88,6 +88,7 @@ class Transform final : public Component {
   unsigned version_ = 0;
   mutable bool worldKnown_ = false;
   mutable Mat4 worldMatrix_{1.f};
+  mutable Vec3 worldPosition_{0.f};
   mutable Quat worldRotation_{1, 0, 0, 0};
   mutable Vec3 worldScale_{1.f};
 };
