@@ -30,27 +30,21 @@ void OccluderHider::Start() {
     Vec3 diagonal = Vec3(m * Vec4(1, 1, 1, 0));
     Vec3 across = Vec3(m * Vec4(1, -1, 1, 0));
     float radius = 0.5f * std::max(glm::length(diagonal), glm::length(across));
-    pieces_.push_back({r, centre, radius, false, false});
+    pieces_.push_back({r, centre, radius, false});
   }
-  lookMeasured_ = false;
 }
 
 void OccluderHider::LateUpdate() {
   if (!target) return;
-  const Look look{transform().position(), target->position(), clearance, keepNearTarget};
-  const bool measured = SameLookAsLast(look);
+  Vec3 eye = transform().position(), at = target->position();
   for (Piece& p : pieces_) {
-    if (!measured)
-      p.inTheWay = glm::length(p.centre - look.at) - p.radius > keepNearTarget &&
-                   Blocks(look.eye, look.at, p.centre, p.radius + clearance);
-    const bool inTheWay = p.inTheWay;
+    bool inTheWay = glm::length(p.centre - at) - p.radius > keepNearTarget &&
+                    Blocks(eye, at, p.centre, p.radius + clearance);
     if (inTheWay == p.hidden) continue;
     if (inTheWay && !p.renderer->enabled()) continue;  // switched off by something else: not ours to show later
     p.hidden = inTheWay;
     p.renderer->SetEnabled(!inTheWay);
   }
-  lastLook_ = look;
-  lookMeasured_ = true;
 }
 
 void OccluderHider::ShowAll() {

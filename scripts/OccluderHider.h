@@ -33,20 +33,9 @@ class OccluderHider : public Behaviour {
     Vec3 centre;
     float radius;
     bool hidden;
-    bool inTheWay;  // as last worked out, for the look below
   };
-  // The look the pieces were last measured against: a camera and a tank standing still (the tank
-  // aiming) ask the same question every frame, and the answer is kept.
-  struct Look {
-    Vec3 eye{0.f}, at{0.f};
-    float clearance = 0, keepNearTarget = 0;
-    bool operator==(const Look&) const = default;
-  };
-  bool SameLookAsLast(const Look& look) const { return lookMeasured_ && look == lastLook_; }
   void ShowAll();
   std::vector<Piece> pieces_;
-  Look lastLook_;
-  bool lookMeasured_ = false;
 };
 
 }  // namespace tl

@@ -2,8 +2,6 @@
 // again once the view is clear or the camera is switched off.
 #include <gtest/gtest.h>
 
-#include <functional>
-
 #include "engine/EngineScene.h"
 #include "engine/render/MeshRenderer.h"
 #include "scripts/GameTypes.h"
@@ -67,38 +65,6 @@ TEST_F(OccluderHiderTest, ARendererSwitchedOffElsewhereIsLeftAlone) {
   camera->SetActive(false);
   EXPECT_FALSE(aside->enabled()) << "it was not hidden here, so it is not shown here";
   EXPECT_TRUE(inTheWay->enabled());
-}
-
-// A camera and a tank standing still ask the same question every frame; whatever is kept from one
-// frame to the next must still answer every change: a field, a move, a renderer switched back on.
-TEST_F(OccluderHiderTest, AStillViewAnswersEveryChange) {
-  struct Step {
-    const char* what;
-    std::function<void()> change;
-    bool inTheWayShown, asideShown;
-  };
-  const Step steps[] = {
-      {"the first look", [] {}, false, true},
-      {"nothing moves", [] {}, false, true},
-      {"a wider clearance takes in the tree aside", [this] { hider->clearance = 12.f; }, false, false},
-      {"the clearance back", [this] { hider->clearance = 0.5f; }, false, true},
-      {"keeping every piece near the tank drawn", [this] { hider->keepNearTarget = 50.f; }, true, true},
-      {"the old reach", [this] { hider->keepNearTarget = 3.f; }, false, true},
-      {"the tank moves a little", [this] { tank->SetPosition({0.001f, 1, 0}); }, false, true},
-      {"the camera moves off the line", [this] { camera->transform().SetPosition({-9, 6, -14}); }, true, true},
-      {"switched off elsewhere", [this] { inTheWay->SetEnabled(false); }, false, true},
-      {"the camera back on the line", [this] { camera->transform().SetPosition({0, 6, -14}); }, false, true},
-      // Not hidden here while it was off; switched on again with nothing else changed, it is in the
-      // way, so it is hidden now, and shown again when the camera lets go.
-      {"switched back on elsewhere, the view still", [this] { inTheWay->SetEnabled(true); }, false, true},
-      {"the camera switched off", [this] { camera->SetActive(false); }, true, true},
-  };
-  for (const Step& step : steps) {
-    step.change();
-    scene->Frame(1.f / 60.f);
-    EXPECT_EQ(inTheWay->enabled(), step.inTheWayShown) << step.what;
-    EXPECT_EQ(aside->enabled(), step.asideShown) << step.what;
-  }
 }
 
 TEST(OccluderHiderLine, ASphereBlocksOnlyBetweenTheEyeAndThePoint) {
