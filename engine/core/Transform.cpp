@@ -10,8 +10,8 @@
 namespace tl {
 
 void Transform::ForgetWorld() {
-  if (!worldKnown_) return;
-  worldKnown_ = false;
+  if (!worldKnown_ && !turnAndScaleKnown_) return;
+  worldKnown_ = turnAndScaleKnown_ = false;
   for (Transform* c : children_) c->ForgetWorld();
 }
 
@@ -41,18 +41,26 @@ void Transform::WorkOutWorld() const {
     worldMatrix_[0].w = worldMatrix_[1].w = worldMatrix_[2].w = 0.f;
     worldMatrix_[3].w = 1.f;
     worldPosition_ = PlacePoint(m, p);
-    worldRotation_ = glm::normalize(parent_->worldRotation_ * localRotation_);
-    worldScale_ = parent_->worldScale_ * localScale_;
   } else {
     worldMatrix_[0] = Vec4(axisX, 0.f);
     worldMatrix_[1] = Vec4(axisY, 0.f);
     worldMatrix_[2] = Vec4(axisZ, 0.f);
     worldMatrix_[3] = Vec4(p, 1.f);
     worldPosition_ = p;
+  }
+  worldKnown_ = true;
+}
+
+void Transform::WorkOutTurnAndScale() const {
+  if (parent_) {
+    if (!parent_->turnAndScaleKnown_) parent_->WorkOutTurnAndScale();
+    worldRotation_ = glm::normalize(parent_->worldRotation_ * localRotation_);
+    worldScale_ = parent_->worldScale_ * localScale_;
+  } else {
     worldRotation_ = localRotation_;
     worldScale_ = localScale_;
   }
-  worldKnown_ = true;
+  turnAndScaleKnown_ = true;
 }
 
 Vec3 Transform::position() const {
@@ -67,13 +75,13 @@ Vec3 Transform::position() const {
 
 Quat Transform::rotation() const {
   if (!parent_) return localRotation_;
-  if (!worldKnown_) WorkOutWorld();
+  if (!turnAndScaleKnown_) WorkOutTurnAndScale();
   return worldRotation_;
 }
 
 Vec3 Transform::lossyScale() const {
   if (!parent_) return localScale_;
-  if (!worldKnown_) WorkOutWorld();
+  if (!turnAndScaleKnown_) WorkOutTurnAndScale();
   return worldScale_;
 }
 

@@ -1,4 +1,4 @@
-// A transform's world matrix and world position must be exactly what the full composition gives:
+// A transform's world matrix, position, rotation and scale must be exactly what the full composition gives:
 // translate * rotate * scale for the local pose, then the parent's world matrix times that, and the
 // position as the parent's matrix applied to the local position. Exactly, not nearly: the game's
 // replays and the physics sync compare poses to the last bit, so a cheaper composition that rounds
@@ -19,6 +19,12 @@ Mat4 FullComposition(const Transform& t) {
                glm::scale(Mat4(1.f), t.localScale());
   return t.parent() ? FullComposition(*t.parent()) * local : local;
 }
+
+Quat FullRotation(const Transform& t) {
+  return t.parent() ? glm::normalize(FullRotation(*t.parent()) * t.localRotation()) : t.localRotation();
+}
+
+Vec3 FullScale(const Transform& t) { return t.parent() ? FullScale(*t.parent()) * t.localScale() : t.localScale(); }
 
 Vec3 FullPosition(const Transform& t) {
   if (!t.parent()) return t.localPosition();
@@ -52,22 +58,49 @@ void ExpectExact(const Transform& t) {
     for (int r = 0; r < 4; ++r) EXPECT_EQ(got[c][r], want[c][r]) << t.object().name << " [" << c << "][" << r << "]";
   const Vec3 wantPosition = FullPosition(t), gotPosition = t.position();
   for (int i = 0; i < 3; ++i) EXPECT_EQ(gotPosition[i], wantPosition[i]) << t.object().name << " position " << i;
+  const Quat wantRotation = FullRotation(t), gotRotation = t.rotation();
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(gotRotation[i], wantRotation[i]) << t.object().name << " rotation " << i;
+  const Vec3 wantScale = FullScale(t), gotScale = t.lossyScale();
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(gotScale[i], wantScale[i]) << t.object().name << " scale " << i;
+}
+
+// The world rotation and scale are kept apart from the matrix: whichever is asked for first, and
+// whatever changes between, every value must come out fresh and exact.
+enum class FirstAsked { Matrix, TurnAndScale, Position };
+
+void Ask(const Transform& t, FirstAsked first) {
+  switch (first) {
+    case FirstAsked::Matrix: (void)t.localToWorldMatrix(); break;
+    case FirstAsked::TurnAndScale: (void)t.rotation(), (void)t.lossyScale(); break;
+    case FirstAsked::Position: (void)t.position(); break;
+  }
 }
 
 TEST_P(MathTransformComposition, WorldMatrixAndPositionAreTheFullCompositionExactly) {
   const CompositionCase& k = GetParam();
-  Scene scene;
-  Transform& top = scene.CreateObject("top").transform();
-  Transform& middle = scene.CreateObject("middle", &top).transform();
-  Transform& leaf = scene.CreateObject("leaf", &middle).transform();
-  Place(top, k.top);
-  Place(middle, k.middle);
-  Place(leaf, k.leaf);
-  // The leaf first (it works out the chain above it), then the others from what is kept.
-  for (const Transform* t : {&leaf, &middle, &top}) ExpectExact(*t);
-  // A change in the middle must show below it, still exactly.
-  middle.SetLocalEulerAngles(k.middle.eulerDegrees + Vec3(7.f, -13.f, 29.f));
-  for (const Transform* t : {&leaf, &middle, &top}) ExpectExact(*t);
+  for (FirstAsked first : {FirstAsked::Matrix, FirstAsked::TurnAndScale, FirstAsked::Position}) {
+    SCOPED_TRACE(int(first));
+    Scene scene;
+    Transform& top = scene.CreateObject("top").transform();
+    Transform& middle = scene.CreateObject("middle", &top).transform();
+    Transform& leaf = scene.CreateObject("leaf", &middle).transform();
+    Place(top, k.top);
+    Place(middle, k.middle);
+    Place(leaf, k.leaf);
+    // The leaf first (it works out the chain above it), then the others from what is kept.
+    for (const Transform* t : {&leaf, &middle, &top}) Ask(*t, first);
+    for (const Transform* t : {&leaf, &middle, &top}) ExpectExact(*t);
+    // A change in the middle must show below it, still exactly, whatever was kept before it.
+    for (const Transform* t : {&leaf, &middle, &top}) Ask(*t, first);
+    middle.SetLocalEulerAngles(k.middle.eulerDegrees + Vec3(7.f, -13.f, 29.f));
+    for (const Transform* t : {&leaf, &middle, &top}) Ask(*t, first);
+    middle.SetLocalScale(k.middle.scale * 1.5f);
+    for (const Transform* t : {&leaf, &middle, &top}) ExpectExact(*t);
+    // And one at the top, asked from the leaf's values only.
+    Ask(leaf, first);
+    top.SetLocalRotation(math::Euler(k.top.eulerDegrees + Vec3(-3.f, 41.f, 2.f)));
+    ExpectExact(leaf);
+  }
 }
 
 const Pose kStill{{0, 0, 0}, {0, 0, 0}, {1, 1, 1}};
