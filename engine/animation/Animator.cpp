@@ -60,16 +60,44 @@ int Animator::BoneFor(const std::string& path, const std::string& state) {
   return int(bones_.size() - 1);
 }
 
-// Made on first use, after the fields are in place, so that every later frame only reads.
+// Sized to what the authored fields will build: a prepared copy is brought up to date from its
+// template by assignment, which keeps these capacities, and Build then fills them in place.
+void Animator::MakeRoomToBuild() {
+  if (built_) return;
+  params_.resize(parameters.size());
+  for (size_t i = 0; i < parameters.size(); ++i) params_[i].name.reserve(parameters[i].name.size());
+  rigs_.resize(states.size());
+  size_t boneSlots = 0;
+  for (size_t s = 0; s < states.size(); ++s) {
+    rigs_[s].swingBones.reserve(states[s].swings.size());
+    rigs_[s].kickBones.reserve(states[s].kicks.size());
+    boneSlots += states[s].swings.size() + states[s].kicks.size();
+  }
+  bones_.reserve(boneSlots);  // at most one bone per swing and kick
+}
+
+// Made on first use, after the fields are in place, so that every later frame only reads. What
+// MakeRoomToBuild sized ahead is overwritten here, element by element, keeping its room.
 void Animator::Build() {
   if (built_) return;
   built_ = true;
-  params_.reserve(parameters.size());
-  for (auto& p : parameters) params_.push_back({p.name, p.trigger, p.trigger ? false : p.value});
+  params_.resize(parameters.size());
+  for (size_t i = 0; i < parameters.size(); ++i) {
+    const AnimatorParameter& p = parameters[i];
+    Param& param = params_[i];
+    param.name = p.name;
+    param.trigger = p.trigger;
+    param.value = p.trigger ? false : p.value;
+  }
   rigs_.resize(states.size());
   for (size_t s = 0; s < states.size(); ++s) {
     const AnimatorState& st = states[s];
     Rig& rig = rigs_[s];
+    rig.kind = Kind::Fallback;
+    rig.param = -1;
+    rig.length = 0.f;
+    rig.swingBones.clear();
+    rig.kickBones.clear();
     if (!st.parameter.empty()) {
       rig.param = FindParam(st.parameter);
       if (rig.param < 0) {

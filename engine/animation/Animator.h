@@ -46,6 +46,10 @@ class Animator : public Component {
   const std::string& CurrentState() const;  // empty when no state applies
   float stateTime() const { return stateTime_; }  // seconds since the current state was entered
 
+  // The room its first use fills (its parameters, bones and states' bone lists), made ahead so that
+  // the frame it wakes in allocates nothing. Nothing it does shows: the first use fills it as it would.
+  void ReserveForWake() override { MakeRoomToBuild(); }
+  void PlanAhead() override { MakeRoomToBuild(); }
   void Start() override;
   void LateUpdate() override;
 
@@ -75,6 +79,7 @@ class Animator : public Component {
     std::vector<int> swingBones, kickBones;  // bone index per swing and kick, -1 when missing
   };
 
+  void MakeRoomToBuild();
   void Build();
   void Built() const { if (!built_) const_cast<Animator*>(this)->Build(); }
   int FindParam(std::string_view name) const;

@@ -10,43 +10,78 @@
 namespace tl {
 
 void Transform::ForgetWorld() {
-  if (!worldKnown_) return;
-  worldKnown_ = false;
+  if (!worldKnown_ && !turnAndScaleKnown_) return;
+  worldKnown_ = turnAndScaleKnown_ = false;
   for (Transform* c : children_) c->ForgetWorld();
 }
 
+namespace {
+
+// A matrix applied to a point, summed as glm's matrix-vector product sums it: the figure the
+// world position has always had.
+Vec3 PlacePoint(const Mat4& m, const Vec3& p) { return Vec3((m[0] * p.x + m[1] * p.y) + (m[2] * p.z + m[3])); }
+
+}  // namespace
+
+// Every world matrix here is affine (its bottom row 0 0 0 1), so the local matrix is written out
+// directly and the parent's applied as a 3x4 product. The sums run in the order of glm's full 4x4
+// products, translate * rotate * scale and then parent * local, whose dropped terms are all exact
+// zeros: the figures come out the same to the last bit.
 void Transform::WorkOutWorld() const {
-  Mat4 local = glm::translate(Mat4(1.f), localPosition_) * glm::mat4_cast(localRotation_) *
-               glm::scale(Mat4(1.f), localScale_);
+  const glm::mat3 r = glm::mat3_cast(localRotation_);
+  const Vec3 axisX = r[0] * localScale_.x, axisY = r[1] * localScale_.y, axisZ = r[2] * localScale_.z;
+  const Vec3& p = localPosition_;
   if (parent_) {
     if (!parent_->worldKnown_) parent_->WorkOutWorld();
-    worldMatrix_ = parent_->worldMatrix_ * local;
-    worldRotation_ = glm::normalize(parent_->worldRotation_ * localRotation_);
-    worldScale_ = parent_->worldScale_ * localScale_;
+    const Mat4& m = parent_->worldMatrix_;
+    worldMatrix_[0] = m[0] * axisX.x + m[1] * axisX.y + m[2] * axisX.z;
+    worldMatrix_[1] = m[0] * axisY.x + m[1] * axisY.y + m[2] * axisY.z;
+    worldMatrix_[2] = m[0] * axisZ.x + m[1] * axisZ.y + m[2] * axisZ.z;
+    worldMatrix_[3] = m[0] * p.x + m[1] * p.y + m[2] * p.z + m[3];
+    worldMatrix_[0].w = worldMatrix_[1].w = worldMatrix_[2].w = 0.f;
+    worldMatrix_[3].w = 1.f;
+    worldPosition_ = PlacePoint(m, p);
   } else {
-    worldMatrix_ = local;
-    worldRotation_ = localRotation_;
-    worldScale_ = localScale_;
+    worldMatrix_[0] = Vec4(axisX, 0.f);
+    worldMatrix_[1] = Vec4(axisY, 0.f);
+    worldMatrix_[2] = Vec4(axisZ, 0.f);
+    worldMatrix_[3] = Vec4(p, 1.f);
+    worldPosition_ = p;
   }
   worldKnown_ = true;
 }
 
+void Transform::WorkOutTurnAndScale() const {
+  if (parent_) {
+    if (!parent_->turnAndScaleKnown_) parent_->WorkOutTurnAndScale();
+    worldRotation_ = glm::normalize(parent_->worldRotation_ * localRotation_);
+    worldScale_ = parent_->worldScale_ * localScale_;
+  } else {
+    worldRotation_ = localRotation_;
+    worldScale_ = localScale_;
+  }
+  turnAndScaleKnown_ = true;
+}
+
 Vec3 Transform::position() const {
   // Through the parent's matrix, so that the position agrees with TransformPoint and the renderer
-  // even under a non-uniformly scaled, rotated chain of parents.
+  // even under a non-uniformly scaled, rotated chain of parents. A position asked for after a
+  // change of this transform alone needs only the parent's matrix, not this one's.
   if (!parent_) return localPosition_;
-  return Vec3(parent_->localToWorldMatrix() * Vec4(localPosition_, 1.f));
+  if (worldKnown_) return worldPosition_;
+  if (!parent_->worldKnown_) parent_->WorkOutWorld();
+  return PlacePoint(parent_->worldMatrix_, localPosition_);
 }
 
 Quat Transform::rotation() const {
   if (!parent_) return localRotation_;
-  if (!worldKnown_) WorkOutWorld();
+  if (!turnAndScaleKnown_) WorkOutTurnAndScale();
   return worldRotation_;
 }
 
 Vec3 Transform::lossyScale() const {
   if (!parent_) return localScale_;
-  if (!worldKnown_) WorkOutWorld();
+  if (!turnAndScaleKnown_) WorkOutTurnAndScale();
   return worldScale_;
 }
 

@@ -74,20 +74,25 @@ class Transform final : public Component {
   friend class SpawnPool;
   void Changed() {
     ++version_;
-    if (worldKnown_) ForgetWorld();
+    if (worldKnown_ || turnAndScaleKnown_) ForgetWorld();
   }
   // Drops the kept world values of this transform and everything under it. A transform whose
   // values are not kept has none kept below it either, since a child's come from its parent's.
   void ForgetWorld();
+  // The world matrix and position, and apart from them the world rotation and scale: the physics
+  // sync asks a moved limb for its scale and rotation only, which need no matrix.
   void WorkOutWorld() const;
+  void WorkOutTurnAndScale() const;
   Vec3 localPosition_{0.f};
   Quat localRotation_{1, 0, 0, 0};
   Vec3 localScale_{1.f};
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
   unsigned version_ = 0;
-  mutable bool worldKnown_ = false;
+  mutable bool worldKnown_ = false;         // worldMatrix_ and worldPosition_
+  mutable bool turnAndScaleKnown_ = false;  // worldRotation_ and worldScale_
   mutable Mat4 worldMatrix_{1.f};
+  mutable Vec3 worldPosition_{0.f};
   mutable Quat worldRotation_{1, 0, 0, 0};
   mutable Vec3 worldScale_{1.f};
 };

@@ -9,6 +9,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/io/LoadContext.h"
+#include "tests/engine/HeapCount.h"
 
 namespace tl {
 namespace animator_test {
@@ -228,6 +229,106 @@ TEST(AnimatorClips, ASpawnedCopyAnimatesItsOwnBones) {
   EXPECT_NEAR(SwingDegrees(*copy.transform().Find("Hips/LegL")), 30.f, 1.f);
   EXPECT_NEAR(SwingDegrees(*s.legL), 0.f, 1e-3f);
 }
+
+// A copy made ahead of its spawn (the scene's pool) has its room made before it wakes; it must then
+// animate exactly as a copy made at the spawn, down to the last bit of every bone, and build itself
+// without allocating. Each case drives a fresh copy in one scene and a prepared copy in another
+// through the same script of parameters.
+struct PreparedCase {
+  const char* name;
+  bool templateGrowsAfterPreparing;  // the copy's room is then too small, and must still work
+};
+
+class AnimatorPrepared : public ::testing::TestWithParam<PreparedCase> {};
+
+void GiveCoverState(Animator& animator) {
+  // A name too long to sit inside the string itself: its room has to be made.
+  animator.parameters.push_back({"isTakingCoverBehindTheWall", false, false});
+  AnimatorState cover;
+  cover.name = "TakingCoverBehindTheWall";
+  cover.parameter = "isTakingCoverBehindTheWall";
+  cover.swings = {{"Hips", {0, 0, 1}, 15.f, 0.f, 90.f}, {"Hips/LegL", {1, 0, 0}, 50.f, 2.f, 0.f}};
+  cover.kicks = {{"Rifle", {0, 0.1f, 0}, {0, 20.f, 0}, 0.5f}};
+  animator.states.push_back(cover);
+}
+
+struct ScriptStep {
+  int frame;
+  const char* parameter;
+  enum { SetTrue, SetFalse, Trigger } action;
+};
+constexpr ScriptStep kScript[] = {{0, "isRunning", ScriptStep::SetTrue},
+                                  {12, "shoot", ScriptStep::Trigger},
+                                  {20, "isRunning", ScriptStep::SetFalse},
+                                  {20, "isTakingCoverBehindTheWall", ScriptStep::SetTrue},
+                                  {31, "shoot", ScriptStep::Trigger},
+                                  {33, "shoot", ScriptStep::Trigger}};
+constexpr int kScriptFrames = 80;
+
+TEST_P(AnimatorPrepared, AnimatesExactlyAsAFreshCopy) {
+  const PreparedCase& k = GetParam();
+  Soldier freshScene(0.1f), preparedScene(0.1f);
+  for (Soldier* s : {&freshScene, &preparedScene}) {
+    GiveCoverState(*s->animator);
+    s->Frames(2);
+  }
+  ASSERT_TRUE(preparedScene.scene.PrepareCopies(*preparedScene.root, 1));
+  if (k.templateGrowsAfterPreparing) {
+    for (Soldier* s : {&freshScene, &preparedScene}) {
+      Animator& a = *s->animator;
+      a.parameters.push_back({"isWavingTheFlagOfSurrender", false, false});
+      AnimatorState wave;
+      wave.name = "WavingTheFlagOfSurrender";
+      wave.parameter = "isWavingTheFlagOfSurrender";
+      wave.swings = {{"Rifle", {0, 1, 0}, 40.f, 3.f, 0.f}};
+      a.states.push_back(wave);
+    }
+  }
+  SceneObject& fresh = freshScene.scene.Spawn(*freshScene.root, Vec3{5, 0, 0}, math::Identity);
+  SceneObject& prepared = preparedScene.scene.Spawn(*preparedScene.root, Vec3{5, 0, 0}, math::Identity);
+  ASSERT_EQ(freshScene.scene.spawnCounts().prepared, 0);
+  ASSERT_EQ(preparedScene.scene.spawnCounts().prepared, 1) << "the spawn took the copy made ahead";
+  Animator& freshAnimator = *fresh.GetComponent<Animator>();
+  Animator& preparedAnimator = *prepared.GetComponent<Animator>();
+
+  const char* bones[] = {"", "Hips", "Hips/LegL", "Hips/LegR", "Rifle"};
+  auto play = [](Animator& a, Soldier& s, int frame) {
+    for (const ScriptStep& step : kScript) {
+      if (step.frame != frame) continue;
+      if (step.action == ScriptStep::Trigger) a.SetTrigger(step.parameter);
+      else a.SetBool(step.parameter, step.action == ScriptStep::SetTrue);
+    }
+    s.Frames(1);
+  };
+  for (int frame = 0; frame < kScriptFrames; ++frame) {
+    play(freshAnimator, freshScene, frame);
+    long long before = test::HeapAllocations();
+    play(preparedAnimator, preparedScene, frame);  // its first use builds it
+    if (frame == 0 && !k.templateGrowsAfterPreparing && test::HeapCounted()) {
+      EXPECT_EQ(test::HeapAllocations() - before, 0) << "the prepared copy builds itself in the room made for it";
+    }
+    ASSERT_EQ(preparedAnimator.CurrentState(), freshAnimator.CurrentState()) << "frame " << frame;
+    ASSERT_EQ(preparedAnimator.stateTime(), freshAnimator.stateTime()) << "frame " << frame;
+    for (const char* path : bones) {
+      const Transform* a = *path ? fresh.transform().Find(path) : &fresh.transform();
+      const Transform* b = *path ? prepared.transform().Find(path) : &prepared.transform();
+      ASSERT_TRUE(a && b) << path;
+      for (int i = 0; i < 3; ++i)
+        ASSERT_EQ(b->localPosition()[i], a->localPosition()[i]) << path << " frame " << frame;
+      for (int i = 0; i < 4; ++i)
+        ASSERT_EQ(b->localRotation()[i], a->localRotation()[i]) << path << " frame " << frame;
+    }
+  }
+  EXPECT_EQ(preparedScene.Errors(), freshScene.Errors());
+  EXPECT_EQ(freshAnimator.CurrentState(), "TakingCoverBehindTheWall") << "the script reached every state";
+}
+
+void PrintTo(const PreparedCase& k, std::ostream* os) { *os << k.name; }
+
+INSTANTIATE_TEST_SUITE_P(Cases, AnimatorPrepared,
+                         ::testing::Values(PreparedCase{"AsPrepared", false},
+                                           PreparedCase{"TemplateGrewSince", true}),
+                         [](const ::testing::TestParamInfo<PreparedCase>& info) { return std::string(info.param.name); });
 
 // Made in code on an active object: its fields are set after it woke, before its first frame.
 TEST(AnimatorClips, AStateNamingAMissingChildIsReportedAndTheRestStillPlays) {
