@@ -32,15 +32,19 @@ class CanvasContent {
   // Which of a node's UI parts were active and enabled.
   enum LivePart : uint8_t { kRect = 1, kImage = 2, kText = 4, kMask = 8, kButton = 16, kGroup = 32 };
 
-  struct Node {
-    SceneObject* object = nullptr;
-    // Its UI parts, each the first of its kind, as the walk found them.
+  // The UI components of a node, each the first of its kind (as GetComponent gives it).
+  struct NodeParts {
     RectTransform* rect = nullptr;
     Image* image = nullptr;
     Text* text = nullptr;
     Mask* mask = nullptr;
-    HorizontalLayoutGroup* group = nullptr;
     Button* button = nullptr;
+    HorizontalLayoutGroup* group = nullptr;
+  };
+
+  // A node with its UI parts as the walk found them.
+  struct Node : NodeParts {
+    SceneObject* object = nullptr;
     int parent = -1;  // index of the parent node; -1 for the canvas itself
     uint32_t firstComponent = 0, componentCount = 0;
     uint32_t firstChild = 0, childCount = 0;

@@ -292,7 +292,7 @@ bool UiSystem::NodeHolds(const CanvasContent& content, const CanvasContent::Node
     if (kids[i] != seenKid[i].transform || (kid.activeInHierarchy() && !kid.IsBeingDestroyed()) != seenKid[i].visited)
       return false;
   }
-  return LiveParts({n.rect, n.image, n.text, n.mask, n.button, n.group}) == n.liveParts;
+  return LiveParts(n) == n.liveParts;
 }
 
 bool UiSystem::PlaceKeptContent(CanvasContent& content, const Rect& canvasRect, const ScreenPlace* placed,
@@ -407,12 +407,7 @@ void UiSystem::VisitNode(SceneObject& obj, const Rect& parentRect, bool canvasRo
   int node = -1;
   if (recording_) {
     CanvasContent::Node& n = recording_->AddNode(obj, recordingParent_);
-    n.rect = parts.rect;
-    n.image = parts.image;
-    n.text = parts.text;
-    n.mask = parts.mask;
-    n.group = parts.group;
-    n.button = parts.button;
+    static_cast<NodeParts&>(n) = parts;
     n.liveParts = LiveParts(parts);
     node = int(recording_->nodes.size()) - 1;
   }

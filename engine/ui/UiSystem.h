@@ -122,16 +122,8 @@ class UiSystem : public SceneService {
     int rank = 0;
     size_t slot = 0;  // its index in canvases_
   };
-  // The UI components of a node, found in one look over its components (each the first of its
-  // kind, as GetComponent gives it).
-  struct NodeParts {
-    RectTransform* rect = nullptr;
-    Image* image = nullptr;
-    Text* text = nullptr;
-    Mask* mask = nullptr;
-    Button* button = nullptr;
-    HorizontalLayoutGroup* group = nullptr;
-  };
+  // The UI components of a node, found in one look over its components.
+  using NodeParts = CanvasContent::NodeParts;
   NodeParts PartsOf(const SceneObject& obj) const;
   void LayoutWorldCanvases();
   // Is what the last layout gave this widget and the widgets above it what a layout now gives?
