@@ -77,12 +77,14 @@ bool GlProgram::Build(std::string name, const std::string& vertex, const std::st
   u.mainTexST = Uniform("_MainTex_ST");
   u.orthographic = Uniform("u_Orthographic");
   u.specular = Uniform("u_Specular");
+  u.sunDisc = Uniform("u_SunDisc");
 
   glUseProgram(id_);
   int unit = 0;
   if (shader)
     for (auto& p : shader->properties) {
       if (p.name == "_Glossiness") defaultGlossiness_ = p.value.x;
+      if (p.name == "_SunSize") defaultSunSize_ = p.value.x;
       GLint loc = Uniform(p.name);
       if (loc < 0) continue;
       int texUnit = p.kind == Shader::Kind::Texture ? unit++ : -1;
@@ -92,6 +94,12 @@ bool GlProgram::Build(std::string name, const std::string& vertex, const std::st
   if (u.shadowMap >= 0) glUniform1i(u.shadowMap, 7);  // the shadow map keeps the last unit
   glUseProgram(0);
   return true;
+}
+
+float GlProgram::FloatOf(const Material& m, std::string_view name, float fallback) const {
+  for (auto& v : m.values())
+    if (v.name == name) return v.value.x;
+  return fallback;
 }
 
 GLint GlProgram::Uniform(std::string_view n) const {

@@ -34,6 +34,7 @@ class GlProgram {
     GLint fogColor = -1, fogParams = -1, shadowMap = -1, shadowMatrix = -1, shadowParams = -1;
     GLint keywords = -1, mainTexST = -1, orthographic = -1;
     GLint specular = -1;  // the highlight worked out from "_Glossiness" once per material bind
+    GLint sunDisc = -1;   // the cosines of the sun's disc edges, from "_SunSize" once per material bind
   } u;
 
   // Sets every material uniform of this program from `m` (its value, else the default), binding
@@ -56,7 +57,11 @@ class GlProgram {
   GLuint id_ = 0;
   std::vector<std::pair<std::string, GLint>> uniforms_;
   std::vector<Slot> slots_;
+  // The material's value of a float property, else the shader's default.
+  float FloatOf(const Material& m, std::string_view name, float fallback) const;
+
   float defaultGlossiness_ = 0.f;  // the shader's "_Glossiness" for a material without one
+  float defaultSunSize_ = 0.f;     // the shader's "_SunSize" for a material without one
 };
 
 
@@ -73,13 +78,19 @@ void GlProgram::ApplyMaterial(const Material& m, TextureFn texture) const {
       Apply(s.kind, s.location, s.unit, found ? found->value : s.value, 0);
     }
   }
+  // Values the shader would otherwise work out from a uniform for every pixel.
   if (u.specular >= 0) {
-    float gloss = defaultGlossiness_;
-    for (auto& v : m.values())
-      if (v.name == "_Glossiness") { gloss = v.value.x; break; }
+    float gloss = FloatOf(m, "_Glossiness", defaultGlossiness_);
     gloss = gloss < 0.f ? 0.f : (gloss > 1.f ? 1.f : gloss);
     // The exponent runs from 4 (dull) to 2048 (polished); the strength grows with it.
     glUniform2f(u.specular, std::exp2(gloss * 9.f + 2.f), gloss * 0.6f);
+  }
+  if (u.sunDisc >= 0) {
+    // The disc fades in from its rim at the full size to its core at eight tenths of it. Without
+    // a sun the edges lie beyond every cosine, so the disc's ramp stays at nought.
+    const float size = FloatOf(m, "_SunSize", defaultSunSize_);
+    if (size > 0.f) glUniform3f(u.sunDisc, std::cos(size), std::cos(size * 0.8f), 1.f);
+    else glUniform3f(u.sunDisc, 2.f, 3.f, 0.f);
   }
   if (u.keywords >= 0) glUniform1i(u.keywords, GLint(m.keywordMask()));
   if (u.mainTexST >= 0)

@@ -2,6 +2,8 @@
 // and shadow on boxes and the ground, and a particle effect must all show where they should.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 
@@ -184,6 +186,29 @@ TEST_F(RenderSceneTest, SkyShowsTheAuthoredGradientFromHorizonToZenith) {
   EXPECT_GT(atTop.b - atTop.r, atHorizon.b - atHorizon.r + 0.2f) << "the top must be bluer than the horizon";
 }
 
+TEST_F(RenderSceneTest, TheSunShowsAsADiscWhereItsLightComesFromAndNotWithoutASize) {
+  Material* sky = world->materials().Find("TestSky");
+  camera->transform().LookAt(camera->transform().position() + toLight);
+  Vec3 sun = camera->WorldToScreenPoint(camera->transform().position() + toLight * 900.f);
+  ASSERT_GT(sun.z, 0.f);
+  // Away from the disc, by five of its sizes, over the same height of sky.
+  const Vec3 right = math::Normalized(glm::cross(math::Up, toLight));
+  Vec3 aside = camera->WorldToScreenPoint(camera->transform().position() +
+                                          math::Normalized(toLight + right * std::tan(0.5f)) * 900.f);
+  sky->SetFloat("_SunSize", 0.f);
+  Picture without = Draw(1);
+  sky->SetFloat("_SunSize", 0.1f);
+  Picture with = Draw(1);
+  const Rgb disc = with.Around(sun.x, sun.y, 1), plain = without.Around(sun.x, sun.y, 1);
+  EXPECT_GT(disc.Luma(), plain.Luma() + 0.25f) << plain.Luma() << " -> " << disc.Luma();
+  const Rgb asideWith = with.Around(aside.x, aside.y, 1), asideWithout = without.Around(aside.x, aside.y, 1);
+  EXPECT_LT(asideWith.DistanceTo({asideWithout.r, asideWithout.g, asideWithout.b, 1}), 0.08f);
+  // Without a size the sky is its gradient alone: not the sun's colour, and nowhere black.
+  Vec3 dir = camera->ScreenPointToRay(Vec2(sun.x, sun.y)).direction;
+  Color gradient = Color::Lerp(horizon, skyTop, std::pow(std::max(dir.y, 0.f), sky->GetFloat("_Exponent")));
+  EXPECT_LT(plain.DistanceTo(gradient), 0.05f) << plain.r << " " << plain.g << " " << plain.b;
+}
+
 TEST_F(RenderSceneTest, FaceTowardsTheSunIsBrighterThanFaceAway) {
   Picture p = Draw(2);
   Vec3 c = box->transform().position();
@@ -333,6 +358,46 @@ TEST_F(RenderSceneTest, FogTurnsFarGroundIntoTheFogColour) {
   EXPECT_LT(p.Around(farP.x, farP.y).DistanceTo(env->fogColor), 0.05f);
   EXPECT_GT(p.Around(nearP.x, nearP.y).DistanceTo(env->fogColor), 0.3f);
   EXPECT_GT(clear.DistanceTo(env->fogColor), 0.5f);
+}
+
+TEST_F(RenderSceneTest, EveryFogModeFadesTheGroundByItsFormulaAtEveryDepth) {
+  // The fog's terms are worked out per corner of the ground's large triangles and interpolated:
+  // only terms that are exact there may be, so every depth must show the formula's own fade.
+  auto* env = scene->FindFirst<RenderSettings>();
+  env->fogColor = {0.9f, 0.2f, 0.9f, 1};  // a colour nothing else in the scene has
+  using Mode = RenderSettings::FogMode;
+  struct Case {
+    Mode mode;
+    float density, start, end;
+  };
+  const Case cases[] = {{Mode::Linear, 0.f, 6.f, 40.f},
+                        {Mode::Linear, 0.f, 0.f, 200.f},
+                        {Mode::Exponential, 0.06f, 0.f, 0.f},
+                        {Mode::ExponentialSquared, 0.05f, 0.f, 0.f}};
+  const Vec3 spots[] = {{-1.5f, 0, -7}, {-3, 0, 0}, {-4, 0, 8}, {-6, 0, 16}, {-9, 0, 30}};
+  env->fog = false;
+  Picture clear = Draw(1);
+  env->fog = true;
+  for (const Case& c : cases) {
+    env->fogMode = c.mode;
+    env->fogDensity = c.density;
+    env->fogStart = c.start;
+    env->fogEnd = c.end;
+    Picture p = Draw(1);
+    for (const Vec3& spot : spots) {
+      const Vec3 at = camera->WorldToScreenPoint(spot);
+      const float d = at.z, f = c.density * d;
+      const float shows = c.mode == Mode::Linear ? std::clamp((c.end - d) / (c.end - c.start), 0.f, 1.f)
+                          : c.mode == Mode::Exponential ? std::exp(-f)
+                                                          : std::exp(-f * f);
+      const Rgb bare = clear.Around(at.x, at.y, 0), seen = p.Around(at.x, at.y, 0);
+      const Rgb want{env->fogColor.r + (bare.r - env->fogColor.r) * shows,
+                     env->fogColor.g + (bare.g - env->fogColor.g) * shows,
+                     env->fogColor.b + (bare.b - env->fogColor.b) * shows};
+      EXPECT_LT(std::max({std::abs(seen.r - want.r), std::abs(seen.g - want.g), std::abs(seen.b - want.b)}), 2.5f / 255)
+          << "mode " << int(c.mode) << " at depth " << d << ": shows " << shows;
+    }
+  }
 }
 
 TEST_F(RenderSceneTest, LinesAndTrailsAreDrawnWhereTheyRun) {
