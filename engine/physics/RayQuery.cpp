@@ -7,13 +7,13 @@
 #include <BulletCollision/CollisionShapes/btSphereShape.h>
 #include <BulletCollision/CollisionShapes/btStaticPlaneShape.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
-#include <LinearMath/btAabbUtil2.h>
 
 #include <algorithm>
 #include <bit>
 #include <cmath>
 
 #include "engine/physics/PhysicsEntries.h"
+#include "engine/physics/RaySlabs.h"
 #include "engine/physics/RayTrees.h"
 
 namespace tl {
@@ -123,19 +123,12 @@ RayQuery::RayQuery(const btVector3& from, const btVector3& to, uint32_t mask, bo
 // little beyond it, so that a hit a rounding error nearer is never skipped.
 float RayQuery::ReachAt(float f) const { return length_ * f * (1.f + 1e-4f) + 1e-4f; }
 
-bool RayQuery::Enters(const btDbvtNode& node, float& entry) const {
-  const btVector3 bounds[2] = {node.volume.Mins(), node.volume.Maxs()};
-  btScalar tmin = 0.f;
-  if (!btRayAabb2(from_, inverseDirection_, directionSigns_, bounds, tmin, 0.f, reach_)) return false;
-  entry = std::max(tmin, 0.f);
-  return true;
-}
-
 void RayQuery::Trace(const RayTrees& trees, std::vector<Pending>& stack) {
   stack.clear();
+  const RaySlabs slabs(from_, inverseDirection_, directionSigns_);
   float entry = 0.f;
   auto walk = [&](const btDbvtNode* root) {
-    if (root && Enters(*root, entry)) stack.push_back({root, entry});
+    if (root && slabs.Enters(root->volume, reach_, entry)) stack.push_back({root, entry});
   };
   for (int kind = 0; kind < RayTrees::kKinds; ++kind) {
     if (RayTrees::TakesTriggers(kind) && !triggers_) continue;
@@ -155,7 +148,7 @@ void RayQuery::Trace(const RayTrees& trees, std::vector<Pending>& stack) {
     float near = 0.f, far = 0.f;
     const btDbvtNode* a = node.childs[0];
     const btDbvtNode* b = node.childs[1];
-    bool hitsA = Enters(*a, near), hitsB = Enters(*b, far);
+    bool hitsA = slabs.Enters(a->volume, reach_, near), hitsB = slabs.Enters(b->volume, reach_, far);
     if (hitsA && hitsB && far < near) {
       std::swap(a, b);
       std::swap(near, far);
