@@ -2,9 +2,10 @@
 // the same numbers, compared the same way, as Bullet's btRayAabb2 (which the walk used before),
 // three axes at once: the faces each axis meets first and last are picked by the ray's signs,
 // their distances are (face - from) * inverse direction, the entry is the largest of the first,
-// the exit the smallest of the last, and the box is entered when no axis's first face lies
-// beyond another axis's last one, the entry is before the reach and the exit past the start.
-// Same inputs, same answers to the bit, so the walk visits the same boxes in the same order.
+// the exit the smallest of the last, and the box is entered when the entry is no later than the
+// exit, before the reach, and the exit past the start. Same inputs, same answers to the bit, on
+// any box whose low corner is nowhere above its high one, so the walk visits the same boxes in
+// the same order.
 // Internal to engine/physics.
 #pragma once
 #include <BulletCollision/BroadphaseCollision/btDbvt.h>
@@ -32,12 +33,6 @@ class RaySlabs {
     __m128 last = _mm_or_ps(_mm_andnot_ps(negative_, hi), _mm_and_ps(negative_, lo));
     __m128 near = _mm_mul_ps(_mm_sub_ps(first, from_), inverse_);
     __m128 far = _mm_mul_ps(_mm_sub_ps(last, from_), inverse_);
-    // Each axis's first face against the other two axes' last ones (x with y and z, y with z and
-    // x, z with x and y): one beyond means the ray passes the box by.
-    __m128 farYZX = _mm_shuffle_ps(far, far, _MM_SHUFFLE(3, 0, 2, 1));
-    __m128 farZXY = _mm_shuffle_ps(far, far, _MM_SHUFFLE(3, 1, 0, 2));
-    __m128 beyond = _mm_or_ps(_mm_cmpgt_ps(near, farYZX), _mm_cmpgt_ps(near, farZXY));
-    if (_mm_movemask_ps(beyond) & 7) return false;
     // In Bullet's order: x, then y taken if larger (smaller), then z.
     __m128 nearY = _mm_shuffle_ps(near, near, _MM_SHUFFLE(1, 1, 1, 1));
     __m128 nearZ = _mm_shuffle_ps(near, near, _MM_SHUFFLE(2, 2, 2, 2));
@@ -45,7 +40,10 @@ class RaySlabs {
     __m128 farZ = _mm_shuffle_ps(far, far, _MM_SHUFFLE(2, 2, 2, 2));
     float enter = _mm_cvtss_f32(_mm_max_ss(nearZ, _mm_max_ss(nearY, near)));
     float leave = _mm_cvtss_f32(_mm_min_ss(farZ, _mm_min_ss(farY, far)));
-    if (!(enter < reach && leave > 0.f)) return false;
+    // Bullet turns the ray away as soon as one axis's first face lies beyond another's last: on a
+    // box whose every axis runs from low to high (as every box of a tree does), each axis meets
+    // its own first face no later than its last, so that is the entry beyond the exit.
+    if (!(enter <= leave && enter < reach && leave > 0.f)) return false;
     entry = enter < 0.f ? 0.f : enter;
     return true;
   }

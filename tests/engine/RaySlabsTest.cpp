@@ -101,12 +101,13 @@ TEST(RaySlabs, AnswerAsBulletsBoxTestOnTheCasesThatMatter) {
     Ray r = MakeRay(c.from, c.to);
     EXPECT_EQ(ExpectSameAnswers(r, unit, c.reach, c.what), int(c.enters)) << c.what;
   }
-  // A flat box (a floor with no height), and one turned inside out, as a node never is.
+  // A flat box (a floor with no height), and a point.
   const btDbvtAabbMm flat = Box({-10, 0, -10}, {10, 0, 10});
   ExpectSameAnswers(MakeRay({0, 5, 0}, {0, -5, 0}), flat, 10.f, "down onto a flat box");
   ExpectSameAnswers(MakeRay({-20, 0, 3}, {20, 0, 3}), flat, 40.f, "in the plane of a flat box");
-  const btDbvtAabbMm insideOut = Box({1, 1, 1}, {-1, -1, -1});
-  ExpectSameAnswers(MakeRay({-5, 0, 0}, {5, 0, 0}), insideOut, 10.f, "a box turned inside out");
+  const btDbvtAabbMm point = Box({0.5f, 0.25f, 0}, {0.5f, 0.25f, 0});
+  ExpectSameAnswers(MakeRay({0.5f, 0.25f, -5}, {0.5f, 0.25f, 5}), point, 10.f, "through a point box");
+  ExpectSameAnswers(MakeRay({-0.5f, -0.75f, -1}, {1.5f, 1.25f, 1}), point, 10.f, "diagonally through a point box");
 }
 
 // Rays from the points of a coarse grid to others, against boxes on the same grid: they start in
