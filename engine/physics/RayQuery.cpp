@@ -164,42 +164,11 @@ void RayQuery::Process(const btCollisionObject& o) {
   if (o.getUserIndex() == kBodyObject) {
     auto* e = static_cast<const BodyEntry*>(o.getUserPointer());
     if (!e->usesCompound) return Test(e->solids[0], *o.getCollisionShape(), o.getWorldTransform(), o);
-    // A part the query does not take, or one the ray passes by, is left before its pose is
-    // worked out.
-    for (size_t i = 0; i < e->solids.size(); ++i) {
-      ColliderEntry* c = e->solids[i];
-      const btCollisionShape& shape = *e->compound->getChildShape(int(i));
-      const btTransform& local = e->compound->getChildTransform(int(i));
-      if (!QueryAccepts(c, mask_, triggers_) || PassesBy(shape, o.getWorldTransform() * local.getOrigin())) continue;
-      Test(c, shape, o.getWorldTransform() * local, o);
-    }
+    for (size_t i = 0; i < e->solids.size(); ++i)
+      Test(e->solids[i], *e->compound->getChildShape(int(i)), o.getWorldTransform() * e->compound->getChildTransform(int(i)), o);
     return;
   }
   Test(static_cast<ColliderEntry*>(o.getUserPointer()), *o.getCollisionShape(), o.getWorldTransform(), o);
-}
-
-// Whether the ray's segment passes a box, sphere or capsule centred at `centre` by more than the
-// shape's reach from its centre, and more than rounding in either test could make up: it cannot
-// hit it then. Other shapes are always tested.
-bool RayQuery::PassesBy(const btCollisionShape& shape, const btVector3& centre) const {
-  float reach = 0.f;
-  switch (shape.getShapeType()) {
-    case BOX_SHAPE_PROXYTYPE: reach = static_cast<const btBoxShape&>(shape).getHalfExtentsWithMargin().length(); break;
-    case SPHERE_SHAPE_PROXYTYPE: reach = static_cast<const btSphereShape&>(shape).getRadius(); break;
-    case CAPSULE_SHAPE_PROXYTYPE: {
-      auto& capsule = static_cast<const btCapsuleShape&>(shape);
-      reach = capsule.getRadius() + capsule.getHalfHeight();
-      break;
-    }
-    default: return false;
-  }
-  // Both tests round at about 1e-7 of the sizes involved; this allows a hundred times that.
-  float slack = 1e-5f * (from_.length() + length_ + centre.length() + reach) + 1e-4f;
-  btVector3 along = to_ - from_, offset = centre - from_;
-  float lengthSquared = along.length2();
-  float at = lengthSquared > 0.f ? std::clamp(offset.dot(along) / lengthSquared, 0.f, 1.f) : 0.f;
-  float allowed = reach + slack;
-  return (offset - along * at).length2() > allowed * allowed;
 }
 
 void RayQuery::Keep(ColliderEntry* c, float t, const btVector3& n) {

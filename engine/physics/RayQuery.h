@@ -40,7 +40,6 @@ class RayQuery {
 
  private:
   void Test(ColliderEntry* c, const btCollisionShape& shape, const btTransform& pose, const btCollisionObject& owner);
-  bool PassesBy(const btCollisionShape& shape, const btVector3& centre) const;
   void Keep(ColliderEntry* c, float t, const btVector3& n);
   float ReachAt(float fraction) const;
 

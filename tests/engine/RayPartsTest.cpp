@@ -2,8 +2,7 @@
 // and offset, the body turned and far out in the field) exactly as it meets the same shapes set
 // down one by one where the parts are: the same nearest part, fraction and normal to the bit,
 // for rays that strike them, graze them, pass them by a hair or a little more, start inside
-// them, and rays that only some parts' layers or kinds let through. So leaving out the parts a
-// ray passes by, before their pose is worked out, changes no answer.
+// them, and rays that only some parts' layers or kinds let through.
 #include <gtest/gtest.h>
 
 #include <BulletCollision/CollisionShapes/btBoxShape.h>
