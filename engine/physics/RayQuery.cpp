@@ -140,22 +140,29 @@ void RayQuery::Trace(const RayTrees& trees, std::vector<Pending>& stack) {
     Pending p = stack.back();
     stack.pop_back();
     if (p.entry > reach_) continue;  // a nearer hit was found since it was put on the stack
-    const btDbvtNode& node = *p.node;
-    if (node.isleaf()) {
-      Process(*static_cast<const btCollisionObject*>(node.data));
-      continue;
+    // Down the nearer child at once, the farther one kept for later: it is what putting the
+    // nearer one on the stack and taking it straight off again did (no hit is found between).
+    const btDbvtNode* node = p.node;
+    while (!node->isleaf()) {
+      float near = 0.f, far = 0.f;
+      const btDbvtNode* a = node->childs[0];
+      const btDbvtNode* b = node->childs[1];
+      bool hitsA = slabs.Enters(a->volume, reach_, near), hitsB = slabs.Enters(b->volume, reach_, far);
+      if (hitsA && hitsB) {
+        if (far < near) {
+          std::swap(a, b);
+          std::swap(near, far);
+        }
+        stack.push_back({b, far});
+        node = a;
+      } else if (hitsA || hitsB) {
+        node = hitsA ? a : b;
+      } else {
+        node = nullptr;
+        break;
+      }
     }
-    float near = 0.f, far = 0.f;
-    const btDbvtNode* a = node.childs[0];
-    const btDbvtNode* b = node.childs[1];
-    bool hitsA = slabs.Enters(a->volume, reach_, near), hitsB = slabs.Enters(b->volume, reach_, far);
-    if (hitsA && hitsB && far < near) {
-      std::swap(a, b);
-      std::swap(near, far);
-    }
-    // The farther one goes on the stack first, so that the nearer one is looked into first.
-    if (hitsA && hitsB) stack.push_back({b, far});
-    if (hitsA || hitsB) stack.push_back(hitsA ? Pending{a, near} : Pending{b, far});
+    if (node) Process(*static_cast<const btCollisionObject*>(node->data));
   }
 }
 
