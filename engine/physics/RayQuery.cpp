@@ -127,14 +127,22 @@ void RayQuery::Trace(const RayTrees& trees, std::vector<Pending>& stack) {
   stack.clear();
   const RaySlabs slabs(from_, inverseDirection_, directionSigns_);
   float entry = 0.f;
-  auto walk = [&](const btDbvtNode* root) {
-    if (root && slabs.Enters(root->volume, reach_, entry)) stack.push_back({root, entry});
+  auto walk = [&](int kind, int bucket) {
+    const btDbvtNode* root = trees.Root(kind, bucket);
+    if (!root) return;
+    // A tree whose leaves are listed and none entered holds nothing the walk would reach: the
+    // reach only shrinks from here on, and a box that holds another is entered whenever the
+    // other is.
+    const btDbvtNode* const* leaves = nullptr;
+    int listed = trees.ListedLeaves(kind, bucket, leaves);
+    bool reached = listed == 0;
+    for (int i = 0; i < listed && !reached; ++i) reached = slabs.Enters(leaves[i]->volume, reach_, entry);
+    if (reached && slabs.Enters(root->volume, reach_, entry)) stack.push_back({root, entry});
   };
   for (int kind = 0; kind < RayTrees::kKinds; ++kind) {
     if (RayTrees::TakesTriggers(kind) && !triggers_) continue;
-    for (uint32_t layers = trees.KindLayers(kind) & mask_; layers; layers &= layers - 1)
-      walk(trees.Root(kind, std::countr_zero(layers)));
-    if (trees.Layers(kind, RayTrees::kMixed) & mask_) walk(trees.Root(kind, RayTrees::kMixed));
+    for (uint32_t layers = trees.KindLayers(kind) & mask_; layers; layers &= layers - 1) walk(kind, std::countr_zero(layers));
+    if (trees.Layers(kind, RayTrees::kMixed) & mask_) walk(kind, RayTrees::kMixed);
   }
   while (!stack.empty()) {
     Pending p = stack.back();

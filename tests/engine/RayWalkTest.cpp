@@ -5,7 +5,7 @@
 // exactly on each other and boxes side by side (rays that meet two at once keep the one the walk
 // meets first), both find the same collider, fraction and normal to the bit, for every mask and
 // trigger choice, rays from inside shapes, along faces and seams, short ones and very long ones,
-// and again after objects moved.
+// again after objects moved, and through a tree of a few walls whose leaves are listed.
 #include <gtest/gtest.h>
 
 #include <BulletCollision/CollisionShapes/btBoxShape.h>
@@ -122,6 +122,8 @@ btTransform Turned(const btVector3& axis, float angle, const btVector3& at) {
   return btTransform(btQuaternion(axis.normalized(), angle), at);
 }
 
+constexpr int kWallLayer = 5;
+
 void BuildField(Field& f) {
   const btTransform still = btTransform::getIdentity();
   f.Add(std::make_unique<btStaticPlaneShape>(btVector3(0, 1, 0), 0.f), still, 1);
@@ -141,6 +143,14 @@ void BuildField(Field& f) {
   for (int copy = 0; copy < 3; ++copy) f.Add(std::make_unique<btBoxShape>(btVector3(1, 1, 1)), Turned({0, 1, 0}, 0.f, {20, 1, 0}), copy % 2);
   for (int side = 0; side < 4; ++side)
     f.Add(std::make_unique<btBoxShape>(btVector3(1, 1, 1)), Turned({0, 1, 0}, 0.f, {20.f + 2.f * float(side), 1, 6}), side % 2);
+  // Four walls round the field on a layer of their own: a tree of a few leaves, whose every node
+  // box holds the whole field.
+  for (int wall = 0; wall < 4; ++wall) {
+    float sign = wall % 2 ? 1.f : -1.f;
+    btVector3 half = wall < 2 ? btVector3(0.5f, 1.5f, 27.f) : btVector3(27.f, 1.5f, 0.5f);
+    btVector3 at = wall < 2 ? btVector3(26.f * sign, 1.5f, 0) : btVector3(0, 1.5f, 26.f * sign);
+    f.Add(std::make_unique<btBoxShape>(half), Turned({0, 1, 0}, 0.f, at), kWallLayer);
+  }
   f.trees.Tidy();
 }
 
@@ -149,7 +159,7 @@ int CompareWalks(Field& f, const char* stage) {
     uint32_t mask;
     bool triggers;
   };
-  const Query queries[] = {{~0u, true}, {~0u, false}, {1u << 0, true}, {1u << 1 | 1u << 2, false}, {1u << 3, true}, {0u, true}};
+  const Query queries[] = {{~0u, true}, {~0u, false}, {1u << 0, true}, {1u << 1 | 1u << 2, false}, {1u << 3, true}, {1u << kWallLayer, false}, {1u << kWallLayer | 1u, true}, {0u, true}};
   int hits = 0;
   for (int r = 0; r < 400; ++r) {
     float a = float(r) * 2.39996f;
@@ -176,8 +186,10 @@ int CompareWalks(Field& f, const char* stage) {
 TEST(RayWalk, FindsWhatThePlainWalkFindsToTheBit) {
   Field f;
   BuildField(f);
+  const btDbvtNode* const* walls = nullptr;
+  ASSERT_EQ(f.trees.ListedLeaves(RayTrees::kSolidScenery, kWallLayer, walls), 4) << "the walls' tree lists its leaves";
   int hits = CompareWalks(f, "as built");
-  EXPECT_GT(hits, 300) << "a good share of the 2400 rays strike something";
+  EXPECT_GT(hits, 400) << "a good share of the 3200 rays strike something";
   // Moving things go elsewhere (some onto a copy's place), and the walk follows them.
   for (size_t i = 0; i < f.things.size(); ++i)
     if (!f.things[i].entry->scenery || i % 11 == 0) {
@@ -188,6 +200,14 @@ TEST(RayWalk, FindsWhatThePlainWalkFindsToTheBit) {
     }
   f.trees.Tidy();
   CompareWalks(f, "after the moves");
+  // A fifth wall inside the field, made between steps: the walls' tree lists nothing until it
+  // is tidied, and is walked in full meanwhile; tidied, it has too many leaves to list.
+  f.Add(std::make_unique<btBoxShape>(btVector3(0.5f, 1.5f, 8.f)), Turned({0, 1, 0}, 0.f, {3, 1.5f, 2}), kWallLayer);
+  EXPECT_EQ(f.trees.ListedLeaves(RayTrees::kSolidScenery, kWallLayer, walls), 0);
+  CompareWalks(f, "with a wall made since the tidying");
+  f.trees.Tidy();
+  EXPECT_EQ(f.trees.ListedLeaves(RayTrees::kSolidScenery, kWallLayer, walls), 0);
+  CompareWalks(f, "with five walls");
 }
 
 }  // namespace ray_walk_test
