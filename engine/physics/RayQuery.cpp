@@ -7,13 +7,13 @@
 #include <BulletCollision/CollisionShapes/btSphereShape.h>
 #include <BulletCollision/CollisionShapes/btStaticPlaneShape.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
-#include <LinearMath/btAabbUtil2.h>
 
 #include <algorithm>
 #include <bit>
 #include <cmath>
 
 #include "engine/physics/PhysicsEntries.h"
+#include "engine/physics/RaySlabs.h"
 #include "engine/physics/RayTrees.h"
 
 namespace tl {
@@ -123,46 +123,54 @@ RayQuery::RayQuery(const btVector3& from, const btVector3& to, uint32_t mask, bo
 // little beyond it, so that a hit a rounding error nearer is never skipped.
 float RayQuery::ReachAt(float f) const { return length_ * f * (1.f + 1e-4f) + 1e-4f; }
 
-bool RayQuery::Enters(const btDbvtNode& node, float& entry) const {
-  const btVector3 bounds[2] = {node.volume.Mins(), node.volume.Maxs()};
-  btScalar tmin = 0.f;
-  if (!btRayAabb2(from_, inverseDirection_, directionSigns_, bounds, tmin, 0.f, reach_)) return false;
-  entry = std::max(tmin, 0.f);
-  return true;
-}
-
 void RayQuery::Trace(const RayTrees& trees, std::vector<Pending>& stack) {
   stack.clear();
+  const RaySlabs slabs(from_, inverseDirection_, directionSigns_);
   float entry = 0.f;
-  auto walk = [&](const btDbvtNode* root) {
-    if (root && Enters(*root, entry)) stack.push_back({root, entry});
+  auto walk = [&](int kind, int bucket) {
+    const btDbvtNode* root = trees.Root(kind, bucket);
+    if (!root) return;
+    // A tree whose leaves are listed and none entered holds nothing the walk would reach: the
+    // reach only shrinks from here on, and a box that holds another is entered whenever the
+    // other is.
+    const btDbvtNode* const* leaves = nullptr;
+    int listed = trees.ListedLeaves(kind, bucket, leaves);
+    bool reached = listed == 0;
+    for (int i = 0; i < listed && !reached; ++i) reached = slabs.Enters(leaves[i]->volume, reach_, entry);
+    if (reached && slabs.Enters(root->volume, reach_, entry)) stack.push_back({root, entry});
   };
   for (int kind = 0; kind < RayTrees::kKinds; ++kind) {
     if (RayTrees::TakesTriggers(kind) && !triggers_) continue;
-    for (uint32_t layers = trees.KindLayers(kind) & mask_; layers; layers &= layers - 1)
-      walk(trees.Root(kind, std::countr_zero(layers)));
-    if (trees.Layers(kind, RayTrees::kMixed) & mask_) walk(trees.Root(kind, RayTrees::kMixed));
+    for (uint32_t layers = trees.KindLayers(kind) & mask_; layers; layers &= layers - 1) walk(kind, std::countr_zero(layers));
+    if (trees.Layers(kind, RayTrees::kMixed) & mask_) walk(kind, RayTrees::kMixed);
   }
   while (!stack.empty()) {
     Pending p = stack.back();
     stack.pop_back();
     if (p.entry > reach_) continue;  // a nearer hit was found since it was put on the stack
-    const btDbvtNode& node = *p.node;
-    if (node.isleaf()) {
-      Process(*static_cast<const btCollisionObject*>(node.data));
-      continue;
+    // Down the nearer child at once, the farther one kept for later: it is what putting the
+    // nearer one on the stack and taking it straight off again did (no hit is found between).
+    const btDbvtNode* node = p.node;
+    while (!node->isleaf()) {
+      float near = 0.f, far = 0.f;
+      const btDbvtNode* a = node->childs[0];
+      const btDbvtNode* b = node->childs[1];
+      bool hitsA = slabs.Enters(a->volume, reach_, near), hitsB = slabs.Enters(b->volume, reach_, far);
+      if (hitsA && hitsB) {
+        if (far < near) {
+          std::swap(a, b);
+          std::swap(near, far);
+        }
+        stack.push_back({b, far});
+        node = a;
+      } else if (hitsA || hitsB) {
+        node = hitsA ? a : b;
+      } else {
+        node = nullptr;
+        break;
+      }
     }
-    float near = 0.f, far = 0.f;
-    const btDbvtNode* a = node.childs[0];
-    const btDbvtNode* b = node.childs[1];
-    bool hitsA = Enters(*a, near), hitsB = Enters(*b, far);
-    if (hitsA && hitsB && far < near) {
-      std::swap(a, b);
-      std::swap(near, far);
-    }
-    // The farther one goes on the stack first, so that the nearer one is looked into first.
-    if (hitsA && hitsB) stack.push_back({b, far});
-    if (hitsA || hitsB) stack.push_back(hitsA ? Pending{a, near} : Pending{b, far});
+    if (node) Process(*static_cast<const btCollisionObject*>(node->data));
   }
 }
 

@@ -42,7 +42,6 @@ class RayQuery {
   void Test(ColliderEntry* c, const btCollisionShape& shape, const btTransform& pose, const btCollisionObject& owner);
   void Keep(ColliderEntry* c, float t, const btVector3& n);
   float ReachAt(float fraction) const;
-  bool Enters(const btDbvtNode& node, float& entry) const;
 
   btVector3 from_, to_;
   btVector3 inverseDirection_;

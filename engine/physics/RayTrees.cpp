@@ -70,11 +70,13 @@ void RayTrees::Place(const btCollisionObject& o, RayLeaf& leaf) {
     Count(leaf.tree, leaf.liveLayers, -1);
     leaf.liveLayers = 0;
     trees_[leaf.tree].dbvt.remove(leaf.node);
+    trees_[leaf.tree].listedCount = 0;
     leaf.node = nullptr;
   }
   if (!leaf.node) {
     box.Expand(btVector3(kLeafMargin, kLeafMargin, kLeafMargin));
     leaf.node = trees_[tree].dbvt.insert(box, const_cast<btCollisionObject*>(&o));
+    trees_[tree].listedCount = 0;
     leaf.tree = tree;
     if (kind == kSolidScenery || kind == kTriggerScenery) sceneryGrew_ = true;
   } else if (!leaf.node->volume.Contain(box)) {
@@ -98,6 +100,7 @@ void RayTrees::Drop(const btCollisionObject& o) {
   if (!leaf || !leaf->node) return;
   Count(leaf->tree, leaf->liveLayers, -1);
   trees_[leaf->tree].dbvt.remove(leaf->node);
+  trees_[leaf->tree].listedCount = 0;
   *leaf = RayLeaf{};
 }
 
@@ -118,6 +121,22 @@ void RayTrees::Tidy() {
       btDbvt& t = trees_[kind * kBuckets + bucket].dbvt;
       if (t.m_leaves > 2) t.optimizeIncremental(1);
     }
+  // Tidying moves leaves about in their tree but keeps them: only a leaf that came or went
+  // makes a tree be listed again.
+  for (Tree& t : trees_)
+    if (t.listedCount == 0 && t.dbvt.m_leaves >= 2 && t.dbvt.m_leaves <= kListedLeaves) List(t);
+}
+
+void RayTrees::List(Tree& t) {
+  const btDbvtNode* pending[2 * kListedLeaves];
+  int count = 0, open = 0;
+  pending[open++] = t.dbvt.m_root;
+  while (open) {
+    const btDbvtNode* n = pending[--open];
+    if (n->isleaf()) t.listed[count++] = n;
+    else pending[open++] = n->childs[0], pending[open++] = n->childs[1];
+  }
+  t.listedCount = count;
 }
 
 }  // namespace tl

@@ -30,6 +30,8 @@ class RayTrees {
   static constexpr float kLeafMargin = 0.1f;
   // How often each scenery leaf is put in again once the scenery trees have grown.
   static constexpr int kSceneryPasses = 8;
+  // A tree of this many leaves or fewer keeps them listed (see ListedLeaves).
+  static constexpr int kListedLeaves = 4;
 
   RayTrees() = default;
   RayTrees(const RayTrees&) = delete;
@@ -51,13 +53,25 @@ class RayTrees {
   const btDbvtNode* Root(int kind, int bucket) const { return trees_[kind * kBuckets + bucket].dbvt.m_root; }
   // The layers held by live objects of a tree (for the mixed one, the union of its bodies').
   uint32_t Layers(int kind, int bucket) const { return trees_[kind * kBuckets + bucket].layers; }
+  // The leaves of a tree of two to kListedLeaves leaves, as of the last tidying and unchanged
+  // since; none for any other. A ray that enters none of them can leave the tree without walking
+  // its nodes: the four walls round the field make a tree whose every node box holds the whole
+  // field, so every ray entered three of them only to miss all four walls.
+  int ListedLeaves(int kind, int bucket, const btDbvtNode* const*& leaves) const {
+    const Tree& t = trees_[kind * kBuckets + bucket];
+    leaves = t.listed;
+    return t.listedCount;
+  }
 
  private:
   struct Tree {
     btDbvt dbvt;
     uint32_t layers = 0;
     uint32_t live[kLayers] = {};  // live objects on each layer
+    const btDbvtNode* listed[kListedLeaves] = {};
+    int listedCount = 0;  // 0 while not listed: too many leaves, or one came or went since
   };
+  void List(Tree& t);
   void Place(const btCollisionObject& o, RayLeaf& leaf);
   void Count(int tree, uint32_t layers, int delta);
 
