@@ -71,11 +71,20 @@ class SceneObject final : public Trackable {
     return nullptr;
   }
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+  // Grows whenever the list of components or of children changes, a component is enabled,
+  // disabled or marked for destruction, or a child is shown, hidden or marked for destruction:
+  // the UI keeps what it found on a node for as long as this stays the same.
+  unsigned partsVersion() const { return partsVersion_; }
 
  private:
+  friend class Component;
   friend class Scene;
   friend class Transform;
   friend class SpawnPool;
+  void PartsChanged() { ++partsVersion_; }
+  static void ParentPartsChanged(const Transform& child) {
+    if (Transform* p = child.parent()) p->object().PartsChanged();
+  }
   template <class T>
   static std::unique_ptr<Component> CloneAs(const Component& c) {
     if constexpr (std::is_copy_constructible_v<T>) return std::make_unique<T>(static_cast<const T&>(c));
@@ -95,6 +104,7 @@ class SceneObject final : public Trackable {
   bool activeSelf_ = true;
   bool activeInHierarchy_ = false;  // set when the object enters the scene
   bool destroying_ = false;
+  unsigned partsVersion_ = 0;
 };
 
 template <class T>

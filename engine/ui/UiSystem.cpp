@@ -275,24 +275,10 @@ Color UiSystem::ButtonTint(Button* button) const {
   return button->Tint(pressed_.Get() == button && in && in->GetPointer());
 }
 
-bool UiSystem::NodeHolds(const CanvasContent& content, const CanvasContent::Node& n) const {
-  const SceneObject& obj = *n.object;
-  const auto& owned = obj.components();
-  if (owned.size() != n.componentCount) return false;
-  const CanvasContent::SeenComponent* seen = content.components.data() + n.firstComponent;
-  for (size_t i = 0; i < owned.size(); ++i) {
-    const Component* c = owned[i].get();
-    if (c != seen[i].component || &c->Type() != seen[i].type) return false;
-  }
-  const auto& kids = obj.transform().children();
-  if (kids.size() != n.childCount) return false;
-  const CanvasContent::SeenChild* seenKid = content.children.data() + n.firstChild;
-  for (size_t i = 0; i < kids.size(); ++i) {
-    const SceneObject& kid = kids[i]->object();
-    if (kids[i] != seenKid[i].transform || (kid.activeInHierarchy() && !kid.IsBeingDestroyed()) != seenKid[i].visited)
-      return false;
-  }
-  return LiveParts(n) == n.liveParts;
+bool UiSystem::NodeHolds(const CanvasContent::Node& n) const {
+  // The object's list of components and children, and their states, are what the walk found
+  // while its parts version stays (see SceneObject::partsVersion).
+  return n.object->partsVersion() == n.partsVersion;
 }
 
 bool UiSystem::PlaceKeptContent(CanvasContent& content, const Rect& canvasRect, const ScreenPlace* placed,
@@ -300,10 +286,11 @@ bool UiSystem::PlaceKeptContent(CanvasContent& content, const Rect& canvasRect, 
   if (!content.recorded() || content.onWorldCanvas() != (placed != nullptr)) return false;
   // Every node as the walk met it (see NodeHolds), each widget laid out and placed as the walk
   // does it, in the same order. A node that no longer holds hands the canvas to a walk, which
-  // finds the nodes before it laid out already. The record's pointers are only followed once
-  // they are found among the live ones, so a node or part destroyed since is never touched.
+  // finds the nodes before it laid out already. A node is only looked at once its parent held
+  // (the nodes come parent first), so a node or part destroyed since is never touched: marking
+  // it for destruction changed its parent's parts version, or its own.
   for (CanvasContent::Node& n : content.nodes) {
-    if (!NodeHolds(content, n)) return false;
+    if (!NodeHolds(n)) return false;
     const Transform& t = n.object->transform();
     if (n.parent < 0) {
       n.local = canvasRect;

@@ -147,7 +147,7 @@ class UiSystem : public SceneService {
   // children are as the record has them; false (nothing added) when the canvas needs a walk.
   bool PlaceKeptContent(CanvasContent& content, const Rect& canvasRect, const ScreenPlace* placed, uint64_t canvasStamp);
   // Has the node the components, parts and children (and their states) the record has?
-  bool NodeHolds(const CanvasContent& content, const CanvasContent::Node& n) const;
+  bool NodeHolds(const CanvasContent::Node& n) const;
   static uint8_t LiveParts(const NodeParts& parts);
   Color ButtonTint(Button* button) const;
   int StencilAt(int maskItem, Vec2 p) const;
