@@ -238,6 +238,23 @@ INSTANTIATE_TEST_SUITE_P(
         ChangeCase{"BarGrownOnScreen", [](Field& f) { f.barA->transform().SetLocalScale(Vec3(0.02f)); }, true},
         ChangeCase{"CameraTurned",
                    [](Field& f) { f.camera->transform().SetEulerAngles({0, 4, 0}); }, true},
+        ChangeCase{"CameraMoved", [](Field& f) { f.camera->transform().SetPosition({0.4f, 0.3f, -1.5f}); }, true},
+        ChangeCase{"CameraTurnedAwayFromABar",
+                   [](Field& f) { f.camera->transform().SetEulerAngles({0, 40, 0}); }, true},
+        ChangeCase{"EnemyTurnedCarryingItsBar", [](Field& f) { f.enemyA->transform().SetEulerAngles({0, 0, 30}); },
+                   true},
+        ChangeCase{"BarTurnedInPlace", [](Field& f) { f.barA->transform().SetLocalEulerAngles({0, 50, 0}); }, false},
+        ChangeCase{"BarMovedBehindTheCamera", [](Field& f) { f.barB->transform().SetPosition({2, 1.5f, -5}); }, true},
+        ChangeCase{"BarMovedOffTheScreen", [](Field& f) { f.barB->transform().SetPosition({60, 1.5f, 15}); }, true},
+        ChangeCase{"CanvasHiddenForAFrameAndShownAgain",
+                   [](Field& f) {
+                     f.barB->SetActive(false);
+                     f.scene->Frame(kFrame);
+                     f.barB->SetActive(true);
+                   },
+                   false},
+        ChangeCase{"CanvasMovedToAnotherEnemy",
+                   [](Field& f) { f.barB->transform().SetParent(&f.enemyA->transform(), false); }, true},
         ChangeCase{"ScreenResized", [](Field& f) { f.scene->engine().screenWidth = 640; }, true},
         ChangeCase{"FillResized", [](Field& f) { Rt(f.fillA).sizeDelta = {-20, -6}; }, true},
         ChangeCase{"BarResized", [](Field& f) { Rt(f.barA).sizeDelta = {100, 30}; }, true},
@@ -249,6 +266,16 @@ INSTANTIATE_TEST_SUITE_P(
         ChangeCase{"BackHidden", [](Field& f) { f.backA->SetActive(false); }, true},
         ChangeCase{"BackImageDisabled", [](Field& f) { f.backA->GetComponent<Image>()->SetEnabled(false); }, true},
         ChangeCase{"HiddenChildShown", [](Field& f) { f.shieldA->SetActive(true); }, true},
+        ChangeCase{"NestedFillLiftedBesideTheEdgeAndDrawnFirst",
+                   [](Field& f) {
+                     // The chevron's fill moves up a level, beside the edge it sat in, and the
+                     // edge goes last: the fill is now drawn beneath it.
+                     Transform& edge = *f.chevronFill->transform().parent();
+                     f.chevronFill->transform().SetParent(&f.chevron->transform(), false);
+                     edge.SetParent(nullptr, false);
+                     edge.SetParent(&f.chevron->transform(), false);
+                   },
+                   true},
         ChangeCase{"SiblingsReordered",
                    [](Field& f) {
                      f.backA->transform().SetParent(nullptr, false);
