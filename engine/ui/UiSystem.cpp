@@ -289,59 +289,16 @@ bool UiSystem::PlaceKeptContent(CanvasContent& content, const Rect& canvasRect, 
   // finds the nodes before it laid out already. A node is only looked at once its parent held
   // (the nodes come parent first), so a node or part destroyed since is never touched: marking
   // it for destruction changed its parent's parts version, or its own.
-  for (CanvasContent::Node& n : content.nodes) {
-    if (!NodeHolds(n)) return false;
-    const Transform& t = n.object->transform();
-    if (n.parent < 0) {
-      n.local = canvasRect;
-      n.stamp = canvasStamp;
-      if (placed) {
-        n.pivot = placed->pivot;
-        n.scale = placed->scale;
-      }
-    } else {
-      const CanvasContent::Node& up = content.nodes[size_t(n.parent)];
-      if (n.rect) {
-        // As the walk lays it out: nothing is done unless something it depends on changed.
-        if (placed) n.rect->LayoutInCanvasUnits(up.local);
-        else n.rect->Layout(up.local, up.stamp);
-        n.local = n.rect->laidOutRect();
-        n.stamp = n.rect->worldStamp();
-      } else {
-        n.local = Rect{};
-        n.stamp = 0;
-      }
-      if (placed) {
-        n.pivot = up.pivot + up.scale * Vec2(t.localPosition());
-        n.scale = up.scale * Vec2(t.localScale());
-      }
-    }
-    // As the walk works them out.
-    if (placed) {
-      if (n.rect) {
-        n.rect->PlaceOnScreen(n.pivot, n.scale);
-        n.world = n.rect->laidOutWorldRect();
-      } else {
-        n.world = {n.pivot.x + n.local.x * n.scale.x, n.pivot.y + n.local.y * n.scale.y, n.local.width * n.scale.x,
-                   n.local.height * n.scale.y};
-      }
-      n.drawnScale = std::fabs(n.scale.y);
-    } else {
-      if (n.rect) {
-        n.world = n.rect->laidOutWorldRect();
-      } else {
-        Vec3 p = t.position(), sc = t.lossyScale();
-        n.world = {p.x + n.local.x * sc.x, p.y + n.local.y * sc.y, n.local.width * sc.x, n.local.height * sc.y};
-      }
-      n.drawnScale = std::fabs(t.lossyScale().y);
-    }
-    // A row places its children before they are laid out, as in the walk.
-    if (n.liveParts & CanvasContent::kGroup) n.group->Arrange(n.local);
+  if (placed) {
+    if (!PlaceKeptWorldNodes(content, canvasRect, *placed)) return false;
+  } else if (!PlaceKeptScreenNodes(content, canvasRect, canvasStamp)) {
+    return false;
   }
   // The items as the walk gave them, drawn where the nodes are now.
   const int firstItem = int(items_.size());
   for (const CanvasContent::Item& kept : content.items) {
-    UiDrawItem it = kept.drawn;
+    items_.push_back(kept.drawn);
+    UiDrawItem& it = items_.back();
     const CanvasContent::Node& n = content.nodes[size_t(kept.node)];
     it.rect = n.world;
     it.scale = n.drawnScale;
@@ -349,7 +306,81 @@ bool UiSystem::PlaceKeptContent(CanvasContent& content, const Rect& canvasRect, 
     if (kept.tinted) it.tint = ButtonTint(n.button);
     if (it.kind == UiDrawItem::Kind::Graphic)
       it.material = it.graphic->MaterialForRendering(Masked(it.graphic->material, it.depth));
-    items_.push_back(it);
+  }
+  return true;
+}
+
+bool UiSystem::PlaceKeptWorldNodes(CanvasContent& content, const Rect& canvasRect, const ScreenPlace& placed) {
+  // The nodes come parent first: the canvas, then each node under the one before it that holds.
+  CanvasContent::Node* nodes = content.nodes.data();
+  const size_t count = content.nodes.size();
+  for (size_t i = 0; i < count; ++i) {
+    CanvasContent::Node& n = nodes[i];
+    if (!NodeHolds(n)) return false;
+    if (n.parent < 0) {
+      n.local = canvasRect;
+      n.stamp = 0;
+      n.pivot = placed.pivot;
+      n.scale = placed.scale;
+    } else {
+      const CanvasContent::Node& up = nodes[size_t(n.parent)];
+      if (n.rect) {
+        // As the walk lays it out: nothing is done unless something it depends on changed.
+        n.rect->LayoutInCanvasUnits(up.local);
+        n.local = n.rect->laidOutRect();
+        n.stamp = n.rect->worldStamp();
+      } else {
+        n.local = Rect{};
+        n.stamp = 0;
+      }
+      const Transform& t = n.object->transform();
+      n.pivot = up.pivot + up.scale * Vec2(t.localPosition());
+      n.scale = up.scale * Vec2(t.localScale());
+    }
+    // As the walk works them out.
+    if (n.rect) {
+      n.rect->PlaceOnScreen(n.pivot, n.scale);
+      n.world = n.rect->laidOutWorldRect();
+    } else {
+      n.world = {n.pivot.x + n.local.x * n.scale.x, n.pivot.y + n.local.y * n.scale.y, n.local.width * n.scale.x,
+                 n.local.height * n.scale.y};
+    }
+    n.drawnScale = std::fabs(n.scale.y);
+    // A row places its children before they are laid out, as in the walk.
+    if (n.liveParts & CanvasContent::kGroup) n.group->Arrange(n.local);
+  }
+  return true;
+}
+
+bool UiSystem::PlaceKeptScreenNodes(CanvasContent& content, const Rect& canvasRect, uint64_t canvasStamp) {
+  for (CanvasContent::Node& n : content.nodes) {
+    if (!NodeHolds(n)) return false;
+    const Transform& t = n.object->transform();
+    if (n.parent < 0) {
+      n.local = canvasRect;
+      n.stamp = canvasStamp;
+    } else {
+      const CanvasContent::Node& up = content.nodes[size_t(n.parent)];
+      if (n.rect) {
+        // As the walk lays it out: nothing is done unless something it depends on changed.
+        n.rect->Layout(up.local, up.stamp);
+        n.local = n.rect->laidOutRect();
+        n.stamp = n.rect->worldStamp();
+      } else {
+        n.local = Rect{};
+        n.stamp = 0;
+      }
+    }
+    // As the walk works them out.
+    if (n.rect) {
+      n.world = n.rect->laidOutWorldRect();
+    } else {
+      Vec3 p = t.position(), sc = t.lossyScale();
+      n.world = {p.x + n.local.x * sc.x, p.y + n.local.y * sc.y, n.local.width * sc.x, n.local.height * sc.y};
+    }
+    n.drawnScale = std::fabs(t.lossyScale().y);
+    // A row places its children before they are laid out, as in the walk.
+    if (n.liveParts & CanvasContent::kGroup) n.group->Arrange(n.local);
   }
   return true;
 }

@@ -146,6 +146,9 @@ class UiSystem : public SceneService {
   // Lays a canvas out and draws it again from its record, when its nodes, their parts and their
   // children are as the record has them; false (nothing added) when the canvas needs a walk.
   bool PlaceKeptContent(CanvasContent& content, const Rect& canvasRect, const ScreenPlace* placed, uint64_t canvasStamp);
+  // PlaceKeptContent's nodes on a world canvas and on a screen one; false when one does not hold.
+  bool PlaceKeptWorldNodes(CanvasContent& content, const Rect& canvasRect, const ScreenPlace& placed);
+  bool PlaceKeptScreenNodes(CanvasContent& content, const Rect& canvasRect, uint64_t canvasStamp);
   // Has the node the components, parts and children (and their states) the record has?
   bool NodeHolds(const CanvasContent::Node& n) const;
   static uint8_t LiveParts(const NodeParts& parts);
