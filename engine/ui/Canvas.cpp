@@ -69,6 +69,22 @@ bool Canvas::ScreenApplied(int w, int h) const {
   return s == appliedScale_ && appliedRect_ == Rect{-w * 0.5f / s, -h * 0.5f / s, w / s, h / s};
 }
 
+bool Canvas::UnderAnotherCanvas() const {
+  int level = 0;
+  for (const Transform* t = transform().parent(); t; t = t->parent(), ++level) {
+    const SceneObject& above = t->object();
+    bool holds;
+    if (level < kAboveKept && above_[level].object == &above && above_[level].partsVersion == above.partsVersion()) {
+      holds = above_[level].holdsCanvas;
+    } else {
+      holds = above.GetComponent<Canvas>() != nullptr;
+      if (level < kAboveKept) above_[level] = {&above, above.partsVersion(), holds};
+    }
+    if (holds) return true;
+  }
+  return false;
+}
+
 bool Canvas::ApplyWorld(const CameraProjection& camera, Placement& out) {
   RectTransform* rt = GetComponent<RectTransform>();
   out.rect = rt ? rt->SetAsWorldCanvasRoot() : Rect{};

@@ -44,7 +44,7 @@ class CanvasContent {
   struct Node : NodeParts {
     SceneObject* object = nullptr;
     int parent = -1;  // index of the parent node; -1 for the canvas itself
-    unsigned partsVersion = 0;  // the object's, when the walk found it
+    uint64_t partsVersion = 0;  // the object's, when the walk found it
     uint8_t liveParts = 0;
     // Worked out while the canvas is drawn again: the node's rectangle in its own units, and
     // its screen rectangle and the scale its text is drawn at. On a world canvas also its pivot

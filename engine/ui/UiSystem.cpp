@@ -47,12 +47,6 @@ UiMaterial Masked(const UiMaterial& m, int depth) {
   return r;
 }
 
-bool IsNested(const Canvas& c) {
-  for (Transform* t = c.transform().parent(); t; t = t->parent())
-    if (t->object().GetComponent<Canvas>()) return true;
-  return false;
-}
-
 // Holds a flag up for as long as it lives and then puts back what it was.
 class FlagHeld {
  public:
@@ -213,7 +207,7 @@ void UiSystem::Layout() {
   ScreenSize(w, h);
   for (size_t k = 0; k < canvases_.size(); ++k) {
     Canvas* c = canvases_[k];
-    if (!c->isActiveAndEnabled() || c->worldSpace || IsNested(*c)) continue;
+    if (!c->isActiveAndEnabled() || c->worldSpace || c->UnderAnotherCanvas()) continue;
     if (prefs) c->userScale = prefs->hudScale;  // the player's HUD scale, when the game has preferences
     Rect r = c->ApplyScreen(w, h);
     WalkCanvas(*c, r, nullptr, c->screenStamp());
@@ -226,7 +220,7 @@ void UiSystem::LayoutWorldCanvases() {
   bool cameraLooked = false;
   for (size_t k = 0; k < canvases_.size(); ++k) {
     Canvas* c = canvases_[k];
-    if (!c->worldSpace || !c->isActiveAndEnabled() || IsNested(*c)) continue;
+    if (!c->worldSpace || !c->isActiveAndEnabled() || c->UnderAnotherCanvas()) continue;
     if (!cameraLooked) {
       if (Camera* main = Camera::Main(scene_)) {
         camera.emplace(*main);
@@ -553,7 +547,7 @@ void UiSystem::MakeCurrent(RectTransform& widget) {
 }
 
 bool UiSystem::LaidOutChainHolds(const RectTransform& widget) const {
-  if (Canvas* own = widget.GetComponent<Canvas>(); own && !IsNested(*own))
+  if (Canvas* own = widget.GetComponent<Canvas>(); own && !own->UnderAnotherCanvas())
     return !own->worldSpace && ScreenCanvasHolds(*own);
   // Up from the widget to its canvas: each widget laid out in its parent's rectangle as it is
   // now, under the parent's placing as it is now, with nothing of its own changed.
@@ -561,7 +555,7 @@ bool UiSystem::LaidOutChainHolds(const RectTransform& widget) const {
     Transform* parent = node->transform().parent();
     if (!parent) return false;
     const SceneObject& above = parent->object();
-    if (Canvas* canvas = above.GetComponent<Canvas>(); canvas && !IsNested(*canvas)) {
+    if (Canvas* canvas = above.GetComponent<Canvas>(); canvas && !canvas->UnderAnotherCanvas()) {
       // A world canvas follows the camera, which moves without telling: always laid out again.
       if (canvas->worldSpace || !ScreenCanvasHolds(*canvas)) return false;
       return node->LaidOutIn(canvas->appliedRect(), canvas->screenStamp());

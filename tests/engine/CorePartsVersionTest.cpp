@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -98,7 +99,7 @@ TEST(CorePartsVersion, GrowsOnTheObjectsWhosePartsChanged) {
     Tree t;
     t.scene.Frame(kFrame);
     const std::string names = "ragb";
-    std::vector<unsigned> before, after;
+    std::vector<uint64_t> before, after;
     for (char which : names) before.push_back(t.Named(which)->partsVersion());
     c.change(t);
     for (char which : names) after.push_back(t.Named(which)->partsVersion());
@@ -117,6 +118,23 @@ TEST(CorePartsVersion, GrowsOnTheObjectsWhosePartsChanged) {
       if (std::string(c.grows).find(names[i]) == std::string::npos || (objectGoes && names[i] == 'g')) continue;
       EXPECT_NE(asked[i]->partsVersion(), after[i]) << "object " << names[i] << " after the sweep";
     }
+  }
+}
+
+// Objects come and go where freed ones were: no two objects ever show the same version, so a
+// version kept for one object is never met on another.
+TEST(CorePartsVersion, NoTwoObjectsShareAVersionEvenWhereOneWasFreed) {
+  Scene scene;
+  std::set<uint64_t> seen;
+  SceneObject& holder = scene.CreateObject("holder");
+  for (int frame = 0; frame < 20; ++frame) {
+    for (int i = 0; i < 8; ++i) {
+      SceneObject& o = scene.CreateObject("shot", i % 2 ? &holder.transform() : nullptr);
+      if (i % 3 == 0) o.AddComponent<Recorder>();
+      EXPECT_TRUE(seen.insert(o.partsVersion()).second) << "frame " << frame << ", object " << i;
+      scene.Destroy(o);
+    }
+    scene.Frame(kFrame);
   }
 }
 
