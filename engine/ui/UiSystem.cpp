@@ -77,7 +77,10 @@ UiSystem::UiSystem(Scene& scene)
   sortedOrders_.reserve(128);
   canvasRank_.reserve(128);
   canvasesByObject_.reserve(128);
-  worldCanvases_.reserve(64);
+  worldCanvases_.reserve(128);
+  worldCanvasesBefore_.reserve(128);
+  drawnAt_.reserve(128);
+  placedAt_.reserve(128);
 }
 
 UiSystem::~UiSystem() = default;
@@ -114,10 +117,14 @@ void UiSystem::ReserveCanvasRoom() {
     canvasRank_.reserve(canvases_.capacity());
     canvasesByObject_.reserve(canvases_.capacity());
     worldCanvases_.reserve(canvases_.capacity());
+    worldCanvasesBefore_.reserve(canvases_.capacity());
+    drawnAt_.reserve(canvases_.capacity());
+    placedAt_.reserve(canvases_.capacity());
   }
 }
 
 void UiSystem::ForgetCanvasContent() {
+  drawnAtHolds_ = false;
   for (Canvas* c : canvases_)
     if (CanvasContent* content = c->keptContent()) content->Clear();
 }
@@ -149,6 +156,7 @@ void UiSystem::SortCanvases() {
   } else if (SortHolds()) {
     return;
   }
+  drawnAtHolds_ = false;  // the canvases' slots may move
   // Insertion sort: a handful of canvases, mostly in order already, and no allocation.
   for (size_t i = 1; i < canvases_.size(); ++i)
     for (size_t k = i; k > 0; --k) {
@@ -235,16 +243,44 @@ void UiSystem::LayoutWorldCanvases() {
     wc.slot = k;
     if (c->ApplyWorld(*camera, wc.placement)) worldCanvases_.push_back(wc);
   }
-  // The nearer bar covers the farther one, as the things they float over do.
-  std::sort(worldCanvases_.begin(), worldCanvases_.end(), [](const WorldCanvas& a, const WorldCanvas& b) {
-    if (a.canvas->sortingOrder != b.canvas->sortingOrder) return a.canvas->sortingOrder < b.canvas->sortingOrder;
-    if (a.placement.distance != b.placement.distance) return a.placement.distance > b.placement.distance;
-    return a.rank < b.rank;
-  });
+  OrderWorldCanvases();
   for (const WorldCanvas& wc : worldCanvases_) {
     ScreenPlace root{wc.placement.pivot, wc.placement.scale};
     WalkCanvas(*wc.canvas, wc.placement.rect, &root, 0);
   }
+}
+
+void UiSystem::OrderWorldCanvases() {
+  // The nearer bar covers the farther one, as the things they float over do. No two canvases
+  // share a rank, so this is a strict order and every sort gives the same one.
+  auto drawnBefore = [](const WorldCanvas& a, const WorldCanvas& b) {
+    if (a.canvas->sortingOrder != b.canvas->sortingOrder) return a.canvas->sortingOrder < b.canvas->sortingOrder;
+    if (a.placement.distance != b.placement.distance) return a.placement.distance > b.placement.distance;
+    return a.rank < b.rank;
+  };
+  if (!drawnAtHolds_) {
+    std::sort(worldCanvases_.begin(), worldCanvases_.end(), drawnBefore);
+  } else {
+    // From one layout to the next the bars seldom change places: starting from the last
+    // layout's order (those shown then, then the new ones), an insertion sort mostly just looks
+    // them over once.
+    placedAt_.assign(lastDrawnCount_, -1);
+    for (size_t i = 0; i < worldCanvases_.size(); ++i)
+      if (int at = drawnAt_[worldCanvases_[i].slot]; at >= 0) placedAt_[size_t(at)] = int(i);
+    worldCanvasesBefore_.clear();
+    for (int i : placedAt_)
+      if (i >= 0) worldCanvasesBefore_.push_back(worldCanvases_[size_t(i)]);
+    for (const WorldCanvas& wc : worldCanvases_)
+      if (drawnAt_[wc.slot] < 0) worldCanvasesBefore_.push_back(wc);
+    worldCanvases_.swap(worldCanvasesBefore_);
+    for (size_t i = 1; i < worldCanvases_.size(); ++i)
+      for (size_t k = i; k > 0 && drawnBefore(worldCanvases_[k], worldCanvases_[k - 1]); --k)
+        std::swap(worldCanvases_[k - 1], worldCanvases_[k]);
+  }
+  drawnAt_.assign(canvases_.size(), -1);
+  for (size_t i = 0; i < worldCanvases_.size(); ++i) drawnAt_[worldCanvases_[i].slot] = int(i);
+  lastDrawnCount_ = worldCanvases_.size();
+  drawnAtHolds_ = true;
 }
 
 namespace {

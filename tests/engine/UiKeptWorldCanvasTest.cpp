@@ -5,6 +5,7 @@
 // with the screen) must give the draw list a fresh walk of every node gives, item for item.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -380,6 +381,37 @@ TEST(UiKeptWorldCanvasRecord, AChangeMadeByABehaviourShowsInTheSameFrame) {
     if (&it.graphic->object() == f.fillA) drawn = &it;
   ASSERT_NE(drawn, nullptr);
   EXPECT_EQ(drawn->rect, shrink.seen);
+}
+
+// A crowd of bars whose distances change every frame, some passing others, some going behind
+// the camera and coming back, one spawned and one hidden on the way: each layout draws them in
+// the order a fresh one gives, from the farthest to the nearest.
+TEST(UiKeptWorldCanvasRecord, BarsThatPassEachOtherAreDrawnInTheOrderAFreshLayoutGives) {
+  Field f;
+  std::vector<SceneObject*> bars;
+  for (int i = 0; i < 24; ++i) {
+    SceneObject& bar = f.WorldCanvas("Crowd" + std::to_string(i), nullptr, {float(i % 6) - 3, 0.5f * float(i % 4), 6 + float(i)},
+                                     {100, 20}, -10);
+    Stretched(f.scene->CreateObject("Back", &bar.transform()), 0).object().AddComponent<Image>();
+    bars.push_back(&bar);
+  }
+  for (int frame = 0; frame < 40; ++frame) {
+    SCOPED_TRACE("frame " + std::to_string(frame));
+    for (size_t i = 0; i < bars.size(); ++i) {
+      // Each bar swings towards and away from the camera at its own pace, through its neighbours.
+      const float t = float(frame) * (0.05f + 0.013f * float(i));
+      bars[i]->transform().SetPosition({float(i % 6) - 3, 0.5f * float(i % 4), 14 + 12 * std::sin(t + float(i))});
+    }
+    if (frame == 10) f.WorldCanvas("Late", nullptr, {0, 0, 9}, {80, 20}, -10);
+    if (frame == 20) bars[3]->SetActive(false);
+    f.camera->transform().SetPosition({0.1f * float(frame), 0, -0.2f * float(frame)});
+    f.scene->Frame(kFrame);
+    f.ui->Layout();
+    const std::vector<UiDrawItem> kept = f.ui->drawItems();
+    f.ui->ForgetCanvasContent();
+    f.ui->Layout();
+    ExpectSameDrawList(kept, f.ui->drawItems());
+  }
 }
 
 // Screen canvases keep their drawing order between layouts until a sorting order changes: each
