@@ -47,6 +47,11 @@ UiMaterial Masked(const UiMaterial& m, int depth) {
   return r;
 }
 
+// One of 256 bits for an object, from where it is in memory.
+unsigned ObjectBit(const SceneObject* obj) {
+  return unsigned(((uintptr_t(obj) >> 4) * 0x9E3779B97F4A7C15ull) >> 56);
+}
+
 // Holds a flag up for as long as it lives and then puts back what it was.
 class FlagHeld {
  public:
@@ -146,9 +151,18 @@ void UiSystem::SortCanvases() {
     canvasesByObject_.clear();
     for (size_t k = 0; k < canvases_.size(); ++k) canvasesByObject_.push_back({&canvases_[k]->object(), k});
     std::sort(canvasesByObject_.begin(), canvasesByObject_.end());
+    // A bit for each canvas's object, by a hash of where it is: most of the scene's objects
+    // find theirs clear and need no search.
+    uint64_t holdsCanvas[4] = {0, 0, 0, 0};
+    for (const auto& [obj, k] : canvasesByObject_) {
+      const unsigned bit = ObjectBit(obj);
+      holdsCanvas[bit >> 6] |= uint64_t(1) << (bit & 63);
+    }
     const auto& objects = scene_.objects();
     for (size_t i = 0; i < objects.size(); ++i) {
       const SceneObject* obj = objects[i].get();
+      const unsigned bit = ObjectBit(obj);
+      if (!(holdsCanvas[bit >> 6] & (uint64_t(1) << (bit & 63)))) continue;
       auto at = std::lower_bound(canvasesByObject_.begin(), canvasesByObject_.end(), std::pair<const SceneObject*, size_t>{obj, 0});
       for (; at != canvasesByObject_.end() && at->first == obj; ++at) canvasRank_[at->second] = int(i);
     }
