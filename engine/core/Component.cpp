@@ -11,7 +11,10 @@ Scene& Component::scene() const { return owner_->scene(); }
 void Component::SetEnabled(bool on) {
   if (enabled_ == on) return;
   enabled_ = on;
-  if (owner_) owner_->scene().OnEnabledChanged(*this);
+  if (owner_) {
+    owner_->PartsChanged();
+    owner_->scene().OnEnabledChanged(*this);
+  }
 }
 
 bool Component::isActiveAndEnabled() const {

@@ -61,6 +61,7 @@ SceneObject& Scene::CreateObject(std::string n, Transform* parent) {
   if (parent) {
     obj.transform_->parent_ = parent;
     parent->children_.push_back(obj.transform_);
+    parent->object().PartsChanged();
   }
   obj.RefreshActive(parent ? parent->object().activeInHierarchy() : true);
   return obj;
@@ -152,6 +153,7 @@ SceneObject* Scene::AdoptPrepared(const SceneObject& original, Transform* parent
   if (parent) {
     root.transform_->parent_ = parent;
     parent->children_.push_back(root.transform_);
+    parent->object().PartsChanged();
   }
   root.RefreshActive(parent ? parent->object().activeInHierarchy() : true);
   return &root;
@@ -222,6 +224,8 @@ void Scene::MarkDestroyed(SceneObject& obj) {
   if (!obj.destroying_) {
     obj.destroying_ = true;
     for (auto& c : obj.components_) c->destroying_ = true;
+    obj.PartsChanged();
+    SceneObject::ParentPartsChanged(*obj.transform_);
     needsSweep_ = true;
   }
   for (Transform* child : obj.transform_->children_) MarkDestroyed(child->object());
@@ -248,6 +252,7 @@ void Scene::Destroy(Component& c) {
   if (&c == c.owner_->transform_) return Destroy(*c.owner_);
   if (c.destroying_) return;
   c.destroying_ = true;
+  c.owner_->PartsChanged();
   needsSweep_ = true;
   StopRoutines(c);
 }
@@ -630,12 +635,13 @@ void Scene::Sweep() {
       if (t->parent_ && !t->parent_->object().destroying_) {
         auto& sib = t->parent_->children_;
         sib.erase(std::remove(sib.begin(), sib.end(), t), sib.end());
+        t->parent_->object().PartsChanged();
       }
       t->parent_ = nullptr;
       t->children_.clear();
     } else {
       auto& comps = o->components_;
-      std::erase_if(comps, [](const std::unique_ptr<Component>& c) { return c->destroying_; });
+      if (std::erase_if(comps, [](const std::unique_ptr<Component>& c) { return c->destroying_; })) o->PartsChanged();
     }
   }
   std::erase_if(objects_, [](const std::unique_ptr<SceneObject>& o) { return o->destroying_; });

@@ -25,7 +25,9 @@ void SceneObject::SetActive(bool on) {
 }
 
 void SceneObject::RefreshActive(bool parentActive) {
-  activeInHierarchy_ = parentActive && activeSelf_;
+  const bool active = parentActive && activeSelf_;
+  if (active != activeInHierarchy_) ParentPartsChanged(*transform_);
+  activeInHierarchy_ = active;
   for (Transform* c : transform_->children()) c->object().RefreshActive(activeInHierarchy_);
 }
 
@@ -41,6 +43,7 @@ Component& SceneObject::Attach(std::unique_ptr<Component> c, const TypeInfo* typ
   ref.type_ = type;
   ref.clone_ = clone;
   components_.push_back(std::move(c));
+  PartsChanged();
   scene_->OnComponentAttached(ref);
   return ref;
 }

@@ -2,6 +2,7 @@
 // The scene owns every object; an object owns its components. Children are other objects whose
 // transforms have this one as parent.
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -71,11 +72,26 @@ class SceneObject final : public Trackable {
     return nullptr;
   }
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+  // Changes whenever the list of components or of children changes, a component is enabled,
+  // disabled or marked for destruction, or a child is shown, hidden or marked for destruction:
+  // the UI keeps what it found on a node for as long as this stays the same. Each value is
+  // handed out once in the whole program, so an object made where a freed one was never
+  // passes for it.
+  uint64_t partsVersion() const { return partsVersion_; }
 
  private:
+  friend class Component;
   friend class Scene;
   friend class Transform;
   friend class SpawnPool;
+  static uint64_t NewPartsVersion() {
+    static uint64_t last = 0;
+    return ++last;
+  }
+  void PartsChanged() { partsVersion_ = NewPartsVersion(); }
+  static void ParentPartsChanged(const Transform& child) {
+    if (Transform* p = child.parent()) p->object().PartsChanged();
+  }
   template <class T>
   static std::unique_ptr<Component> CloneAs(const Component& c) {
     if constexpr (std::is_copy_constructible_v<T>) return std::make_unique<T>(static_cast<const T&>(c));
@@ -95,6 +111,7 @@ class SceneObject final : public Trackable {
   bool activeSelf_ = true;
   bool activeInHierarchy_ = false;  // set when the object enters the scene
   bool destroying_ = false;
+  uint64_t partsVersion_ = NewPartsVersion();
 };
 
 template <class T>

@@ -140,9 +140,13 @@ void Transform::SetParent(Transform* newParent, bool keepWorld) {
   if (parent_) {
     auto& sib = parent_->children_;
     sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
+    parent_->object().PartsChanged();
   }
   parent_ = newParent;
-  if (parent_) parent_->children_.push_back(this);
+  if (parent_) {
+    parent_->children_.push_back(this);
+    parent_->object().PartsChanged();
+  }
   ForgetWorld();
   if (keepWorld) {
     SetPosition(p);

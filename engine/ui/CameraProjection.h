@@ -25,8 +25,13 @@ struct CameraProjection {
 
   // Pixels (x, y) and the distance in front of the camera (z), as WorldToScreenPoint.
   Vec3 ToScreen(const Vec3& world) const {
-    Vec4 view = worldToCamera * Vec4(world, 1.f);
-    Vec4 clip = projection * view;
+    // The matrix products written out as glm sums them (to the same bits), so that they are
+    // worked out in place: a layout asks this twice for every world canvas it shows. A point's
+    // w is 1, and m[3] * 1 is m[3].
+    const Mat4& m = worldToCamera;
+    const Mat4& p = projection;
+    const Vec4 view = (m[0] * world.x + m[1] * world.y) + (m[2] * world.z + m[3]);
+    const Vec4 clip = (p[0] * view.x + p[1] * view.y) + (p[2] * view.z + p[3] * view.w);
     float w = std::fabs(clip.w) < 1e-7f ? 1e-7f : clip.w;
     Vec3 v{(clip.x / w) * 0.5f + 0.5f, (clip.y / w) * 0.5f + 0.5f, view.z};
     return {float(viewport.x) + v.x * float(viewport.width), float(viewport.y) + v.y * float(viewport.height), v.z};

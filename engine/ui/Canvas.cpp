@@ -69,6 +69,22 @@ bool Canvas::ScreenApplied(int w, int h) const {
   return s == appliedScale_ && appliedRect_ == Rect{-w * 0.5f / s, -h * 0.5f / s, w / s, h / s};
 }
 
+bool Canvas::UnderAnotherCanvas() const {
+  int level = 0;
+  for (const Transform* t = transform().parent(); t; t = t->parent(), ++level) {
+    const SceneObject& above = t->object();
+    bool holds;
+    if (level < kAboveKept && above_[level].object == &above && above_[level].partsVersion == above.partsVersion()) {
+      holds = above_[level].holdsCanvas;
+    } else {
+      holds = above.GetComponent<Canvas>() != nullptr;
+      if (level < kAboveKept) above_[level] = {&above, above.partsVersion(), holds};
+    }
+    if (holds) return true;
+  }
+  return false;
+}
+
 bool Canvas::ApplyWorld(const CameraProjection& camera, Placement& out) {
   RectTransform* rt = GetComponent<RectTransform>();
   out.rect = rt ? rt->SetAsWorldCanvasRoot() : Rect{};
@@ -93,27 +109,21 @@ bool Canvas::ApplyWorld(const CameraProjection& camera, Placement& out) {
 namespace {
 
 // What a walk over the canvas's nodes would record at most, were every node shown.
-struct TreeSize {
-  size_t nodes = 0, components = 0, children = 0;
-};
-
-void Measure(const Transform& t, TreeSize& size) {
-  ++size.nodes;
-  size.components += t.object().components().size();
-  size.children += t.children().size();
-  for (const Transform* child : t.children()) Measure(*child, size);
+size_t NodesUnder(const Transform& t) {
+  size_t n = 1;
+  for (const Transform* child : t.children()) n += NodesUnder(*child);
+  return n;
 }
 
 }  // namespace
 
 void Canvas::MakeRoomForContent() {
   if (content_.value) return;
-  TreeSize size;
-  Measure(transform(), size);
+  const size_t nodes = NodesUnder(transform());
   content_.value = std::make_unique<CanvasContent>();
   // Twice the canvas as it is, for the widgets the game puts on it in play (the HUD's kill marks
   // join it as a level starts); each node draws an image or a mask's two steps, and a text.
-  content_.value->Reserve(size.nodes * 2, size.components * 2, size.children * 2, size.nodes * 4);
+  content_.value->Reserve(nodes * 2, nodes * 4);
 }
 
 void Canvas::PlanAhead() { MakeRoomForContent(); }

@@ -62,6 +62,12 @@ class Canvas final : public Component {
   // pivot is behind the camera (or nearer than the near plane), and then nothing of it shows.
   bool ApplyWorld(const CameraProjection& camera, Placement& out);
 
+  // Is there a Canvas on an object above this one (it is then laid out as part of that one)?
+  // Asked of every canvas at every layout: what each object above was found to hold is kept
+  // with its parts version (see SceneObject::partsVersion), and looked at again only when that
+  // changes.
+  bool UnderAnotherCanvas() const;
+
   // What the UI's last walk over the canvas found (see CanvasContent); null for none.
   CanvasContent* keptContent() const { return content_.value.get(); }
 
@@ -80,6 +86,14 @@ class Canvas final : public Component {
   Mat4 appliedMatrix_{1.f};
   uint64_t screenStamp_ = 0;
   NotCopied<std::unique_ptr<CanvasContent>> content_;  // each copy makes its own
+  // The objects above, nearest first, as UnderAnotherCanvas last found them.
+  struct AboveSeen {
+    const SceneObject* object = nullptr;
+    uint64_t partsVersion = 0;
+    bool holdsCanvas = false;
+  };
+  static constexpr int kAboveKept = 6;  // an enemy's bar sits two or three levels down
+  mutable AboveSeen above_[kAboveKept];
   void MakeRoomForContent();
 };
 

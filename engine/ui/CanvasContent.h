@@ -1,11 +1,12 @@
-// What the last walk over a canvas found: its nodes in walking order, each with the components
-// and children it had then, and the draw items they gave. Frame to frame most canvases change in
-// nothing but where they are (a health bar following its enemy) and what their graphics show (a
-// fill, a text, a colour, read as they are drawn), so the UI draws such a canvas again from this
-// record instead of walking its nodes once more: it checks that each node still has the same
-// components and children, in the same states, and that no widget would be laid out differently,
-// and takes every rectangle from the transforms and widgets as they are now. Anything else takes
-// a full walk, which records anew.
+// What the last walk over a canvas found: its nodes in walking order, each with its UI parts and
+// the object's parts version then (see SceneObject::partsVersion), and the draw items they gave.
+// Frame to frame most canvases change in nothing but where they are (a health bar following its
+// enemy) and what their graphics show (a fill, a text, a colour, read as they are drawn), so the
+// UI draws such a canvas again from this record instead of walking its nodes once more: it checks
+// that no node's components or children changed (nothing added, removed, enabled, disabled,
+// shown, hidden or destroyed) and that no widget would be laid out differently, and takes every
+// rectangle from the transforms and widgets as they are now. Anything else takes a full walk,
+// which records anew.
 #pragma once
 #include <cstdint>
 #include <vector>
@@ -17,15 +18,12 @@
 namespace tl {
 
 class Button;
-class Component;
 class HorizontalLayoutGroup;
 class Image;
 class Mask;
 class RectTransform;
 class SceneObject;
 class Text;
-class Transform;
-struct TypeInfo;
 
 class CanvasContent {
  public:
@@ -46,8 +44,7 @@ class CanvasContent {
   struct Node : NodeParts {
     SceneObject* object = nullptr;
     int parent = -1;  // index of the parent node; -1 for the canvas itself
-    uint32_t firstComponent = 0, componentCount = 0;
-    uint32_t firstChild = 0, childCount = 0;
+    uint64_t partsVersion = 0;  // the object's, when the walk found it
     uint8_t liveParts = 0;
     // Worked out while the canvas is drawn again: the node's rectangle in its own units, and
     // its screen rectangle and the scale its text is drawn at. On a world canvas also its pivot
@@ -59,26 +56,16 @@ class CanvasContent {
     Vec2 scale{1.f};
     uint64_t stamp = 0;
   };
-  // A component's place and kind: a part destroyed since is no longer live (see liveParts), and
-  // one added or removed changes the list.
-  struct SeenComponent {
-    const Component* component = nullptr;
-    const TypeInfo* type = nullptr;
-  };
-  struct SeenChild {
-    const Transform* transform = nullptr;
-    bool visited = false;  // active and not being destroyed, so walked
-  };
   struct Item {
     UiDrawItem drawn;  // its enclosingMask counted from the canvas's first item
     int node = 0;
     bool tinted = false;  // takes the node's button tint
   };
 
-  // Room for a canvas of this many nodes, components, children and draw items (at least an
-  // enemy's bar's), made ahead so that a canvas shown in play records without allocating. A
-  // record that needs more grows once and keeps the room.
-  void Reserve(size_t nodeCount, size_t componentCount, size_t childCount, size_t itemCount);
+  // Room for a canvas of this many nodes and draw items (at least an enemy's bar's), made ahead
+  // so that a canvas shown in play records without allocating. A record that needs more grows
+  // once and keeps the room.
+  void Reserve(size_t nodeCount, size_t itemCount);
 
   // Forgets the record, keeping the room.
   void Clear();
@@ -88,15 +75,12 @@ class CanvasContent {
 
   // --- filled by the walk ---
   void BeginRecording(bool onWorldCanvas);
-  // Adds the node with its components and children as they are now; its parts are the caller's
-  // to fill.
+  // Adds the node with its parts version as it is now; its parts are the caller's to fill.
   Node& AddNode(SceneObject& object, int parent);
   void AddItem(const UiDrawItem& drawn, int node, bool tinted, int firstItemIndex);
   void EndRecording() { recorded_ = true; }
 
   std::vector<Node> nodes;
-  std::vector<SeenComponent> components;
-  std::vector<SeenChild> children;
   std::vector<Item> items;
 
  private:

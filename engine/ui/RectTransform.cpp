@@ -107,19 +107,7 @@ bool RectTransform::Layout(const Rect& parent, uint64_t parentStamp) {
   return true;
 }
 
-bool RectTransform::LaidOutInCanvasUnits(const Rect& parent) const {
-  // Field by field, the likeliest changes first: asked of every widget at every layout.
-  if (!laidOut_) return false;
-  const Transform& t = transform();
-  const LayoutInputs& f = laidOutFrom_;
-  return t.version() == laidOutVersion_ && f.parent == t.parent() && f.parentRect == parent &&
-         f.anchoredPosition == anchoredPosition && f.sizeDelta == sizeDelta && f.anchorMin == anchorMin &&
-         f.anchorMax == anchorMax && f.pivot == pivot;
-}
-
-bool RectTransform::LayoutInCanvasUnits(const Rect& parent) {
-  // Nothing it depends on changed: the rectangle and the transform are what this would give.
-  if (LaidOutInCanvasUnits(parent)) return false;
+bool RectTransform::WorkOutInCanvasUnits(const Rect& parent) {
   Transform& t = transform();
   TakeTransformMove(parent);
   parentSize_ = parent.size();
@@ -152,12 +140,6 @@ Rect RectTransform::SetAsWorldCanvasRoot() {
   seenVersion_ = transform().version();
   laidOut_ = false;
   return rect_;
-}
-
-void RectTransform::PlaceOnScreen(Vec2 p, Vec2 s) {
-  float x0 = p.x + rect_.x * s.x, x1 = p.x + (rect_.x + rect_.width) * s.x;
-  float y0 = p.y + rect_.y * s.y, y1 = p.y + (rect_.y + rect_.height) * s.y;
-  world_ = {std::fmin(x0, x1), std::fmin(y0, y1), std::fabs(x1 - x0), std::fabs(y1 - y0)};
 }
 
 void RectTransform::UpdateWorldRect() {

@@ -11,9 +11,11 @@
 // On a world canvas the local positions are written the same way (in canvas units, under the
 // canvas's transform), and the screen rectangle comes from where the camera sees the canvas.
 #pragma once
+#include <cmath>
 #include <cstdint>
 
 #include "engine/core/Component.h"
+#include "engine/core/SceneObject.h"
 #include "engine/math/Math.h"
 #include "engine/ui/Rect.h"
 
@@ -64,7 +66,10 @@ class RectTransform final : public Component {
   // The same without working out the screen rectangle from the Transform: on a world canvas
   // PlaceOnScreen gives it instead. Returns whether it had to be worked out again, which it
   // does only when something it depends on changed since the last time.
-  bool LayoutInCanvasUnits(const Rect& parentRect);
+  bool LayoutInCanvasUnits(const Rect& parentRect) {
+    // Nothing it depends on changed: the rectangle and the transform are what this would give.
+    return !LaidOutInCanvasUnits(parentRect) && WorkOutInCanvasUnits(parentRect);
+  }
   // The root of a canvas: the whole screen (in canvas units) with the canvas's transform, as
   // the canvas placed it under this stamp (see worldStamp).
   void SetAsCanvasRoot(const Rect& rect, uint64_t canvasStamp);
@@ -72,7 +77,11 @@ class RectTransform final : public Component {
   // Returns the rectangle in canvas units, relative to the pivot.
   Rect SetAsWorldCanvasRoot();
   // On a world canvas: the pivot is drawn at this screen point, scale screen pixels per unit.
-  void PlaceOnScreen(Vec2 pivot, Vec2 scale);
+  void PlaceOnScreen(Vec2 pivot, Vec2 scale) {
+    float x0 = pivot.x + rect_.x * scale.x, x1 = pivot.x + (rect_.x + rect_.width) * scale.x;
+    float y0 = pivot.y + rect_.y * scale.y, y1 = pivot.y + (rect_.y + rect_.height) * scale.y;
+    world_ = {std::fmin(x0, x1), std::fmin(y0, y1), std::fabs(x1 - x0), std::fabs(y1 - y0)};
+  }
   // Changes whenever the screen rectangle is worked out anew; the widgets under this one compare
   // it with the one they were placed under.
   uint64_t worldStamp() const { return worldStamp_; }
@@ -92,8 +101,18 @@ class RectTransform final : public Component {
     bool operator==(const LayoutInputs&) const = default;
   };
   LayoutInputs InputsIn(const Rect& parentRect) const;
-  // Would LayoutInCanvasUnits(parentRect) now change nothing?
-  bool LaidOutInCanvasUnits(const Rect& parentRect) const;
+  // Would LayoutInCanvasUnits(parentRect) now change nothing? Asked of every widget at every
+  // layout, so it is worked out in place, field by field, the likeliest changes first.
+  bool LaidOutInCanvasUnits(const Rect& parentRect) const {
+    if (!laidOut_) return false;
+    const Transform& t = object().transform();
+    const LayoutInputs& f = laidOutFrom_;
+    return t.version() == laidOutVersion_ && f.parent == t.parent() && f.parentRect == parentRect &&
+           f.anchoredPosition == anchoredPosition && f.sizeDelta == sizeDelta && f.anchorMin == anchorMin &&
+           f.anchorMax == anchorMax && f.pivot == pivot;
+  }
+  // Lays the widget out in canvas units, whatever the last layout was: true.
+  bool WorkOutInCanvasUnits(const Rect& parentRect);
   Vec2 AnchorReference(const Rect& parentRect) const;
   void UpdateWorldRect();
   // Lays the widget's canvas out when the rectangles may be stale.

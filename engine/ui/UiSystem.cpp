@@ -47,10 +47,9 @@ UiMaterial Masked(const UiMaterial& m, int depth) {
   return r;
 }
 
-bool IsNested(const Canvas& c) {
-  for (Transform* t = c.transform().parent(); t; t = t->parent())
-    if (t->object().GetComponent<Canvas>()) return true;
-  return false;
+// One of 256 bits for an object, from where it is in memory.
+unsigned ObjectBit(const SceneObject* obj) {
+  return unsigned(((uintptr_t(obj) >> 4) * 0x9E3779B97F4A7C15ull) >> 56);
 }
 
 // Holds a flag up for as long as it lives and then puts back what it was.
@@ -83,7 +82,10 @@ UiSystem::UiSystem(Scene& scene)
   sortedOrders_.reserve(128);
   canvasRank_.reserve(128);
   canvasesByObject_.reserve(128);
-  worldCanvases_.reserve(64);
+  worldCanvases_.reserve(128);
+  worldCanvasesBefore_.reserve(128);
+  drawnAt_.reserve(128);
+  placedAt_.reserve(128);
 }
 
 UiSystem::~UiSystem() = default;
@@ -120,10 +122,14 @@ void UiSystem::ReserveCanvasRoom() {
     canvasRank_.reserve(canvases_.capacity());
     canvasesByObject_.reserve(canvases_.capacity());
     worldCanvases_.reserve(canvases_.capacity());
+    worldCanvasesBefore_.reserve(canvases_.capacity());
+    drawnAt_.reserve(canvases_.capacity());
+    placedAt_.reserve(canvases_.capacity());
   }
 }
 
 void UiSystem::ForgetCanvasContent() {
+  drawnAtHolds_ = false;
   for (Canvas* c : canvases_)
     if (CanvasContent* content = c->keptContent()) content->Clear();
 }
@@ -145,9 +151,18 @@ void UiSystem::SortCanvases() {
     canvasesByObject_.clear();
     for (size_t k = 0; k < canvases_.size(); ++k) canvasesByObject_.push_back({&canvases_[k]->object(), k});
     std::sort(canvasesByObject_.begin(), canvasesByObject_.end());
+    // A bit for each canvas's object, by a hash of where it is: most of the scene's objects
+    // find theirs clear and need no search.
+    uint64_t holdsCanvas[4] = {0, 0, 0, 0};
+    for (const auto& [obj, k] : canvasesByObject_) {
+      const unsigned bit = ObjectBit(obj);
+      holdsCanvas[bit >> 6] |= uint64_t(1) << (bit & 63);
+    }
     const auto& objects = scene_.objects();
     for (size_t i = 0; i < objects.size(); ++i) {
       const SceneObject* obj = objects[i].get();
+      const unsigned bit = ObjectBit(obj);
+      if (!(holdsCanvas[bit >> 6] & (uint64_t(1) << (bit & 63)))) continue;
       auto at = std::lower_bound(canvasesByObject_.begin(), canvasesByObject_.end(), std::pair<const SceneObject*, size_t>{obj, 0});
       for (; at != canvasesByObject_.end() && at->first == obj; ++at) canvasRank_[at->second] = int(i);
     }
@@ -155,6 +170,7 @@ void UiSystem::SortCanvases() {
   } else if (SortHolds()) {
     return;
   }
+  drawnAtHolds_ = false;  // the canvases' slots may move
   // Insertion sort: a handful of canvases, mostly in order already, and no allocation.
   for (size_t i = 1; i < canvases_.size(); ++i)
     for (size_t k = i; k > 0; --k) {
@@ -213,7 +229,7 @@ void UiSystem::Layout() {
   ScreenSize(w, h);
   for (size_t k = 0; k < canvases_.size(); ++k) {
     Canvas* c = canvases_[k];
-    if (!c->isActiveAndEnabled() || c->worldSpace || IsNested(*c)) continue;
+    if (!c->isActiveAndEnabled() || c->worldSpace || c->UnderAnotherCanvas()) continue;
     if (prefs) c->userScale = prefs->hudScale;  // the player's HUD scale, when the game has preferences
     Rect r = c->ApplyScreen(w, h);
     WalkCanvas(*c, r, nullptr, c->screenStamp());
@@ -226,7 +242,7 @@ void UiSystem::LayoutWorldCanvases() {
   bool cameraLooked = false;
   for (size_t k = 0; k < canvases_.size(); ++k) {
     Canvas* c = canvases_[k];
-    if (!c->worldSpace || !c->isActiveAndEnabled() || IsNested(*c)) continue;
+    if (!c->worldSpace || !c->isActiveAndEnabled() || c->UnderAnotherCanvas()) continue;
     if (!cameraLooked) {
       if (Camera* main = Camera::Main(scene_)) {
         camera.emplace(*main);
@@ -241,16 +257,44 @@ void UiSystem::LayoutWorldCanvases() {
     wc.slot = k;
     if (c->ApplyWorld(*camera, wc.placement)) worldCanvases_.push_back(wc);
   }
-  // The nearer bar covers the farther one, as the things they float over do.
-  std::sort(worldCanvases_.begin(), worldCanvases_.end(), [](const WorldCanvas& a, const WorldCanvas& b) {
-    if (a.canvas->sortingOrder != b.canvas->sortingOrder) return a.canvas->sortingOrder < b.canvas->sortingOrder;
-    if (a.placement.distance != b.placement.distance) return a.placement.distance > b.placement.distance;
-    return a.rank < b.rank;
-  });
+  OrderWorldCanvases();
   for (const WorldCanvas& wc : worldCanvases_) {
     ScreenPlace root{wc.placement.pivot, wc.placement.scale};
     WalkCanvas(*wc.canvas, wc.placement.rect, &root, 0);
   }
+}
+
+void UiSystem::OrderWorldCanvases() {
+  // The nearer bar covers the farther one, as the things they float over do. No two canvases
+  // share a rank, so this is a strict order and every sort gives the same one.
+  auto drawnBefore = [](const WorldCanvas& a, const WorldCanvas& b) {
+    if (a.canvas->sortingOrder != b.canvas->sortingOrder) return a.canvas->sortingOrder < b.canvas->sortingOrder;
+    if (a.placement.distance != b.placement.distance) return a.placement.distance > b.placement.distance;
+    return a.rank < b.rank;
+  };
+  if (!drawnAtHolds_) {
+    std::sort(worldCanvases_.begin(), worldCanvases_.end(), drawnBefore);
+  } else {
+    // From one layout to the next the bars seldom change places: starting from the last
+    // layout's order (those shown then, then the new ones), an insertion sort mostly just looks
+    // them over once.
+    placedAt_.assign(lastDrawnCount_, -1);
+    for (size_t i = 0; i < worldCanvases_.size(); ++i)
+      if (int at = drawnAt_[worldCanvases_[i].slot]; at >= 0) placedAt_[size_t(at)] = int(i);
+    worldCanvasesBefore_.clear();
+    for (int i : placedAt_)
+      if (i >= 0) worldCanvasesBefore_.push_back(worldCanvases_[size_t(i)]);
+    for (const WorldCanvas& wc : worldCanvases_)
+      if (drawnAt_[wc.slot] < 0) worldCanvasesBefore_.push_back(wc);
+    worldCanvases_.swap(worldCanvasesBefore_);
+    for (size_t i = 1; i < worldCanvases_.size(); ++i)
+      for (size_t k = i; k > 0 && drawnBefore(worldCanvases_[k], worldCanvases_[k - 1]); --k)
+        std::swap(worldCanvases_[k - 1], worldCanvases_[k]);
+  }
+  drawnAt_.assign(canvases_.size(), -1);
+  for (size_t i = 0; i < worldCanvases_.size(); ++i) drawnAt_[worldCanvases_[i].slot] = int(i);
+  lastDrawnCount_ = worldCanvases_.size();
+  drawnAtHolds_ = true;
 }
 
 namespace {
@@ -275,24 +319,10 @@ Color UiSystem::ButtonTint(Button* button) const {
   return button->Tint(pressed_.Get() == button && in && in->GetPointer());
 }
 
-bool UiSystem::NodeHolds(const CanvasContent& content, const CanvasContent::Node& n) const {
-  const SceneObject& obj = *n.object;
-  const auto& owned = obj.components();
-  if (owned.size() != n.componentCount) return false;
-  const CanvasContent::SeenComponent* seen = content.components.data() + n.firstComponent;
-  for (size_t i = 0; i < owned.size(); ++i) {
-    const Component* c = owned[i].get();
-    if (c != seen[i].component || &c->Type() != seen[i].type) return false;
-  }
-  const auto& kids = obj.transform().children();
-  if (kids.size() != n.childCount) return false;
-  const CanvasContent::SeenChild* seenKid = content.children.data() + n.firstChild;
-  for (size_t i = 0; i < kids.size(); ++i) {
-    const SceneObject& kid = kids[i]->object();
-    if (kids[i] != seenKid[i].transform || (kid.activeInHierarchy() && !kid.IsBeingDestroyed()) != seenKid[i].visited)
-      return false;
-  }
-  return LiveParts(n) == n.liveParts;
+bool UiSystem::NodeHolds(const CanvasContent::Node& n) const {
+  // The object's list of components and children, and their states, are what the walk found
+  // while its parts version stays (see SceneObject::partsVersion).
+  return n.object->partsVersion() == n.partsVersion;
 }
 
 bool UiSystem::PlaceKeptContent(CanvasContent& content, const Rect& canvasRect, const ScreenPlace* placed,
@@ -300,61 +330,19 @@ bool UiSystem::PlaceKeptContent(CanvasContent& content, const Rect& canvasRect, 
   if (!content.recorded() || content.onWorldCanvas() != (placed != nullptr)) return false;
   // Every node as the walk met it (see NodeHolds), each widget laid out and placed as the walk
   // does it, in the same order. A node that no longer holds hands the canvas to a walk, which
-  // finds the nodes before it laid out already. The record's pointers are only followed once
-  // they are found among the live ones, so a node or part destroyed since is never touched.
-  for (CanvasContent::Node& n : content.nodes) {
-    if (!NodeHolds(content, n)) return false;
-    const Transform& t = n.object->transform();
-    if (n.parent < 0) {
-      n.local = canvasRect;
-      n.stamp = canvasStamp;
-      if (placed) {
-        n.pivot = placed->pivot;
-        n.scale = placed->scale;
-      }
-    } else {
-      const CanvasContent::Node& up = content.nodes[size_t(n.parent)];
-      if (n.rect) {
-        // As the walk lays it out: nothing is done unless something it depends on changed.
-        if (placed) n.rect->LayoutInCanvasUnits(up.local);
-        else n.rect->Layout(up.local, up.stamp);
-        n.local = n.rect->laidOutRect();
-        n.stamp = n.rect->worldStamp();
-      } else {
-        n.local = Rect{};
-        n.stamp = 0;
-      }
-      if (placed) {
-        n.pivot = up.pivot + up.scale * Vec2(t.localPosition());
-        n.scale = up.scale * Vec2(t.localScale());
-      }
-    }
-    // As the walk works them out.
-    if (placed) {
-      if (n.rect) {
-        n.rect->PlaceOnScreen(n.pivot, n.scale);
-        n.world = n.rect->laidOutWorldRect();
-      } else {
-        n.world = {n.pivot.x + n.local.x * n.scale.x, n.pivot.y + n.local.y * n.scale.y, n.local.width * n.scale.x,
-                   n.local.height * n.scale.y};
-      }
-      n.drawnScale = std::fabs(n.scale.y);
-    } else {
-      if (n.rect) {
-        n.world = n.rect->laidOutWorldRect();
-      } else {
-        Vec3 p = t.position(), sc = t.lossyScale();
-        n.world = {p.x + n.local.x * sc.x, p.y + n.local.y * sc.y, n.local.width * sc.x, n.local.height * sc.y};
-      }
-      n.drawnScale = std::fabs(t.lossyScale().y);
-    }
-    // A row places its children before they are laid out, as in the walk.
-    if (n.liveParts & CanvasContent::kGroup) n.group->Arrange(n.local);
+  // finds the nodes before it laid out already. A node is only looked at once its parent held
+  // (the nodes come parent first), so a node or part destroyed since is never touched: marking
+  // it for destruction changed its parent's parts version, or its own.
+  if (placed) {
+    if (!PlaceKeptWorldNodes(content, canvasRect, *placed)) return false;
+  } else if (!PlaceKeptScreenNodes(content, canvasRect, canvasStamp)) {
+    return false;
   }
   // The items as the walk gave them, drawn where the nodes are now.
   const int firstItem = int(items_.size());
   for (const CanvasContent::Item& kept : content.items) {
-    UiDrawItem it = kept.drawn;
+    items_.push_back(kept.drawn);
+    UiDrawItem& it = items_.back();
     const CanvasContent::Node& n = content.nodes[size_t(kept.node)];
     it.rect = n.world;
     it.scale = n.drawnScale;
@@ -362,7 +350,81 @@ bool UiSystem::PlaceKeptContent(CanvasContent& content, const Rect& canvasRect, 
     if (kept.tinted) it.tint = ButtonTint(n.button);
     if (it.kind == UiDrawItem::Kind::Graphic)
       it.material = it.graphic->MaterialForRendering(Masked(it.graphic->material, it.depth));
-    items_.push_back(it);
+  }
+  return true;
+}
+
+bool UiSystem::PlaceKeptWorldNodes(CanvasContent& content, const Rect& canvasRect, const ScreenPlace& placed) {
+  // The nodes come parent first: the canvas, then each node under the one before it that holds.
+  CanvasContent::Node* nodes = content.nodes.data();
+  const size_t count = content.nodes.size();
+  for (size_t i = 0; i < count; ++i) {
+    CanvasContent::Node& n = nodes[i];
+    if (!NodeHolds(n)) return false;
+    if (n.parent < 0) {
+      n.local = canvasRect;
+      n.stamp = 0;
+      n.pivot = placed.pivot;
+      n.scale = placed.scale;
+    } else {
+      const CanvasContent::Node& up = nodes[size_t(n.parent)];
+      if (n.rect) {
+        // As the walk lays it out: nothing is done unless something it depends on changed.
+        n.rect->LayoutInCanvasUnits(up.local);
+        n.local = n.rect->laidOutRect();
+        n.stamp = n.rect->worldStamp();
+      } else {
+        n.local = Rect{};
+        n.stamp = 0;
+      }
+      const Transform& t = n.object->transform();
+      n.pivot = up.pivot + up.scale * Vec2(t.localPosition());
+      n.scale = up.scale * Vec2(t.localScale());
+    }
+    // As the walk works them out.
+    if (n.rect) {
+      n.rect->PlaceOnScreen(n.pivot, n.scale);
+      n.world = n.rect->laidOutWorldRect();
+    } else {
+      n.world = {n.pivot.x + n.local.x * n.scale.x, n.pivot.y + n.local.y * n.scale.y, n.local.width * n.scale.x,
+                 n.local.height * n.scale.y};
+    }
+    n.drawnScale = std::fabs(n.scale.y);
+    // A row places its children before they are laid out, as in the walk.
+    if (n.liveParts & CanvasContent::kGroup) n.group->Arrange(n.local);
+  }
+  return true;
+}
+
+bool UiSystem::PlaceKeptScreenNodes(CanvasContent& content, const Rect& canvasRect, uint64_t canvasStamp) {
+  for (CanvasContent::Node& n : content.nodes) {
+    if (!NodeHolds(n)) return false;
+    const Transform& t = n.object->transform();
+    if (n.parent < 0) {
+      n.local = canvasRect;
+      n.stamp = canvasStamp;
+    } else {
+      const CanvasContent::Node& up = content.nodes[size_t(n.parent)];
+      if (n.rect) {
+        // As the walk lays it out: nothing is done unless something it depends on changed.
+        n.rect->Layout(up.local, up.stamp);
+        n.local = n.rect->laidOutRect();
+        n.stamp = n.rect->worldStamp();
+      } else {
+        n.local = Rect{};
+        n.stamp = 0;
+      }
+    }
+    // As the walk works them out.
+    if (n.rect) {
+      n.world = n.rect->laidOutWorldRect();
+    } else {
+      Vec3 p = t.position(), sc = t.lossyScale();
+      n.world = {p.x + n.local.x * sc.x, p.y + n.local.y * sc.y, n.local.width * sc.x, n.local.height * sc.y};
+    }
+    n.drawnScale = std::fabs(t.lossyScale().y);
+    // A row places its children before they are laid out, as in the walk.
+    if (n.liveParts & CanvasContent::kGroup) n.group->Arrange(n.local);
   }
   return true;
 }
@@ -535,7 +597,7 @@ void UiSystem::MakeCurrent(RectTransform& widget) {
 }
 
 bool UiSystem::LaidOutChainHolds(const RectTransform& widget) const {
-  if (Canvas* own = widget.GetComponent<Canvas>(); own && !IsNested(*own))
+  if (Canvas* own = widget.GetComponent<Canvas>(); own && !own->UnderAnotherCanvas())
     return !own->worldSpace && ScreenCanvasHolds(*own);
   // Up from the widget to its canvas: each widget laid out in its parent's rectangle as it is
   // now, under the parent's placing as it is now, with nothing of its own changed.
@@ -543,7 +605,7 @@ bool UiSystem::LaidOutChainHolds(const RectTransform& widget) const {
     Transform* parent = node->transform().parent();
     if (!parent) return false;
     const SceneObject& above = parent->object();
-    if (Canvas* canvas = above.GetComponent<Canvas>(); canvas && !IsNested(*canvas)) {
+    if (Canvas* canvas = above.GetComponent<Canvas>(); canvas && !canvas->UnderAnotherCanvas()) {
       // A world canvas follows the camera, which moves without telling: always laid out again.
       if (canvas->worldSpace || !ScreenCanvasHolds(*canvas)) return false;
       return node->LaidOutIn(canvas->appliedRect(), canvas->screenStamp());

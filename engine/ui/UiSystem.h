@@ -76,8 +76,9 @@ class UiSystem : public SceneService {
   // canvas is laid out again (without the draw order) unless nothing they depend on changed.
   // Does nothing during a layout, a hit-test, or for a widget on no active canvas.
   void MakeCurrent(RectTransform& widget);
-  // Makes the next layout walk every world canvas anew rather than place one again from what
-  // the last walk found (see CanvasContent): a fresh layout to compare the kept one with.
+  // Makes the next layout walk every canvas anew rather than place one again from what the
+  // last walk found (see CanvasContent), and sort the world canvases without the last order:
+  // a fresh layout to compare the kept one with.
   void ForgetCanvasContent();
   EventSystem* eventSystem() const { return eventSystem_.Get(); }
   const std::vector<UiDrawItem>& drawItems() const { return items_; }  // as Hit: after Layout()
@@ -126,6 +127,8 @@ class UiSystem : public SceneService {
   using NodeParts = CanvasContent::NodeParts;
   NodeParts PartsOf(const SceneObject& obj) const;
   void LayoutWorldCanvases();
+  // Puts worldCanvases_ in drawing order.
+  void OrderWorldCanvases();
   // Is what the last layout gave this widget and the widgets above it what a layout now gives?
   bool LaidOutChainHolds(const RectTransform& widget) const;
   bool ScreenCanvasHolds(const Canvas& canvas) const;
@@ -146,8 +149,11 @@ class UiSystem : public SceneService {
   // Lays a canvas out and draws it again from its record, when its nodes, their parts and their
   // children are as the record has them; false (nothing added) when the canvas needs a walk.
   bool PlaceKeptContent(CanvasContent& content, const Rect& canvasRect, const ScreenPlace* placed, uint64_t canvasStamp);
+  // PlaceKeptContent's nodes on a world canvas and on a screen one; false when one does not hold.
+  bool PlaceKeptWorldNodes(CanvasContent& content, const Rect& canvasRect, const ScreenPlace& placed);
+  bool PlaceKeptScreenNodes(CanvasContent& content, const Rect& canvasRect, uint64_t canvasStamp);
   // Has the node the components, parts and children (and their states) the record has?
-  bool NodeHolds(const CanvasContent& content, const CanvasContent::Node& n) const;
+  bool NodeHolds(const CanvasContent::Node& n) const;
   static uint8_t LiveParts(const NodeParts& parts);
   Color ButtonTint(Button* button) const;
   int StencilAt(int maskItem, Vec2 p) const;
@@ -167,6 +173,13 @@ class UiSystem : public SceneService {
   bool canvasesChanged_ = true;
   std::vector<int> sortedOrders_;  // each canvas's sorting order at the last sort
   std::vector<WorldCanvas> worldCanvases_;  // the ones on screen as of the last layout, in drawing order
+  // Where each canvas (by its slot) was in that order, -1 for nowhere, while the slots hold;
+  // and room to put this layout's canvases in that order first.
+  std::vector<int> drawnAt_;
+  bool drawnAtHolds_ = false;
+  size_t lastDrawnCount_ = 0;
+  std::vector<int> placedAt_;
+  std::vector<WorldCanvas> worldCanvasesBefore_;
   UncoveredArea worldArea_;  // where world canvases may be drawn, as of the last layout
   std::vector<UiDrawItem> items_;
   bool collectItems_ = true;  // off while a canvas is laid out for a read

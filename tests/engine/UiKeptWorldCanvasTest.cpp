@@ -5,6 +5,7 @@
 // with the screen) must give the draw list a fresh walk of every node gives, item for item.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -238,6 +239,23 @@ INSTANTIATE_TEST_SUITE_P(
         ChangeCase{"BarGrownOnScreen", [](Field& f) { f.barA->transform().SetLocalScale(Vec3(0.02f)); }, true},
         ChangeCase{"CameraTurned",
                    [](Field& f) { f.camera->transform().SetEulerAngles({0, 4, 0}); }, true},
+        ChangeCase{"CameraMoved", [](Field& f) { f.camera->transform().SetPosition({0.4f, 0.3f, -1.5f}); }, true},
+        ChangeCase{"CameraTurnedAwayFromABar",
+                   [](Field& f) { f.camera->transform().SetEulerAngles({0, 40, 0}); }, true},
+        ChangeCase{"EnemyTurnedCarryingItsBar", [](Field& f) { f.enemyA->transform().SetEulerAngles({0, 0, 30}); },
+                   true},
+        ChangeCase{"BarTurnedInPlace", [](Field& f) { f.barA->transform().SetLocalEulerAngles({0, 50, 0}); }, false},
+        ChangeCase{"BarMovedBehindTheCamera", [](Field& f) { f.barB->transform().SetPosition({2, 1.5f, -5}); }, true},
+        ChangeCase{"BarMovedOffTheScreen", [](Field& f) { f.barB->transform().SetPosition({60, 1.5f, 15}); }, true},
+        ChangeCase{"CanvasHiddenForAFrameAndShownAgain",
+                   [](Field& f) {
+                     f.barB->SetActive(false);
+                     f.scene->Frame(kFrame);
+                     f.barB->SetActive(true);
+                   },
+                   false},
+        ChangeCase{"CanvasMovedToAnotherEnemy",
+                   [](Field& f) { f.barB->transform().SetParent(&f.enemyA->transform(), false); }, true},
         ChangeCase{"ScreenResized", [](Field& f) { f.scene->engine().screenWidth = 640; }, true},
         ChangeCase{"FillResized", [](Field& f) { Rt(f.fillA).sizeDelta = {-20, -6}; }, true},
         ChangeCase{"BarResized", [](Field& f) { Rt(f.barA).sizeDelta = {100, 30}; }, true},
@@ -249,6 +267,16 @@ INSTANTIATE_TEST_SUITE_P(
         ChangeCase{"BackHidden", [](Field& f) { f.backA->SetActive(false); }, true},
         ChangeCase{"BackImageDisabled", [](Field& f) { f.backA->GetComponent<Image>()->SetEnabled(false); }, true},
         ChangeCase{"HiddenChildShown", [](Field& f) { f.shieldA->SetActive(true); }, true},
+        ChangeCase{"NestedFillLiftedBesideTheEdgeAndDrawnFirst",
+                   [](Field& f) {
+                     // The chevron's fill moves up a level, beside the edge it sat in, and the
+                     // edge goes last: the fill is now drawn beneath it.
+                     Transform& edge = *f.chevronFill->transform().parent();
+                     f.chevronFill->transform().SetParent(&f.chevron->transform(), false);
+                     edge.SetParent(nullptr, false);
+                     edge.SetParent(&f.chevron->transform(), false);
+                   },
+                   true},
         ChangeCase{"SiblingsReordered",
                    [](Field& f) {
                      f.backA->transform().SetParent(nullptr, false);
@@ -353,6 +381,37 @@ TEST(UiKeptWorldCanvasRecord, AChangeMadeByABehaviourShowsInTheSameFrame) {
     if (&it.graphic->object() == f.fillA) drawn = &it;
   ASSERT_NE(drawn, nullptr);
   EXPECT_EQ(drawn->rect, shrink.seen);
+}
+
+// A crowd of bars whose distances change every frame, some passing others, some going behind
+// the camera and coming back, one spawned and one hidden on the way: each layout draws them in
+// the order a fresh one gives, from the farthest to the nearest.
+TEST(UiKeptWorldCanvasRecord, BarsThatPassEachOtherAreDrawnInTheOrderAFreshLayoutGives) {
+  Field f;
+  std::vector<SceneObject*> bars;
+  for (int i = 0; i < 24; ++i) {
+    SceneObject& bar = f.WorldCanvas("Crowd" + std::to_string(i), nullptr, {float(i % 6) - 3, 0.5f * float(i % 4), 6 + float(i)},
+                                     {100, 20}, -10);
+    Stretched(f.scene->CreateObject("Back", &bar.transform()), 0).object().AddComponent<Image>();
+    bars.push_back(&bar);
+  }
+  for (int frame = 0; frame < 40; ++frame) {
+    SCOPED_TRACE("frame " + std::to_string(frame));
+    for (size_t i = 0; i < bars.size(); ++i) {
+      // Each bar swings towards and away from the camera at its own pace, through its neighbours.
+      const float t = float(frame) * (0.05f + 0.013f * float(i));
+      bars[i]->transform().SetPosition({float(i % 6) - 3, 0.5f * float(i % 4), 14 + 12 * std::sin(t + float(i))});
+    }
+    if (frame == 10) f.WorldCanvas("Late", nullptr, {0, 0, 9}, {80, 20}, -10);
+    if (frame == 20) bars[3]->SetActive(false);
+    f.camera->transform().SetPosition({0.1f * float(frame), 0, -0.2f * float(frame)});
+    f.scene->Frame(kFrame);
+    f.ui->Layout();
+    const std::vector<UiDrawItem> kept = f.ui->drawItems();
+    f.ui->ForgetCanvasContent();
+    f.ui->Layout();
+    ExpectSameDrawList(kept, f.ui->drawItems());
+  }
 }
 
 // Screen canvases keep their drawing order between layouts until a sorting order changes: each
