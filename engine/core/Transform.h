@@ -83,6 +83,10 @@ class Transform final : public Component {
   // sync asks a moved limb for its scale and rotation only, which need no matrix.
   void WorkOutWorld() const;
   void WorkOutTurnAndScale() const;
+  // The way back from world space to this transform's space, kept beside the world matrix: the
+  // top three rows of its inverse, which are all a point placed back reads.
+  void WorkOutPlaceBack() const;
+  Vec3 PlaceBack(const Vec3& world) const;
   Vec3 localPosition_{0.f};
   Quat localRotation_{1, 0, 0, 0};
   Vec3 localScale_{1.f};
@@ -91,10 +95,13 @@ class Transform final : public Component {
   unsigned version_ = 0;
   mutable bool worldKnown_ = false;         // worldMatrix_ and worldPosition_
   mutable bool turnAndScaleKnown_ = false;  // worldRotation_ and worldScale_
+  mutable bool placeBackKnown_ = false;     // placeBack_ and placeBackFlat_, only while worldKnown_ is
   mutable Mat4 worldMatrix_{1.f};
   mutable Vec3 worldPosition_{0.f};
   mutable Quat worldRotation_{1, 0, 0, 0};
   mutable Vec3 worldScale_{1.f};
+  mutable Vec3 placeBack_[4]{};
+  mutable bool placeBackFlat_ = false;  // the world matrix squashes some axis flat: no inverse
 };
 
 }  // namespace tl
