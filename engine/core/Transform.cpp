@@ -12,7 +12,8 @@ namespace tl {
 void Transform::ForgetWorld() {
   if (!worldKnown_ && !turnAndScaleKnown_) return;
   worldKnown_ = turnAndScaleKnown_ = placeBackKnown_ = false;
-  for (Transform* c : children_) c->ForgetWorld();
+  for (Transform* c : children_)
+    if (c->worldKnown_ || c->turnAndScaleKnown_) c->ForgetWorld();  // most children were forgotten already
 }
 
 namespace {
