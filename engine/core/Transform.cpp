@@ -16,6 +16,12 @@ void Transform::ForgetWorld() {
     if (c->worldKnown_ || c->turnAndScaleKnown_) c->ForgetWorld();  // most children were forgotten already
 }
 
+void Transform::ForgetPlace() {
+  worldKnown_ = placeBackKnown_ = false;
+  for (Transform* c : children_)
+    if (c->worldKnown_) c->ForgetPlace();
+}
+
 namespace {
 
 // A matrix applied to a point, summed as glm's matrix-vector product sums it: the figure the

@@ -106,6 +106,46 @@ TEST_P(MathTransformComposition, WorldMatrixAndPositionAreTheFullCompositionExac
   }
 }
 
+// Every kind of write to the middle of the chain, of a new value or of the value it already has,
+// whatever was asked for before it: each write grows the version, and every world value below
+// and above comes out exactly as the full composition gives it.
+TEST_P(MathTransformComposition, EveryWriteLeavesExactWorldValuesAndGrowsTheVersion) {
+  const CompositionCase& k = GetParam();
+  struct Write {
+    const char* name;
+    void (*apply)(Transform&);
+  };
+  const Write writes[] = {
+      {"the position it has", [](Transform& t) { t.SetLocalPosition(t.localPosition()); }},
+      {"a new position", [](Transform& t) { t.SetLocalPosition(t.localPosition() + Vec3(0.25f, -1.5f, 3)); }},
+      {"the rotation it has", [](Transform& t) { t.SetLocalRotation(t.localRotation()); }},
+      {"a new rotation", [](Transform& t) { t.SetLocalEulerAngles(t.localEulerAngles() + Vec3(11, -7, 3)); }},
+      {"the scale it has", [](Transform& t) { t.SetLocalScale(t.localScale()); }},
+      {"a new scale", [](Transform& t) { t.SetLocalScale(t.localScale() * Vec3(1.25f, 0.5f, 2)); }},
+      {"a world position", [](Transform& t) { t.SetPosition(t.position() + Vec3(-2, 0.5f, 1)); }},
+      {"a world rotation", [](Transform& t) { t.SetRotation(math::Euler(10, 20, 30) * t.rotation()); }},
+  };
+  for (FirstAsked first : {FirstAsked::Matrix, FirstAsked::TurnAndScale, FirstAsked::Position}) {
+    for (const Write& w : writes) {
+      SCOPED_TRACE(std::string(w.name) + " after asking " + std::to_string(int(first)));
+      Scene scene;
+      Transform& top = scene.CreateObject("top").transform();
+      Transform& middle = scene.CreateObject("middle", &top).transform();
+      Transform& leaf = scene.CreateObject("leaf", &middle).transform();
+      Place(top, k.top);
+      Place(middle, k.middle);
+      Place(leaf, k.leaf);
+      for (int round = 0; round < 2; ++round) {  // the second write of a round starts from kept values
+        for (const Transform* t : {&leaf, &middle, &top}) Ask(*t, first);
+        const unsigned before = middle.version();
+        w.apply(middle);
+        EXPECT_GT(middle.version(), before);
+        for (const Transform* t : {&leaf, &middle, &top}) ExpectExact(*t);
+      }
+    }
+  }
+}
+
 // Equal to the last bit; two NaNs count as equal (a flattened matrix's inverse holds some).
 void ExpectSameBits(const Vec3& got, const Vec3& want, const char* what) {
   for (int i = 0; i < 3; ++i) {
