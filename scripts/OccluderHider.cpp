@@ -7,14 +7,23 @@
 
 namespace tl {
 
-bool OccluderHider::Blocks(Vec3 eye, Vec3 at, Vec3 centre, float radius) {
-  Vec3 line = at - eye;
-  float length2 = glm::dot(line, line);
+OccluderHider::Sight::Sight(Vec3 from, Vec3 at) : eye(from), line(at - from), length2(glm::dot(line, line)) {}
+
+bool OccluderHider::Sight::Between(Vec3 centre, float& along) const {
   if (length2 <= 0) return false;
-  float along = glm::dot(centre - eye, line) / length2;
-  if (along <= 0 || along >= 1) return false;  // behind the camera or beyond the tank
+  along = glm::dot(centre - eye, line) / length2;
+  return along > 0 && along < 1;  // not behind the camera nor beyond the tank
+}
+
+bool OccluderHider::Sight::Reaches(Vec3 centre, float along, float radius) const {
   Vec3 closest = eye + line * along;
   return glm::length(centre - closest) < radius;
+}
+
+bool OccluderHider::Blocks(Vec3 eye, Vec3 at, Vec3 centre, float radius) {
+  const Sight sight(eye, at);
+  float along = 0;
+  return sight.Between(centre, along) && sight.Reaches(centre, along, radius);
 }
 
 void OccluderHider::Start() {
@@ -37,9 +46,13 @@ void OccluderHider::Start() {
 void OccluderHider::LateUpdate() {
   if (!target) return;
   Vec3 eye = transform().position(), at = target->position();
+  const Sight sight(eye, at);
   for (Piece& p : pieces_) {
-    bool inTheWay = glm::length(p.centre - at) - p.radius > keepNearTarget &&
-                    Blocks(eye, at, p.centre, p.radius + clearance);
+    // The tests have no side effects, so the cheapest goes first: most scenery lies behind the
+    // camera or beyond the tank, and is ruled out before any square root.
+    float along = 0;
+    bool inTheWay = sight.Between(p.centre, along) && glm::length(p.centre - at) - p.radius > keepNearTarget &&
+                    sight.Reaches(p.centre, along, p.radius + clearance);
     if (inTheWay == p.hidden) continue;
     if (inTheWay && !p.renderer->enabled()) continue;  // switched off by something else: not ours to show later
     p.hidden = inTheWay;

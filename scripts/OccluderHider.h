@@ -28,6 +28,17 @@ class OccluderHider : public Behaviour {
   static bool Blocks(Vec3 eye, Vec3 at, Vec3 centre, float radius);
 
  private:
+  // A look from the eye to the point, worked out once for all the pieces of a frame.
+  struct Sight {
+    Sight(Vec3 eye, Vec3 at);
+    // How far along the look the centre's nearest point lies, as a share of its length; false
+    // when that point is not strictly between the eye and the point (or the look has no length).
+    bool Between(Vec3 centre, float& along) const;
+    // Given `along` from Between: does the sphere reach the look there?
+    bool Reaches(Vec3 centre, float along, float radius) const;
+    Vec3 eye, line;
+    float length2;
+  };
   struct Piece {
     MeshRenderer* renderer;
     Vec3 centre;

@@ -70,6 +70,7 @@ void Animator::MakeRoomToBuild() {
   size_t boneSlots = 0;
   for (size_t s = 0; s < states.size(); ++s) {
     rigs_[s].swingBones.reserve(states[s].swings.size());
+    rigs_[s].swingAxes.reserve(states[s].swings.size());
     rigs_[s].kickBones.reserve(states[s].kicks.size());
     boneSlots += states[s].swings.size() + states[s].kicks.size();
   }
@@ -98,6 +99,7 @@ void Animator::Build() {
     rig.length = 0.f;
     rig.swingBones.clear();
     rig.kickBones.clear();
+    rig.swingAxes.clear();
     if (!st.parameter.empty()) {
       rig.param = FindParam(st.parameter);
       if (rig.param < 0) {
@@ -108,7 +110,10 @@ void Animator::Build() {
         rig.kind = params_[size_t(rig.param)].trigger ? Kind::Trigger : Kind::Bool;
       }
     }
-    for (auto& sw : st.swings) rig.swingBones.push_back(BoneFor(sw.bone, st.name));
+    for (auto& sw : st.swings) {
+      rig.swingBones.push_back(BoneFor(sw.bone, st.name));
+      rig.swingAxes.push_back(AxisOf(sw.axis));
+    }
     for (auto& k : st.kicks) {
       rig.kickBones.push_back(BoneFor(k.bone, st.name));
       rig.length = std::max(rig.length, k.duration);
@@ -122,6 +127,16 @@ void Animator::Build() {
 }
 
 void Animator::Start() { Build(); }
+
+// The axis a swing turns about, as the angle-axis rotation has always received it: normalised,
+// then normalised again on its way in.
+Animator::SwingAxis Animator::AxisOf(const Vec3& authored) {
+  SwingAxis a;
+  a.authored = authored;
+  a.usable = !(glm::length(authored) < 1e-6f);
+  if (a.usable) a.unit = math::Normalized(glm::normalize(authored));
+  return a;
+}
 
 int Animator::FindParam(std::string_view name) const {
   for (size_t i = 0; i < params_.size(); ++i)
@@ -240,14 +255,17 @@ void Animator::Pose() {
   }
   if (current_ >= 0) {
     const AnimatorState& st = states[size_t(current_)];
-    const Rig& rig = rigs_[size_t(current_)];
+    Rig& rig = rigs_[size_t(current_)];
     const float t = stateTime_;
     for (size_t j = 0; j < st.swings.size(); ++j) {
       const BoneSwing& sw = st.swings[j];
-      if (rig.swingBones[j] < 0 || glm::length(sw.axis) < 1e-6f) continue;
+      if (rig.swingBones[j] < 0) continue;
+      SwingAxis& axis = rig.swingAxes[j];
+      if (sw.axis != axis.authored) axis = AxisOf(sw.axis);  // the game changed the clip
+      if (!axis.usable) continue;
       float angle = sw.degrees * std::sin(2.f * math::Pi * sw.frequency * t + sw.phase * math::Deg2Rad);
       Bone& b = bones_[size_t(rig.swingBones[j])];
-      b.rotation = b.rotation * math::AngleAxis(angle, glm::normalize(sw.axis));
+      b.rotation = b.rotation * glm::angleAxis(angle * math::Deg2Rad, axis.unit);  // math::AngleAxis, axis ready
     }
     for (size_t j = 0; j < st.kicks.size(); ++j) {
       const BoneKick& k = st.kicks[j];

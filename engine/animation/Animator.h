@@ -72,12 +72,21 @@ class Animator : public Component {
     bool written = false;
   };
   enum class Kind { Fallback, Bool, Trigger, Broken };
+  // A swing's axis as a unit vector, worked out when first used and again only when the authored
+  // axis changes, instead of twice every frame.
+  struct SwingAxis {
+    Vec3 authored{0.f};
+    Vec3 unit{0.f};
+    bool usable = false;  // long enough to turn about
+  };
   struct Rig {
     Kind kind = Kind::Fallback;
     int param = -1;
     float length = 0.f;
     std::vector<int> swingBones, kickBones;  // bone index per swing and kick, -1 when missing
+    std::vector<SwingAxis> swingAxes;        // one per swing
   };
+  static SwingAxis AxisOf(const Vec3& authored);
 
   void MakeRoomToBuild();
   void Build();

@@ -16,7 +16,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <typeindex>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/Engine.h"
@@ -110,13 +110,17 @@ class Scene {
   template <class T>
   T& AddService(std::unique_ptr<T> s) {
     T& ref = *s;
-    services_.push_back({typeid(T), std::move(s)});
+    services_.push_back({&typeid(T), std::move(s)});
     SortServices();
     return ref;
   }
   template <class T>
   T* Get() const {
-    for (auto& s : services_) if (s.type == typeid(T)) return static_cast<T*>(s.service.get());
+    // Services are asked for many times a frame. Their types' records are told apart by address,
+    // since comparing two different types' records compares their names as strings; a record of
+    // the same type at another address (one per shared library) is still found by the second loop.
+    for (auto& s : services_) if (s.type == &typeid(T)) return static_cast<T*>(s.service.get());
+    for (auto& s : services_) if (*s.type == typeid(T)) return static_cast<T*>(s.service.get());
     return nullptr;
   }
 
@@ -160,7 +164,7 @@ class Scene {
 
  private:
   struct ServiceSlot {
-    std::type_index type;
+    const std::type_info* type;
     std::unique_ptr<SceneService> service;
   };
   struct RoutineEntry {

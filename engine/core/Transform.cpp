@@ -11,8 +11,15 @@ namespace tl {
 
 void Transform::ForgetWorld() {
   if (!worldKnown_ && !turnAndScaleKnown_) return;
-  worldKnown_ = turnAndScaleKnown_ = false;
-  for (Transform* c : children_) c->ForgetWorld();
+  worldKnown_ = turnAndScaleKnown_ = placeBackKnown_ = false;
+  for (Transform* c : children_)
+    if (c->worldKnown_ || c->turnAndScaleKnown_) c->ForgetWorld();  // most children were forgotten already
+}
+
+void Transform::ForgetPlace() {
+  worldKnown_ = placeBackKnown_ = false;
+  for (Transform* c : children_)
+    if (c->worldKnown_) c->ForgetPlace();
 }
 
 namespace {
@@ -49,6 +56,49 @@ void Transform::WorkOutWorld() const {
     worldPosition_ = p;
   }
   worldKnown_ = true;
+  placeBackKnown_ = false;  // the way back belongs to the matrix it was worked out from
+}
+
+// glm::inverse's sums for the top three rows of each column, term by term in its order, zero
+// terms included, so every figure comes out to the same bits as the full inverse's; the bottom
+// row it leaves out is never read when a point is placed back.
+void Transform::WorkOutPlaceBack() const {
+  if (!worldKnown_) WorkOutWorld();
+  const Mat4& m = worldMatrix_;
+  placeBackFlat_ = !(std::fabs(glm::determinant(glm::mat3(m))) > 1e-12f);
+  const float c00 = m[2][2] * m[3][3] - m[3][2] * m[2][3];
+  const float c02 = m[1][2] * m[3][3] - m[3][2] * m[1][3];
+  const float c04 = m[2][1] * m[3][3] - m[3][1] * m[2][3];
+  const float c06 = m[1][1] * m[3][3] - m[3][1] * m[1][3];
+  const float c08 = m[2][1] * m[3][2] - m[3][1] * m[2][2];
+  const float c10 = m[1][1] * m[3][2] - m[3][1] * m[1][2];
+  const float c12 = m[2][0] * m[3][3] - m[3][0] * m[2][3];
+  const float c14 = m[1][0] * m[3][3] - m[3][0] * m[1][3];
+  const float c16 = m[2][0] * m[3][2] - m[3][0] * m[2][2];
+  const float c18 = m[1][0] * m[3][2] - m[3][0] * m[1][2];
+  const float c20 = m[2][0] * m[3][1] - m[3][0] * m[2][1];
+  const float c22 = m[1][0] * m[3][1] - m[3][0] * m[1][1];
+  const Vec3 fac0(c00, c00, c02), fac1(c04, c04, c06), fac2(c08, c08, c10);
+  const Vec3 fac3(c12, c12, c14), fac4(c16, c16, c18), fac5(c20, c20, c22);
+  const Vec3 vec0(m[1][0], m[0][0], m[0][0]), vec1(m[1][1], m[0][1], m[0][1]);
+  const Vec3 vec2(m[1][2], m[0][2], m[0][2]), vec3(m[1][3], m[0][3], m[0][3]);
+  const Vec3 signA(1, -1, 1), signB(-1, 1, -1);
+  const Vec3 inv0 = (vec1 * fac0 - vec2 * fac1 + vec3 * fac2) * signA;
+  const Vec3 inv1 = (vec0 * fac0 - vec2 * fac3 + vec3 * fac4) * signB;
+  const Vec3 inv2 = (vec0 * fac1 - vec1 * fac3 + vec3 * fac5) * signA;
+  const Vec3 inv3 = (vec0 * fac2 - vec1 * fac4 + vec2 * fac5) * signB;
+  const Vec4 dot0 = m[0] * Vec4(inv0.x, inv1.x, inv2.x, inv3.x);
+  const float oneOverDeterminant = 1.f / ((dot0.x + dot0.y) + (dot0.z + dot0.w));
+  placeBack_[0] = inv0 * oneOverDeterminant;
+  placeBack_[1] = inv1 * oneOverDeterminant;
+  placeBack_[2] = inv2 * oneOverDeterminant;
+  placeBack_[3] = inv3 * oneOverDeterminant;
+  placeBackKnown_ = true;
+}
+
+// As glm's matrix-vector product sums a point with w = 1.
+Vec3 Transform::PlaceBack(const Vec3& p) const {
+  return (placeBack_[0] * p.x + placeBack_[1] * p.y) + (placeBack_[2] * p.z + placeBack_[3] * 1.f);
 }
 
 void Transform::WorkOutTurnAndScale() const {
@@ -87,8 +137,8 @@ Vec3 Transform::lossyScale() const {
 
 void Transform::SetPosition(const Vec3& p) {
   if (!parent_) return SetLocalPosition(p);
-  Mat4 m = parent_->localToWorldMatrix();
-  if (std::fabs(glm::determinant(glm::mat3(m))) > 1e-12f) return SetLocalPosition(Vec3(glm::inverse(m) * Vec4(p, 1.f)));
+  if (!parent_->placeBackKnown_) parent_->WorkOutPlaceBack();
+  if (!parent_->placeBackFlat_) return SetLocalPosition(parent_->PlaceBack(p));
   // A parent squashed flat along some axis: place what can be placed, zero along that axis.
   Vec3 s = parent_->lossyScale();
   Vec3 local = glm::inverse(parent_->rotation()) * (p - parent_->position());
@@ -106,7 +156,8 @@ Mat4 Transform::localToWorldMatrix() const {
 
 Vec3 Transform::TransformPoint(const Vec3& p) const { return Vec3(localToWorldMatrix() * Vec4(p, 1.f)); }
 Vec3 Transform::InverseTransformPoint(const Vec3& p) const {
-  return Vec3(glm::inverse(localToWorldMatrix()) * Vec4(p, 1.f));
+  if (!placeBackKnown_) WorkOutPlaceBack();
+  return PlaceBack(p);
 }
 
 void Transform::LookAt(const Vec3& target, const Vec3& worldUp) {

@@ -2,6 +2,7 @@
 // World values are computed from the chain of parents when first asked for after a change of
 // this transform or of one above it, and kept until the next such change.
 #pragma once
+#include <cstring>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -19,9 +20,22 @@ class Transform final : public Component {
   Vec3 localPosition() const { return localPosition_; }
   Quat localRotation() const { return localRotation_; }
   Vec3 localScale() const { return localScale_; }
-  void SetLocalPosition(const Vec3& p) { localPosition_ = p; Changed(); }
-  void SetLocalRotation(const Quat& q) { localRotation_ = glm::normalize(q); Changed(); }
-  void SetLocalScale(const Vec3& s) { localScale_ = s; Changed(); }
+  void SetLocalPosition(const Vec3& p) {
+    const bool same = SameBits(p, localPosition_);
+    localPosition_ = p;
+    Moved(same);
+  }
+  void SetLocalRotation(const Quat& q) {
+    const Quat n = glm::normalize(q);
+    const bool same = SameBits(n, localRotation_);
+    localRotation_ = n;
+    Changed(same);
+  }
+  void SetLocalScale(const Vec3& s) {
+    const bool same = SameBits(s, localScale_);
+    localScale_ = s;
+    Changed(same);
+  }
   Vec3 localEulerAngles() const { return math::EulerAngles(localRotation_); }
   void SetLocalEulerAngles(const Vec3& e) { SetLocalRotation(math::Euler(e)); }
 
@@ -72,17 +86,33 @@ class Transform final : public Component {
   friend class SceneObject;
   friend class Scene;
   friend class SpawnPool;
-  void Changed() {
+  // Every write counts as a change for those who watch the version, even one of the value the
+  // transform already had. The kept world values of such a write are still right, to the bit,
+  // since they would be worked out again from the same figures; a move leaves every world
+  // rotation and scale as it was.
+  template <class T>
+  static bool SameBits(const T& a, const T& b) { return std::memcmp(&a, &b, sizeof(T)) == 0; }
+  void Changed(bool sameValue) {
     ++version_;
-    if (worldKnown_ || turnAndScaleKnown_) ForgetWorld();
+    if (!sameValue && (worldKnown_ || turnAndScaleKnown_)) ForgetWorld();
+  }
+  void Moved(bool sameValue) {
+    ++version_;
+    if (!sameValue && worldKnown_) ForgetPlace();
   }
   // Drops the kept world values of this transform and everything under it. A transform whose
   // values are not kept has none kept below it either, since a child's come from its parent's.
   void ForgetWorld();
+  // The same for the world matrix and position alone.
+  void ForgetPlace();
   // The world matrix and position, and apart from them the world rotation and scale: the physics
   // sync asks a moved limb for its scale and rotation only, which need no matrix.
   void WorkOutWorld() const;
   void WorkOutTurnAndScale() const;
+  // The way back from world space to this transform's space, kept beside the world matrix: the
+  // top three rows of its inverse, which are all a point placed back reads.
+  void WorkOutPlaceBack() const;
+  Vec3 PlaceBack(const Vec3& world) const;
   Vec3 localPosition_{0.f};
   Quat localRotation_{1, 0, 0, 0};
   Vec3 localScale_{1.f};
@@ -91,10 +121,13 @@ class Transform final : public Component {
   unsigned version_ = 0;
   mutable bool worldKnown_ = false;         // worldMatrix_ and worldPosition_
   mutable bool turnAndScaleKnown_ = false;  // worldRotation_ and worldScale_
+  mutable bool placeBackKnown_ = false;     // placeBack_ and placeBackFlat_, only while worldKnown_ is
   mutable Mat4 worldMatrix_{1.f};
   mutable Vec3 worldPosition_{0.f};
   mutable Quat worldRotation_{1, 0, 0, 0};
   mutable Vec3 worldScale_{1.f};
+  mutable Vec3 placeBack_[4]{};
+  mutable bool placeBackFlat_ = false;  // the world matrix squashes some axis flat: no inverse
 };
 
 }  // namespace tl

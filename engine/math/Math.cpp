@@ -78,7 +78,8 @@ Quat AngleAxis(float degrees, const Vec3& axis) {
 }
 
 Quat Euler(float x, float y, float z) {
-  return AngleAxis(y, Up) * AngleAxis(x, Right) * AngleAxis(z, Forward);
+  // AngleAxis about each unit axis, whose normalising gives back the axis itself to the bit.
+  return glm::angleAxis(y * Deg2Rad, Up) * glm::angleAxis(x * Deg2Rad, Right) * glm::angleAxis(z * Deg2Rad, Forward);
 }
 Quat Euler(const Vec3& d) { return Euler(d.x, d.y, d.z); }
 
@@ -102,14 +103,14 @@ Vec3 EulerAngles(const Quat& qIn) {
 Quat LookRotation(const Vec3& dir, const Vec3& up) {
   Vec3 f = Normalized(dir);
   if (glm::length(f) < 1e-6f) return Identity;
-  Vec3 u = up;
-  if (glm::length(glm::cross(f, Normalized(u))) < 1e-5f) {
+  Vec3 u = Normalized(up);
+  if (glm::length(glm::cross(f, u)) < 1e-5f) {
     // Looking along the up direction itself: any roll fits, so take the one reached by pitching
     // alone (a gun raised straight up keeps its right side where it was).
     if (std::fabs(f.y) < 0.9f) u = Up;
     else u = f.y > 0 ? -Forward : Forward;
   }
-  return glm::normalize(glm::quatLookAtLH(f, Normalized(u)));
+  return glm::normalize(glm::quatLookAtLH(f, u));  // those replacements are unit vectors already
 }
 
 Quat FromToRotation(const Vec3& from, const Vec3& to) {

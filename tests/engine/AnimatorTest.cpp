@@ -183,6 +183,32 @@ TEST(AnimatorClips, ASwingTurnsTheLegsInOppositeDirectionsAndRestsOnIdle) {
   EXPECT_LT(math::Angle(s.legR->localRotation(), math::Identity), 0.01f);
 }
 
+// A swing turns its bone exactly as the plain rule does, whatever the axis it is given: the rest
+// pose times the angle-axis turn about the normalised axis, with an axis too short to turn about
+// leaving the bone at rest; an axis the game changes while the clip plays is followed at once.
+TEST(AnimatorClips, ASwingTurnsAboutItsAxisExactlyAsThePlainRule) {
+  const Vec3 axes[] = {{1, 0, 0}, {0, 2, 0}, {0.3f, -0.4f, 0.87f}, {1e-7f, 0, 0}, {0, 0, 0}, {-5, 1e-3f, 2}};
+  Soldier s;
+  s.animator->SetBool("isRunning", true);
+  BoneSwing& swing = s.animator->states[1].swings[0];
+  for (const Vec3& axis : axes) {
+    swing.axis = axis;
+    for (int frame = 0; frame < 7; ++frame) {
+      s.Frames(1);
+      ASSERT_EQ(s.animator->CurrentState(), "Run");
+      Quat want = math::Identity;
+      if (!(glm::length(axis) < 1e-6f)) {
+        float angle = swing.degrees * std::sin(2.f * math::Pi * swing.frequency * s.animator->stateTime() +
+                                               swing.phase * math::Deg2Rad);
+        want = glm::normalize(math::Identity * math::AngleAxis(angle, glm::normalize(axis)));
+      }
+      const Quat got = s.legL->localRotation();
+      for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(got[i], want[i]) << "axis " << axis.x << " " << axis.y << " " << axis.z << " frame " << frame;
+    }
+  }
+}
+
 TEST(AnimatorClips, ASwitchEasesInOverTheTransitionTime) {
   Soldier s(/*transitionTime=*/0.2f);
   s.animator->SetBool("isRunning", true);

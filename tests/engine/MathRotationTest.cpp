@@ -192,5 +192,31 @@ TEST(MathAngle, IsExactForEqualAndNearlyEqualRotations) {
   EXPECT_NEAR(math::Angle(math::Identity, AngleAxis(270, math::Up)), 90.f, 1e-2f);
 }
 
+// Euler angles and a look are the plain products to the bit: the rotation about each axis taken
+// one at a time, and the look from the normalised direction and up (a replay or the physics sync
+// compares poses exactly, so a cheaper product that rounds differently would change play).
+TEST(MathExactRotations, EulerAndLookAreThePlainProductsToTheBit) {
+  const Vec3 angles[] = {{10, 20, 30}, {-45, 135, 60}, {89, -170, 5}, {0, 0, 0}, {-0.f, 720, -1e-3f}, {33.3f, -0.5f, 359}};
+  for (const Vec3& e : angles) {
+    const Quat plain = AngleAxis(e.y, math::Up) * AngleAxis(e.x, math::Right) * AngleAxis(e.z, math::Forward);
+    const Quat got = Euler(e);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(got[i], plain[i]) << "angles " << e.x << ", " << e.y << ", " << e.z;
+  }
+  struct Look {
+    Vec3 dir, up;
+  };
+  const Look looks[] = {{{1, 2, 3}, math::Up},        {{0, 0, 5}, {0, 3, 0}},     {{-4, 0.5f, 1}, {0.2f, 1, -0.1f}},
+                        {{1e-3f, 0, 1}, math::Right}, {{0, -1, 0.3f}, {0, 0, 1}}};
+  for (const Look& l : looks) {
+    const Quat plain = glm::normalize(glm::quatLookAtLH(math::Normalized(l.dir), math::Normalized(l.up)));
+    const Quat got = math::LookRotation(l.dir, l.up);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(got[i], plain[i]) << "look along " << l.dir.x << ", " << l.dir.y << ", " << l.dir.z;
+  }
+  // Along the up direction itself: the roll that pitching alone reaches, whatever length up has.
+  EXPECT_TRUE(Near(math::LookRotation({0, 5, 0}, {0, 2, 0}) * math::Forward, math::Up));
+  EXPECT_TRUE(Near(math::LookRotation({0, 5, 0}, {0, 2, 0}) * math::Up, kBack));
+  EXPECT_TRUE(Near(math::LookRotation({3, 0, 0}, {7, 0, 0}) * math::Up, math::Up));
+}
+
 }  // namespace math_rotation_test
 }  // namespace tl

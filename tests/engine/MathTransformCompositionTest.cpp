@@ -5,6 +5,9 @@
 // differently would change play. Each case is a three-level chain of poses, scales included.
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cmath>
+#include <cstdint>
 #include <glm/gtc/matrix_transform.hpp>
 #include <ostream>
 #include <string>
@@ -101,6 +104,97 @@ TEST_P(MathTransformComposition, WorldMatrixAndPositionAreTheFullCompositionExac
     top.SetLocalRotation(math::Euler(k.top.eulerDegrees + Vec3(-3.f, 41.f, 2.f)));
     ExpectExact(leaf);
   }
+}
+
+// Every kind of write to the middle of the chain, of a new value or of the value it already has,
+// whatever was asked for before it: each write grows the version, and every world value below
+// and above comes out exactly as the full composition gives it.
+TEST_P(MathTransformComposition, EveryWriteLeavesExactWorldValuesAndGrowsTheVersion) {
+  const CompositionCase& k = GetParam();
+  struct Write {
+    const char* name;
+    void (*apply)(Transform&);
+  };
+  const Write writes[] = {
+      {"the position it has", [](Transform& t) { t.SetLocalPosition(t.localPosition()); }},
+      {"a new position", [](Transform& t) { t.SetLocalPosition(t.localPosition() + Vec3(0.25f, -1.5f, 3)); }},
+      {"the rotation it has", [](Transform& t) { t.SetLocalRotation(t.localRotation()); }},
+      {"a new rotation", [](Transform& t) { t.SetLocalEulerAngles(t.localEulerAngles() + Vec3(11, -7, 3)); }},
+      {"the scale it has", [](Transform& t) { t.SetLocalScale(t.localScale()); }},
+      {"a new scale", [](Transform& t) { t.SetLocalScale(t.localScale() * Vec3(1.25f, 0.5f, 2)); }},
+      {"a world position", [](Transform& t) { t.SetPosition(t.position() + Vec3(-2, 0.5f, 1)); }},
+      {"a world rotation", [](Transform& t) { t.SetRotation(math::Euler(10, 20, 30) * t.rotation()); }},
+  };
+  for (FirstAsked first : {FirstAsked::Matrix, FirstAsked::TurnAndScale, FirstAsked::Position}) {
+    for (const Write& w : writes) {
+      SCOPED_TRACE(std::string(w.name) + " after asking " + std::to_string(int(first)));
+      Scene scene;
+      Transform& top = scene.CreateObject("top").transform();
+      Transform& middle = scene.CreateObject("middle", &top).transform();
+      Transform& leaf = scene.CreateObject("leaf", &middle).transform();
+      Place(top, k.top);
+      Place(middle, k.middle);
+      Place(leaf, k.leaf);
+      for (int round = 0; round < 2; ++round) {  // the second write of a round starts from kept values
+        for (const Transform* t : {&leaf, &middle, &top}) Ask(*t, first);
+        const unsigned before = middle.version();
+        w.apply(middle);
+        EXPECT_GT(middle.version(), before);
+        for (const Transform* t : {&leaf, &middle, &top}) ExpectExact(*t);
+      }
+    }
+  }
+}
+
+// Equal to the last bit; two NaNs count as equal (a flattened matrix's inverse holds some).
+void ExpectSameBits(const Vec3& got, const Vec3& want, const char* what) {
+  for (int i = 0; i < 3; ++i) {
+    if (std::isnan(got[i]) && std::isnan(want[i])) continue;
+    EXPECT_EQ(std::bit_cast<uint32_t>(got[i]), std::bit_cast<uint32_t>(want[i]))
+        << what << " " << i << ": " << got[i] << " against " << want[i];
+  }
+}
+
+// Where SetPosition puts a child of `parent` for the world point p, worked out in full: through
+// the parent's whole inverse, or for a parent squashed flat, along the axes it keeps.
+Vec3 FullPlaceBack(const Transform& parent, const Vec3& p) {
+  const Mat4 m = FullComposition(parent);
+  if (std::fabs(glm::determinant(glm::mat3(m))) > 1e-12f) return Vec3(glm::inverse(m) * Vec4(p, 1.f));
+  Vec3 s = FullScale(parent);
+  Vec3 local = glm::inverse(FullRotation(parent)) * (p - FullPosition(parent));
+  return {s.x != 0 ? local.x / s.x : 0, s.y != 0 ? local.y / s.y : 0, s.z != 0 ? local.z / s.z : 0};
+}
+
+// Placing a child at a world point, and a world point taken back into a transform's space, come
+// out exactly as through the full inverse of the world matrix; the kept way back follows every
+// change above it.
+TEST_P(MathTransformComposition, PlacingAtAWorldPointIsTheFullInverseExactly) {
+  const CompositionCase& k = GetParam();
+  Scene scene;
+  Transform& top = scene.CreateObject("top").transform();
+  Transform& middle = scene.CreateObject("middle", &top).transform();
+  Transform& leaf = scene.CreateObject("leaf", &middle).transform();
+  Place(top, k.top);
+  Place(middle, k.middle);
+  Place(leaf, k.leaf);
+  const Vec3 points[] = {{0, 0, 0}, {1, 2, 3}, {-7.5f, 0.125f, 1e4f}, {1200.5f, -40, 987.25f}, {3e-5f, -2e-6f, 0}};
+  auto placeEverywhere = [&](const char* after) {
+    SCOPED_TRACE(after);
+    for (const Vec3& p : points) {
+      leaf.SetPosition(p);
+      ExpectSameBits(leaf.localPosition(), FullPlaceBack(middle, p), "local position");
+      ExpectSameBits(middle.InverseTransformPoint(p), Vec3(glm::inverse(FullComposition(middle)) * Vec4(p, 1.f)),
+                     "point taken back");
+    }
+  };
+  placeEverywhere("as placed");
+  middle.SetLocalEulerAngles(k.middle.eulerDegrees + Vec3(7.f, -13.f, 29.f));
+  placeEverywhere("the middle turned");
+  (void)leaf.position();
+  top.SetLocalScale(k.top.scale * 1.5f);
+  placeEverywhere("the top scaled");
+  top.SetLocalPosition(k.top.position + Vec3(0.5f, -3, 11));
+  placeEverywhere("the top moved");
 }
 
 const Pose kStill{{0, 0, 0}, {0, 0, 0}, {1, 1, 1}};

@@ -2,6 +2,9 @@
 // again once the view is clear or the camera is switched off.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "engine/EngineScene.h"
 #include "engine/render/MeshRenderer.h"
 #include "scripts/GameTypes.h"
@@ -65,6 +68,43 @@ TEST_F(OccluderHiderTest, ARendererSwitchedOffElsewhereIsLeftAlone) {
   camera->SetActive(false);
   EXPECT_FALSE(aside->enabled()) << "it was not hidden here, so it is not shown here";
   EXPECT_TRUE(inTheWay->enabled());
+}
+
+// The frame's decision for each piece is the plain rule: far enough from the tank, and its sphere
+// widened by the clearance blocks the look. Pieces on a grid round the look, with the camera in
+// several places (one on the tank itself), including pieces level with the eye and the tank and
+// pieces just inside and outside the distance kept near the tank.
+TEST_F(OccluderHiderTest, EveryPieceIsHiddenExactlyWhenThePlainRuleSaysSo) {
+  SceneObject& grid = scene->CreateObject("Grid");
+  std::vector<MeshRenderer*> pieces;
+  for (float x = -4; x <= 4; x += 1.f)
+    for (float y = 0; y <= 6; y += 1.5f)
+      for (float z = -22; z <= 6; z += 1.75f) pieces.push_back(Tree(grid, {x, y, z}));
+  for (float d : {2.99f, 3.f, 3.01f, 4.73f, 4.74f}) pieces.push_back(Tree(grid, {0, 1, -d}));  // round keepNearTarget
+  hider->occluderRoots.push_back(&grid);
+  struct Look {
+    Vec3 eye, at;
+  };
+  const Look looks[] = {{{0, 6, -14}, {0, 1, 0}}, {{3, 2, -9}, {-1, 1, 2}}, {{0, 1, -20}, {0, 1, 0}},
+                        {{0, 1, 0}, {0, 1, 0}}, {{-4, 5, 5}, {2, 0, -18}}};
+  for (const Look& look : looks) {
+    camera->transform().SetPosition(look.eye);
+    tank->SetPosition(look.at);
+    scene->Frame(1.f / 60.f);
+    int hidden = 0;
+    for (MeshRenderer* r : pieces) {
+      Mat4 m = r->localToWorldMatrix();
+      Vec3 centre = Vec3(m * Vec4(0, 0, 0, 1));
+      float radius = 0.5f * std::max(glm::length(Vec3(m * Vec4(1, 1, 1, 0))), glm::length(Vec3(m * Vec4(1, -1, 1, 0))));
+      bool inTheWay = glm::length(centre - look.at) - radius > hider->keepNearTarget &&
+                      OccluderHider::Blocks(look.eye, look.at, centre, radius + hider->clearance);
+      EXPECT_EQ(r->enabled(), !inTheWay) << "piece at " << centre.x << " " << centre.y << " " << centre.z
+                                         << " looking from " << look.eye.z << " to " << look.at.z;
+      hidden += inTheWay;
+    }
+    if (look.eye != look.at) EXPECT_GT(hidden, 0) << "every look but the one from the tank passes some piece";
+    else EXPECT_EQ(hidden, 0);
+  }
 }
 
 TEST(OccluderHiderLine, ASphereBlocksOnlyBetweenTheEyeAndThePoint) {
