@@ -78,7 +78,7 @@ struct DynamicsWorld : btDiscreteDynamicsWorld {
       if (!parked && placedByUs && o->getUserIndex() == kColliderObject &&
           static_cast<const ColliderEntry*>(o->getUserPointer())->scenery)
         continue;
-      if (parked || placedByUs || !o->isActive() || KinematicAtRest(o)) {
+      if (parked || placedByUs || !o->isActive() || KinematicAtRest(o) || Shapeless(o)) {
         HandBack(*static_cast<btDbvtProxy*>(p));
       } else {
         updateSingleAabb(o);
@@ -136,6 +136,12 @@ struct DynamicsWorld : btDiscreteDynamicsWorld {
     body.setAngularVelocity(none);
     body.setInterpolationLinearVelocity(none);
     body.setInterpolationAngularVelocity(none);
+  }
+  // A body with no solid colliders (a living soldier's limb, whose colliders wait switched off
+  // for its ragdoll): its box pairs with nothing and no ray or query looks at it, so it is not
+  // worked out as the body moves. Its rebuild, when solids join it, places its box anew.
+  static bool Shapeless(const btCollisionObject* o) {
+    return o->getUserIndex() == kBodyObject && static_cast<const BodyEntry*>(o->getUserPointer())->solids.empty();
   }
   // A kinematic body, or a trigger riding on one, that has not moved since the last step.
   static bool KinematicAtRest(const btCollisionObject* o) {
