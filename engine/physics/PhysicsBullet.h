@@ -138,8 +138,9 @@ struct DynamicsWorld : btDiscreteDynamicsWorld {
     body.setInterpolationAngularVelocity(none);
   }
   // A body with no solid colliders (a living soldier's limb, whose colliders wait switched off
-  // for its ragdoll): its box pairs with nothing and no ray or query looks at it, so it is not
-  // worked out as the body moves. Its rebuild, when solids join it, places its box anew.
+  // for its ragdoll): its box pairs with nothing and no ray or query looks at it, so it waits at
+  // the body's parking spot (PhysicsWorld::SetBoxAside) and is not worked out as the body moves.
+  // Its rebuild, when solids join it, places its box anew.
   static bool Shapeless(const btCollisionObject* o) {
     return o->getUserIndex() == kBodyObject && static_cast<const BodyEntry*>(o->getUserPointer())->solids.empty();
   }
