@@ -86,6 +86,34 @@ struct DynamicsWorld : btDiscreteDynamicsWorld {
       }
     }
   }
+  // Joints hold ragdolls' limbs together. While both bodies of every joint are kinematic or
+  // static (living soldiers, frozen corpses), Bullet solves no joint in any island, yet sorts
+  // them all by island every step: such a step is solved with the joints held aside, which
+  // leaves what it solves as it was.
+  void solveConstraints(btContactSolverInfo& info) override {
+    if (m_constraints.size() == 0 || AnyJointActs()) {
+      btDiscreteDynamicsWorld::solveConstraints(info);
+      return;
+    }
+    heldJoints.copyFromArray(m_constraints);
+    m_constraints.resize(0);
+    btDiscreteDynamicsWorld::solveConstraints(info);
+    m_constraints.copyFromArray(heldJoints);
+  }
+  // Bullet's own test of a joint's island: a body's, or else the other's, and none (below zero)
+  // when neither body is simulated.
+  bool AnyJointActs() const {
+    for (int i = 0; i < m_constraints.size(); ++i) {
+      const btTypedConstraint& j = *m_constraints[i];
+      if (j.getRigidBodyA().getIslandTag() >= 0 || j.getRigidBodyB().getIslandTag() >= 0) return true;
+    }
+    return false;
+  }
+  // Room to hold every joint aside, made when Bullet's own list of them grows.
+  void KeepRoomForJoints() {
+    if (heldJoints.capacity() < m_constraints.capacity()) heldJoints.reserve(m_constraints.capacity());
+  }
+  btAlignedObjectArray<btTypedConstraint*> heldJoints;
   // What the broadphase's setAabb does with a box handed back as it was: the box, which its
   // leaf holds already, is marked as seen in this step, so that it stays in the tree of moving
   // boxes. Only a box that has retired to the tree of resting ones goes through setAabb itself.
