@@ -26,27 +26,4 @@ void ChainSnapshot::Take(const Transform& t) {
   count_ = n;
 }
 
-bool ChainSnapshot::TakeUnlessUnchanged(const Transform& t) {
-  bool same = count_ >= 0;
-  int n = 0;
-  for (const Transform* p = &t; p; p = p->parent(), ++n) {
-    if (n == kDepth) {
-      count_ = -1;
-      return false;
-    }
-    Link& link = links_[n];
-    if (same && n < count_ && p == link.transform &&
-        (p->version() == link.version ||
-         (p->localPosition() == link.position && p->localRotation() == link.rotation && p->localScale() == link.scale))) {
-      link.version = p->version();
-      continue;
-    }
-    same = false;
-    link = {p, p->version(), p->localPosition(), p->localRotation(), p->localScale()};
-  }
-  if (same && n == count_) return true;
-  count_ = n;
-  return false;
-}
-
 }  // namespace tl

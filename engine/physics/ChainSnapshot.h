@@ -17,9 +17,6 @@ class ChainSnapshot {
   // local pose it had then.
   bool Unchanged(const Transform& t) const;
   void Take(const Transform& t);
-  // Unchanged(t), and Take(t) when it is not, in one walk up the chain: the links found as they
-  // were are kept (with the versions they have now), the rest taken anew.
-  bool TakeUnlessUnchanged(const Transform& t);
 
  private:
   struct Link {

@@ -363,11 +363,12 @@ void PhysicsWorld::DetectBodyEdits(BodyEntry& e) {
   unsigned v = ChainVersion(t, nullptr);
   if (v == e.chainVersion) return;
   e.chainVersion = v;
-  if (e.chain.TakeUnlessUnchanged(t)) {
+  if (e.chain.Unchanged(t)) {
     // Written with the values it had: the pose is the placement worked out last time.
     if (!e.kinematic || e.dirty || !StillAtPlacement(e)) e.teleport = true;
     return;
   }
+  e.chain.Take(t);
   e.placement = PoseOf(t);
   Vec3 s = AbsScale(t);
   if (s != e.scale) {

@@ -77,62 +77,6 @@ TEST(ChainSnapshot, IsUnchangedOnlyWhileEveryLocalPoseUpTheChainIsAsItWas) {
   }
 }
 
-// The one-walk check and take answers as Unchanged then Take do, edit after edit on one chain,
-// and leaves a snapshot that answers the next check as theirs does.
-TEST(ChainSnapshot, TakingUnlessUnchangedAnswersAsCheckingThenTaking) {
-  using Edit = std::function<void(Chain&)>;
-  Edit rewrite = [](Chain& c) {
-    for (SceneObject* o : c.links) o->transform().SetLocalPosition(o->transform().localPosition());
-  };
-  Edit moveTip = [](Chain& c) { c.Tip().SetLocalPosition(c.Tip().localPosition() + Vec3(0, 0, 0.25f)); };
-  Edit turnRoot = [](Chain& c) { c.Root().SetLocalRotation(c.Root().localRotation() * math::Euler(0, 3, 0)); };
-  Edit moveAndBack = [](Chain& c) {
-    Vec3 p = c.links[1]->transform().localPosition();
-    c.links[1]->transform().SetLocalPosition(p + Vec3(1, 0, 0));
-    c.links[1]->transform().SetLocalPosition(p);
-  };
-  Edit lengthen = [](Chain& c) {
-    SceneObject& above = c.scene.CreateObject("Above");
-    c.Root().SetParent(&above.transform(), false);
-    c.links.insert(c.links.begin(), &above);
-  };
-  Edit shorten = [](Chain& c) {
-    c.links[1]->transform().SetParent(nullptr, false);
-    c.links.erase(c.links.begin());
-  };
-  Edit deepen = [](Chain& c) {
-    for (int i = 0; i < ChainSnapshot::kDepth; ++i) {
-      SceneObject& above = c.scene.CreateObject("Above");
-      c.Root().SetParent(&above.transform(), false);
-      c.links.insert(c.links.begin(), &above);
-    }
-  };
-  Edit none = [](Chain&) {};
-  struct Case {
-    const char* name;
-    std::vector<Edit> edits;
-  } cases[] = {
-      {"rewritten, then moved, then rewritten", {rewrite, moveTip, rewrite, none}},
-      {"the root turned twice", {turnRoot, turnRoot, none, rewrite}},
-      {"moved and moved back, then the tip moved", {moveAndBack, moveTip, moveAndBack}},
-      {"lengthened, then shortened twice", {lengthen, none, shorten, shorten, rewrite}},
-      {"deepened past what it holds", {deepen, none, rewrite}},
-  };
-  for (const Case& k : cases) {
-    SCOPED_TRACE(k.name);
-    Chain chain(4);
-    ChainSnapshot plain, merged;
-    for (size_t i = 0; i <= k.edits.size(); ++i) {
-      SCOPED_TRACE(i);
-      if (i > 0) k.edits[i - 1](chain);
-      bool unchanged = plain.Unchanged(chain.Tip());
-      if (!unchanged) plain.Take(chain.Tip());
-      EXPECT_EQ(merged.TakeUnlessUnchanged(chain.Tip()), unchanged);
-      EXPECT_EQ(merged.Unchanged(chain.Tip()), plain.Unchanged(chain.Tip()));
-    }
-  }
-}
-
 TEST(ChainSnapshot, AChainDeeperThanItHoldsIsNeverTakenAsUnchanged) {
   for (int depth : {ChainSnapshot::kDepth, ChainSnapshot::kDepth + 1}) {
     SCOPED_TRACE(depth);
