@@ -78,8 +78,10 @@ struct DynamicsWorld : btDiscreteDynamicsWorld {
       if (!parked && placedByUs && o->getUserIndex() == kColliderObject &&
           static_cast<const ColliderEntry*>(o->getUserPointer())->scenery)
         continue;
-      if (parked || placedByUs || !o->isActive() || KinematicAtRest(o) || Shapeless(o)) {
+      if (parked || placedByUs || !o->isActive() || KinematicAtRest(o)) {
         HandBack(*static_cast<btDbvtProxy*>(p));
+      } else if (Shapeless(o)) {
+        MoveBoxWithoutPairs(*o);
       } else {
         updateSingleAabb(o);
         rays->Take(*o);
@@ -114,6 +116,43 @@ struct DynamicsWorld : btDiscreteDynamicsWorld {
     if (heldJoints.capacity() < m_constraints.capacity()) heldJoints.reserve(m_constraints.capacity());
   }
   btAlignedObjectArray<btTypedConstraint*> heldJoints;
+  // What updateSingleAabb and the broadphase's setAabb do with the new box of a body that has no
+  // solids, less setAabb's search for the new pairs round it: the pairing rules turn every one of
+  // them away. The broadphase's tree and lists come out as setAabb leaves them, so the pairs of
+  // everything else are found, and solved, in the order they always were. No ray looks at such a
+  // body, so its ray leaf is left where it is.
+  void MoveBoxWithoutPairs(btCollisionObject& o) {
+    btVector3 lo, hi;
+    o.getCollisionShape()->getAabb(o.getWorldTransform(), lo, hi);
+    const btVector3 reach(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
+    lo -= reach;
+    hi += reach;
+    auto& proxy = *static_cast<btDbvtProxy*>(o.getBroadphaseHandle());
+    if (proxy.stage == btDbvtBroadphase::STAGECOUNT || !((hi - lo).length2() < btScalar(1e12))) {
+      updateSingleAabb(&o);  // out of the resting tree, or an oversized box: Bullet's own way
+      return;
+    }
+    btDbvtVolume box = btDbvtVolume::FromMM(lo, hi);
+    bool moved = false;
+    ++broadphase->m_updates_call;
+    if (Intersect(proxy.leaf->volume, box)) {
+      const btVector3 delta = lo - proxy.m_aabbMin;
+      btVector3 velocity(((proxy.m_aabbMax - proxy.m_aabbMin) / 2) * broadphase->m_prediction);
+      for (int axis = 0; axis < 3; ++axis)
+        if (delta[axis] < 0) velocity[axis] = -velocity[axis];
+      moved = broadphase->m_sets[0].update(proxy.leaf, box, velocity, gDbvtMargin);
+    } else {
+      broadphase->m_sets[0].update(proxy.leaf, box);
+      moved = true;
+    }
+    if (moved) {
+      ++broadphase->m_updates_done;
+      broadphase->m_needcleanup = true;
+    }
+    proxy.m_aabbMin = lo;
+    proxy.m_aabbMax = hi;
+    HandBack(proxy);
+  }
   // What the broadphase's setAabb does with a box handed back as it was: the box, which its
   // leaf holds already, is marked as seen in this step, so that it stays in the tree of moving
   // boxes. Only a box that has retired to the tree of resting ones goes through setAabb itself.
@@ -166,9 +205,7 @@ struct DynamicsWorld : btDiscreteDynamicsWorld {
     body.setInterpolationAngularVelocity(none);
   }
   // A body with no solid colliders (a living soldier's limb, whose colliders wait switched off
-  // for its ragdoll): its box pairs with nothing and no ray or query looks at it, so it waits at
-  // the body's parking spot (PhysicsWorld::SetBoxAside) and is not worked out as the body moves.
-  // Its rebuild, when solids join it, places its box anew.
+  // for its ragdoll): its box pairs with nothing and no ray or query looks at it.
   static bool Shapeless(const btCollisionObject* o) {
     return o->getUserIndex() == kBodyObject && static_cast<const BodyEntry*>(o->getUserPointer())->solids.empty();
   }

@@ -151,7 +151,6 @@ class PhysicsWorld final : public SceneService {
   void JoinBody(BodyEntry& e);
   void Park(btCollisionObject& o, uint32_t id);
   void Unpark(btCollisionObject& o);
-  void SetBoxAside(btCollisionObject& o, uint32_t id);
   void DropPairs(btCollisionObject& o);
   void FindPairs(btCollisionObject& o);
   void TidyRayTrees();

@@ -105,18 +105,12 @@ BodyEntry* PhysicsWorld::Ready(BodyEntry* e) {
 // pooled blast). A parked object pairs with nothing and no query sees it; its pairs go at once.
 // It waits far below the field, a spot of its own, so that the broadphase, which still tests
 // every box each step, finds nothing near it; whatever brings it back places it anew.
-namespace {
-
-btVector3 ParkingSpot(uint32_t id) { return btVector3(float(id % 1024) * 64.f, -1e5f, float(id / 1024 % 1024) * 64.f); }
-
-}  // namespace
-
 void PhysicsWorld::Park(btCollisionObject& o, uint32_t id) {
   btBroadphaseProxy* proxy = o.getBroadphaseHandle();
   proxy->m_collisionFilterGroup = kParkedGroup;
   proxy->m_collisionFilterMask = 0;
   DropPairs(o);
-  btTransform spot(btQuaternion::getIdentity(), ParkingSpot(id));
+  btTransform spot(btQuaternion::getIdentity(), btVector3(float(id % 1024) * 64.f, -1e5f, float(id / 1024 % 1024) * 64.f));
   o.setWorldTransform(spot);
   o.setInterpolationWorldTransform(spot);
   bt_->world.updateSingleAabb(&o);  // its box stays there until it comes back
@@ -130,16 +124,6 @@ void PhysicsWorld::Unpark(btCollisionObject& o) {
   bt_->world.updateSingleAabb(&o);  // queries before the next step find it where it is now
   BoxChanged(o);
   FindPairs(o);
-}
-
-// A body with no solids pairs with nothing and no query looks at it, but its box in the
-// broadphase's tree of moving boxes would still be met by every box that moves near it (a crowd
-// of soldiers' limbs round each sensor sphere). Its box waits at the body's parking spot instead,
-// while the body itself stays where it is; the step leaves that box alone (DynamicsWorld).
-void PhysicsWorld::SetBoxAside(btCollisionObject& o, uint32_t id) {
-  const btVector3 spot = ParkingSpot(id), half(0.5f, 0.5f, 0.5f);
-  bt_->broadphase.setAabb(o.getBroadphaseHandle(), spot - half, spot + half, &bt_->dispatcher);
-  BoxChanged(o);
 }
 
 // The broadphase looks for new pairs only round boxes that move: one whose pairs were dropped to
@@ -234,7 +218,6 @@ void PhysicsWorld::JoinBody(BodyEntry& e) {
   } else {
     Unpark(rb);  // also brings its box up to date, for a new shape
   }
-  if (e.solids.empty()) SetBoxAside(rb, e.id);
   e.inWorld = true;
   SimulateIfDynamic(e);
   // Adding a body resets its gravity to the world's.
