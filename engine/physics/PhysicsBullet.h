@@ -127,6 +127,12 @@ struct DynamicsWorld : btDiscreteDynamicsWorld {
     const btVector3 reach(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
     lo -= reach;
     hi += reach;
+    if (getDispatchInfo().m_useContinuous && !o.isStaticOrKinematicObject()) {
+      btVector3 lo2, hi2;  // a falling body's box also covers where the step starts it from
+      o.getCollisionShape()->getAabb(o.getInterpolationWorldTransform(), lo2, hi2);
+      lo.setMin(lo2 - reach);
+      hi.setMax(hi2 + reach);
+    }
     auto& proxy = *static_cast<btDbvtProxy*>(o.getBroadphaseHandle());
     if (proxy.stage == btDbvtBroadphase::STAGECOUNT || !((hi - lo).length2() < btScalar(1e12))) {
       updateSingleAabb(&o);  // out of the resting tree, or an oversized box: Bullet's own way
