@@ -80,11 +80,84 @@ struct DynamicsWorld : btDiscreteDynamicsWorld {
         continue;
       if (parked || placedByUs || !o->isActive() || KinematicAtRest(o)) {
         HandBack(*static_cast<btDbvtProxy*>(p));
+      } else if (Shapeless(o)) {
+        MoveBoxWithoutPairs(*o);
       } else {
         updateSingleAabb(o);
         rays->Take(*o);
       }
     }
+  }
+  // Joints hold ragdolls' limbs together. While both bodies of every joint are kinematic or
+  // static (living soldiers, frozen corpses), Bullet solves no joint in any island, yet sorts
+  // them all by island every step: such a step is solved with the joints held aside, which
+  // leaves what it solves as it was.
+  void solveConstraints(btContactSolverInfo& info) override {
+    if (m_constraints.size() == 0 || AnyJointActs()) {
+      btDiscreteDynamicsWorld::solveConstraints(info);
+      return;
+    }
+    heldJoints.copyFromArray(m_constraints);
+    m_constraints.resize(0);
+    btDiscreteDynamicsWorld::solveConstraints(info);
+    m_constraints.copyFromArray(heldJoints);
+  }
+  // Bullet's own test of a joint's island: a body's, or else the other's, and none (below zero)
+  // when neither body is simulated.
+  bool AnyJointActs() const {
+    for (int i = 0; i < m_constraints.size(); ++i) {
+      const btTypedConstraint& j = *m_constraints[i];
+      if (j.getRigidBodyA().getIslandTag() >= 0 || j.getRigidBodyB().getIslandTag() >= 0) return true;
+    }
+    return false;
+  }
+  // Room to hold every joint aside, made when Bullet's own list of them grows.
+  void KeepRoomForJoints() {
+    if (heldJoints.capacity() < m_constraints.capacity()) heldJoints.reserve(m_constraints.capacity());
+  }
+  btAlignedObjectArray<btTypedConstraint*> heldJoints;
+  // What updateSingleAabb and the broadphase's setAabb do with the new box of a body that has no
+  // solids, less setAabb's search for the new pairs round it: the pairing rules turn every one of
+  // them away. The broadphase's tree and lists come out as setAabb leaves them, so the pairs of
+  // everything else are found, and solved, in the order they always were. No ray looks at such a
+  // body, so its ray leaf is left where it is.
+  void MoveBoxWithoutPairs(btCollisionObject& o) {
+    btVector3 lo, hi;
+    o.getCollisionShape()->getAabb(o.getWorldTransform(), lo, hi);
+    const btVector3 reach(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
+    lo -= reach;
+    hi += reach;
+    if (getDispatchInfo().m_useContinuous && !o.isStaticOrKinematicObject()) {
+      btVector3 lo2, hi2;  // a falling body's box also covers where the step starts it from
+      o.getCollisionShape()->getAabb(o.getInterpolationWorldTransform(), lo2, hi2);
+      lo.setMin(lo2 - reach);
+      hi.setMax(hi2 + reach);
+    }
+    auto& proxy = *static_cast<btDbvtProxy*>(o.getBroadphaseHandle());
+    if (proxy.stage == btDbvtBroadphase::STAGECOUNT || !((hi - lo).length2() < btScalar(1e12))) {
+      updateSingleAabb(&o);  // out of the resting tree, or an oversized box: Bullet's own way
+      return;
+    }
+    btDbvtVolume box = btDbvtVolume::FromMM(lo, hi);
+    bool moved = false;
+    ++broadphase->m_updates_call;
+    if (Intersect(proxy.leaf->volume, box)) {
+      const btVector3 delta = lo - proxy.m_aabbMin;
+      btVector3 velocity(((proxy.m_aabbMax - proxy.m_aabbMin) / 2) * broadphase->m_prediction);
+      for (int axis = 0; axis < 3; ++axis)
+        if (delta[axis] < 0) velocity[axis] = -velocity[axis];
+      moved = broadphase->m_sets[0].update(proxy.leaf, box, velocity, gDbvtMargin);
+    } else {
+      broadphase->m_sets[0].update(proxy.leaf, box);
+      moved = true;
+    }
+    if (moved) {
+      ++broadphase->m_updates_done;
+      broadphase->m_needcleanup = true;
+    }
+    proxy.m_aabbMin = lo;
+    proxy.m_aabbMax = hi;
+    HandBack(proxy);
   }
   // What the broadphase's setAabb does with a box handed back as it was: the box, which its
   // leaf holds already, is marked as seen in this step, so that it stays in the tree of moving
@@ -136,6 +209,11 @@ struct DynamicsWorld : btDiscreteDynamicsWorld {
     body.setAngularVelocity(none);
     body.setInterpolationLinearVelocity(none);
     body.setInterpolationAngularVelocity(none);
+  }
+  // A body with no solid colliders (a living soldier's limb, whose colliders wait switched off
+  // for its ragdoll): its box pairs with nothing and no ray or query looks at it.
+  static bool Shapeless(const btCollisionObject* o) {
+    return o->getUserIndex() == kBodyObject && static_cast<const BodyEntry*>(o->getUserPointer())->solids.empty();
   }
   // A kinematic body, or a trigger riding on one, that has not moved since the last step.
   static bool KinematicAtRest(const btCollisionObject* o) {

@@ -380,6 +380,7 @@ void PhysicsWorld::RebuildJoint(JointEntry& j) {
   j.constraint = joint.CreateConstraint(*a->rb, b ? b->rb.get() : nullptr, pivotA, frameA, pivotB, frameB);
   if (!j.constraint) return;
   bt_->world.addConstraint(j.constraint.get(), !joint.enableCollision);
+  bt_->world.KeepRoomForJoints();
   j.a = a;
   j.b = b;
   j.dirty = false;

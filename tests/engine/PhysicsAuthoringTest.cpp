@@ -274,5 +274,41 @@ TEST_F(JointScene, AJointWaitsForItsBodiesAndLetsGoWhenOneLeaves) {
   EXPECT_LT(rod.transform().position().y, 4.3f) << "let go";
 }
 
+// A ragdoll's joints wait while both their limbs are kinematic, and act from the first step
+// either limb is released: a rod held still beside its post, then let go, hangs from the post at
+// once; a second rod, kinematic on a joint of its own all along, does not move at all.
+TEST_F(JointScene, AJointBetweenHeldBodiesWaitsAndActsOnceOneIsReleased) {
+  PhysicsBody& post = Post();
+  SceneObject& rod = Rod({0, 4.5f, 0}, math::Identity);
+  auto& hinge = rod.AddComponent<HingeJoint>();
+  hinge.connectedBody = &post;
+  hinge.anchor = {0, 0.5f, 0};
+  auto* body = rod.GetComponent<PhysicsBody>();
+  body->isKinematic = true;
+  SceneObject& held = Rod({3, 4.5f, 0}, math::Identity);
+  auto& heldHinge = held.AddComponent<HingeJoint>();
+  heldHinge.connectedBody = &post;
+  heldHinge.anchor = {0, 0.5f, 0};
+  held.GetComponent<PhysicsBody>()->isKinematic = true;
+  Steps(20);
+  // Carried off sideways while held: a joint that acted would drag it back.
+  rod.transform().SetPosition({0.6f, 4.5f, 0});
+  Steps(5);
+  EXPECT_LT(math::Distance(rod.transform().position(), {0.6f, 4.5f, 0}), 1e-5f);
+  body->SetKinematic(false);
+  for (int i = 0; i < 100; ++i) {
+    Steps(1);
+    EXPECT_LT(math::Distance(rod.transform().TransformPoint(hinge.anchor), {0, 5, 0}), 0.7f) << "step " << i;
+  }
+  EXPECT_LT(math::Distance(rod.transform().TransformPoint(hinge.anchor), {0, 5, 0}), 0.05f) << "pulled to the post";
+  EXPECT_LT(rod.transform().position().y, 4.6f) << "hanging below it";
+  EXPECT_EQ(held.transform().position(), Vec3(3, 4.5f, 0));
+  EXPECT_EQ(held.GetComponent<PhysicsBody>()->velocity(), Vec3(0.f));
+  body->SetKinematic(true);
+  Vec3 frozen = rod.transform().position();
+  Steps(10);
+  EXPECT_EQ(rod.transform().position(), frozen) << "held again, the joint waits again";
+}
+
 }  // namespace physics_authoring_test
 }  // namespace tl

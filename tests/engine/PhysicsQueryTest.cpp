@@ -249,6 +249,52 @@ TEST_F(QueryScene, AKinematicLimbHeldStillIsFoundAsItIsAfterEachEdit) {
   }
 }
 
+// A living soldier's limb: a kinematic body whose collider waits switched off for its ragdoll,
+// carried about by the soldier. Its box is left alone while it has no solid, so whatever turns
+// the collider on must find the limb where it is by then: rays at once, and a body released with
+// it falls from there and comes to rest on the ground below.
+TEST_F(QueryScene, ALimbWithItsColliderOffIsFoundWhereItIsOnceTheColliderComesOn) {
+  struct Case {
+    const char* name;
+    bool release;
+  } cases[] = {{"switched on, still kinematic", false}, {"switched on and released", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Scene s;
+    AddPhysics(s);
+    PhysicsWorld& w = *s.Get<PhysicsWorld>();
+    auto& ground = s.CreateObject("Ground");
+    ground.transform().SetPosition({0, -0.5f, 0});
+    ground.AddComponent<BoxCollider>().size = {100, 1, 100};
+    auto& soldier = s.CreateObject("Soldier");
+    auto& limb = s.CreateObject("Limb", &soldier.transform());
+    limb.transform().SetLocalPosition({0, 2, 0});
+    auto& box = limb.AddComponent<BoxCollider>();
+    box.size = Vec3(1.f);
+    box.SetEnabled(false);
+    auto& body = limb.AddComponent<PhysicsBody>();
+    body.isKinematic = true;
+    auto hits = [&](Vec3 at) {
+      RaycastHit h;
+      return w.Raycast(at + Vec3(0, 5, 0), {0, -1, 0}, 10.f, PhysicsWorld::kAllLayers, h) && h.body == &body;
+    };
+    for (int i = 0; i < 30; ++i) {  // the soldier walks 6 units along x
+      soldier.transform().SetPosition({0.2f * float(i + 1), 0, 0});
+      s.Frame(kStep);
+    }
+    ASSERT_FALSE(hits({6, 2, 0})) << "no solid yet";
+    if (c.release) body.SetKinematic(false);
+    box.SetEnabled(true);
+    EXPECT_TRUE(hits({6, 2, 0})) << "at once";
+    EXPECT_FALSE(hits({0, 2, 0}));
+    for (int i = 0; i < 100; ++i) s.Frame(kStep);
+    Vec3 at = limb.transform().position();
+    EXPECT_NEAR(at.x, 6.f, 1e-3f);
+    EXPECT_NEAR(at.y, c.release ? 0.5f : 2.f, 0.02f);
+    EXPECT_TRUE(hits({6, at.y, 0}));
+  }
+}
+
 TEST_F(QueryScene, ARayStartingInsideAShapeSeesOnlyWhatLiesBeyond) {
   Box("Around", {0, 0, 0}, 0, false, Vec3(4.f));
   Box("Beyond", {10, 0, 0});
