@@ -69,7 +69,6 @@ FrameRenderer::FrameRenderer(GpuResources& gpu)
   ribbonDraws_.reserve(64);
   runs_.reserve(1024);
   stillCasters_.reserve(1024);
-  movedOver_.reserve(1024);
   reordered_.reserve(4096);
   cameraOrder_.reserve(8);
 }
@@ -274,26 +273,6 @@ bool FrameRenderer::PrepareShadow(RenderWorld& world) {
 
 void FrameRenderer::SetShadowCaching(bool on) { shadowCaching_ = on; }
 
-void FrameRenderer::NoteMovedOver(int size) {
-  movedOver_.clear();
-  // The sun's view is orthographic: a caster's bounding sphere covers a circle whose radius is
-  // the sphere's times the view's scale along each axis of the map.
-  const Mat4& m = env_.shadowViewProj;
-  const float scaleX = glm::length(Vec3(m[0][0], m[1][0], m[2][0]));
-  const float scaleY = glm::length(Vec3(m[0][1], m[1][1], m[2][1]));
-  const float half = float(size) * 0.5f;
-  constexpr int kRim = 2;  // texels: the rasteriser's rounding, and the filter's neighbours
-  for (uint32_t i = movingShadowPass_.first; i < movingShadowPass_.first + movingShadowPass_.count; ++i) {
-    const Item& it = ItemOf(draw_[i]);
-    const Vec4 c = m * Vec4(it.centre, 1.f);
-    const int x0 = std::max(0, int(std::floor((c.x - it.radius * scaleX + 1.f) * half)) - kRim);
-    const int y0 = std::max(0, int(std::floor((c.y - it.radius * scaleY + 1.f) * half)) - kRim);
-    const int x1 = std::min(size, int(std::ceil((c.x + it.radius * scaleX + 1.f) * half)) + kRim);
-    const int y1 = std::min(size, int(std::ceil((c.y + it.radius * scaleY + 1.f) * half)) + kRim);
-    if (x1 > x0 && y1 > y0) movedOver_.push_back({x0, y0, x1 - x0, y1 - y0});
-  }
-}
-
 void FrameRenderer::BeginShadowPass(int size) {
   glViewport(0, 0, size, size);
   glDisable(GL_SCISSOR_TEST);
@@ -322,26 +301,17 @@ void FrameRenderer::DrawShadow() {
       stillIntoMap = true;
     }
   }
-  if (stillShadowPass_.count > 0) mapHoldsCache_ = false;  // the cache was drawn again
   if (useShadowCache_ && movingShadowPass_.count == 0) {
     shadowTexture_ = shadowCache_.texture();  // nothing moves in the square: sample the cache itself
   } else {
     glBindFramebuffer(GL_FRAMEBUFFER, gpu_.shadowFramebuffer());
     BeginShadowPass(size);
-    if (useShadowCache_) {
-      // Drawn by the rasteriser, the copy costs a draw over every texel it copies: where the map
-      // already holds the cache, only what moving casters drew over since is copied back.
-      const bool patches = drawsInParts() && mapHoldsCache_;
+    if (useShadowCache_)
       shadowCache_.CopyInto(gpu_.shadowTexture(), gpu_.shadowFramebuffer(), drawsInParts() ? depthCopy_ : nullptr,
-                            gpu_.emptyVao(), patches ? &movedOver_ : nullptr);
-      mapHoldsCache_ = true;
-    } else {
-      glClear(GL_DEPTH_BUFFER_BIT);
-      mapHoldsCache_ = false;
-    }
+                            gpu_.emptyVao());
+    else glClear(GL_DEPTH_BUFFER_BIT);
     if (stillIntoMap) DrawRuns(stillShadowPass_, shadow_, false);
     DrawRuns(movingShadowPass_, shadow_, false);
-    NoteMovedOver(size);
   }
   glDisable(GL_POLYGON_OFFSET_FILL);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);

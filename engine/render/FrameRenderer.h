@@ -192,13 +192,6 @@ class FrameRenderer {
   long trianglesInPart_ = 0;
   bool useShadowCache_ = false;  // this frame
   std::vector<ShadowCache::Caster> stillCasters_;
-  // Whether the sun's map holds the cache as last copied into it, but for `movedOver_`: the
-  // patches the moving casters drew over since. A frame drawn in parts then copies back only
-  // those, instead of every texel of the map.
-  bool mapHoldsCache_ = false;
-  std::vector<ShadowCache::Patch> movedOver_;
-  // Where each of the moving pass's casters lies in the sun's map of `size` texels, with a rim.
-  void NoteMovedOver(int size);
   GLuint shadowTexture_ = 0;  // what the cameras sample this frame
   bool shadows_ = false;
   std::vector<CameraPass> cameraPasses_;

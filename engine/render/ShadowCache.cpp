@@ -60,8 +60,7 @@ bool ShadowCache::BeginRedraw(int size, const Mat4& lightViewProj, const std::ve
   return true;
 }
 
-void ShadowCache::CopyInto(GLuint shadowTexture, GLuint shadowFramebuffer, const GlProgram* drawCopy, GLuint emptyVao,
-                           const std::vector<Patch>* only) {
+void ShadowCache::CopyInto(GLuint shadowTexture, GLuint shadowFramebuffer, const GlProgram* drawCopy, GLuint emptyVao) {
   if (drawCopy) {
     if (!plainSampler_) {  // once
       glGenSamplers(1, &plainSampler_);
@@ -75,17 +74,7 @@ void ShadowCache::CopyInto(GLuint shadowTexture, GLuint shadowFramebuffer, const
     glBindTexture(GL_TEXTURE_2D, texture_);
     glBindSampler(0, plainSampler_);
     glBindVertexArray(emptyVao);
-    if (only) {
-      // The map's triangle cut down to each patch: only the patches' texels are drawn.
-      glEnable(GL_SCISSOR_TEST);
-      for (const Patch& p : *only) {
-        glScissor(p.x, p.y, p.width, p.height);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
-      }
-      glDisable(GL_SCISSOR_TEST);
-    } else {
-      glDrawArrays(GL_TRIANGLES, 0, 3);
-    }
+    glDrawArrays(GL_TRIANGLES, 0, 3);
     glBindSampler(0, 0);
     glDepthFunc(GL_LEQUAL);
     return;

@@ -40,17 +40,11 @@ class ShadowCache {
   // Makes the cache's depth map when missing and binds it to be drawn into; the caller then
   // draws `casters` and the cache holds them.
   bool BeginRedraw(int size, const Mat4& lightViewProj, const std::vector<Caster>& casters);
-  // A square of texels of the shadow map, from its lower-left corner.
-  struct Patch {
-    int x, y, width, height;
-  };
   // Copies the cached depth into the sun's shadow map (same size), whose framebuffer is bound
   // with its viewport. With `drawCopy` (the "DepthCopy" program) the rasteriser copies it, as a
-  // draw queued behind the work before it, and `only` (if given) limits it to those patches;
-  // otherwise the driver copies every texel itself, which on a software rasteriser first waits
-  // until everything queued before is drawn.
-  void CopyInto(GLuint shadowTexture, GLuint shadowFramebuffer, const GlProgram* drawCopy, GLuint emptyVao,
-                const std::vector<Patch>* only = nullptr);
+  // draw queued behind the work before it; otherwise the driver copies the texels itself, which
+  // on a software rasteriser first waits until everything queued before is drawn.
+  void CopyInto(GLuint shadowTexture, GLuint shadowFramebuffer, const GlProgram* drawCopy, GLuint emptyVao);
   GLuint texture() const { return texture_; }
 
  private:

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <string>
 
 #include "engine/core/Scene.h"
 #include "engine/render/Camera.h"
@@ -153,42 +152,6 @@ TEST_F(RenderShadowCache, AMovingCasterIsDrawnOnTopOfTheCacheEveryFrame) {
       ASSERT_EQ(cached, Picture()) << "frame " << i;
     }
   }
-}
-
-TEST_F(RenderShadowCache, WhatMovingCastersDrewOverIsCopiedBackFromTheCacheFrameAfterFrame) {
-  // Frames in a row with the cache: drawn in parts, each copies back from it only the patches
-  // the moving casters drew over the frame before. A texel left behind would show a shadow where
-  // nothing stands any more, so the last picture must be the one drawn without the cache.
-  struct Motion {
-    const char* name;
-    std::function<Vec3(int)> first, second;
-  };
-  const Motion motions[] = {
-      {"rolling side by side", [](int i) { return Vec3(-3.8f + float(i) * 0.7f, 1, 4.4f + float(i) * 0.4f); },
-       [](int i) { return Vec3(3.f - float(i) * 0.5f, 1, 2.f + float(i) * 0.3f); }},
-      {"jumping to and fro", [](int i) { return i % 2 ? Vec3(6, 1, 10) : Vec3(-6, 1, 1); },
-       [](int i) { return i % 3 ? Vec3(1, 1, 6) : Vec3(4, 1, -2); }},
-      {"leaving the shadow's square and coming back", [](int i) { return Vec3(-4.5f + float(i % 4) * 40.f, 1, 4); },
-       [](int i) { return Vec3(0, 1, 3.f + float(i) * 60.f * float(i < 4)); }},
-      {"rising and falling", [](int i) { return Vec3(-1.5f, 1.f + float(i % 3) * 2.f, 4); },
-       [](int i) { return Vec3(1.5f, 4.f - float(i % 4), 6); }},
-  };
-  for (bool inParts : {true, false})
-    for (const Motion& m : motions) {
-      SCOPED_TRACE(std::string(m.name) + (inParts ? ", drawn in parts" : ", drawn whole"));
-      Build();
-      Frame(true);
-      world->frameRenderer()->SetDrawInParts(inParts);
-      Settle();
-      for (int i = 0; i < 8; ++i) {
-        crates[0]->transform().SetPosition(m.first(i));
-        crates[2]->transform().SetPosition(m.second(i));
-        Frame(true);
-      }
-      const std::vector<uint8_t> cached = Picture();
-      Frame(false);
-      ASSERT_EQ(cached, Picture());
-    }
 }
 
 }  // namespace render_shadow_cache_test
