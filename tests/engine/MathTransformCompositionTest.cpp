@@ -71,6 +71,20 @@ void ExpectExact(const Transform& t) {
 // whatever changes between, every value must come out fresh and exact.
 enum class FirstAsked { Matrix, TurnAndScale, Position };
 
+// The case's chain of three in a scene of its own, each placed as the case says.
+struct PlacedChain {
+  Scene scene;  // first: the transforms below are made in it
+  explicit PlacedChain(const CompositionCase& k)
+      : top(scene.CreateObject("top").transform()),
+        middle(scene.CreateObject("middle", &top).transform()),
+        leaf(scene.CreateObject("leaf", &middle).transform()) {
+    Place(top, k.top);
+    Place(middle, k.middle);
+    Place(leaf, k.leaf);
+  }
+  Transform &top, &middle, &leaf;
+};
+
 void Ask(const Transform& t, FirstAsked first) {
   switch (first) {
     case FirstAsked::Matrix: (void)t.localToWorldMatrix(); break;
@@ -83,13 +97,8 @@ TEST_P(MathTransformComposition, WorldMatrixAndPositionAreTheFullCompositionExac
   const CompositionCase& k = GetParam();
   for (FirstAsked first : {FirstAsked::Matrix, FirstAsked::TurnAndScale, FirstAsked::Position}) {
     SCOPED_TRACE(int(first));
-    Scene scene;
-    Transform& top = scene.CreateObject("top").transform();
-    Transform& middle = scene.CreateObject("middle", &top).transform();
-    Transform& leaf = scene.CreateObject("leaf", &middle).transform();
-    Place(top, k.top);
-    Place(middle, k.middle);
-    Place(leaf, k.leaf);
+    PlacedChain chain(k);
+    Transform &top = chain.top, &middle = chain.middle, &leaf = chain.leaf;
     // The leaf first (it works out the chain above it), then the others from what is kept.
     for (const Transform* t : {&leaf, &middle, &top}) Ask(*t, first);
     for (const Transform* t : {&leaf, &middle, &top}) ExpectExact(*t);
@@ -128,13 +137,8 @@ TEST_P(MathTransformComposition, EveryWriteLeavesExactWorldValuesAndGrowsTheVers
   for (FirstAsked first : {FirstAsked::Matrix, FirstAsked::TurnAndScale, FirstAsked::Position}) {
     for (const Write& w : writes) {
       SCOPED_TRACE(std::string(w.name) + " after asking " + std::to_string(int(first)));
-      Scene scene;
-      Transform& top = scene.CreateObject("top").transform();
-      Transform& middle = scene.CreateObject("middle", &top).transform();
-      Transform& leaf = scene.CreateObject("leaf", &middle).transform();
-      Place(top, k.top);
-      Place(middle, k.middle);
-      Place(leaf, k.leaf);
+      PlacedChain chain(k);
+      Transform &top = chain.top, &middle = chain.middle, &leaf = chain.leaf;
       for (int round = 0; round < 2; ++round) {  // the second write of a round starts from kept values
         for (const Transform* t : {&leaf, &middle, &top}) Ask(*t, first);
         const unsigned before = middle.version();
@@ -170,13 +174,8 @@ Vec3 FullPlaceBack(const Transform& parent, const Vec3& p) {
 // change above it.
 TEST_P(MathTransformComposition, PlacingAtAWorldPointIsTheFullInverseExactly) {
   const CompositionCase& k = GetParam();
-  Scene scene;
-  Transform& top = scene.CreateObject("top").transform();
-  Transform& middle = scene.CreateObject("middle", &top).transform();
-  Transform& leaf = scene.CreateObject("leaf", &middle).transform();
-  Place(top, k.top);
-  Place(middle, k.middle);
-  Place(leaf, k.leaf);
+  PlacedChain chain(k);
+  Transform &top = chain.top, &middle = chain.middle, &leaf = chain.leaf;
   const Vec3 points[] = {{0, 0, 0}, {1, 2, 3}, {-7.5f, 0.125f, 1e4f}, {1200.5f, -40, 987.25f}, {3e-5f, -2e-6f, 0}};
   auto placeEverywhere = [&](const char* after) {
     SCOPED_TRACE(after);
