@@ -566,7 +566,6 @@ void FrameRenderer::SetFrameUniforms(const View& v) {
     if (u.fogParams >= 0) glUniform4fv(u.fogParams, 1, glm::value_ptr(env_.fogParams));
     if (u.shadowMatrix >= 0) glUniformMatrix4fv(u.shadowMatrix, 1, GL_FALSE, glm::value_ptr(env_.shadowMatrix));
     if (u.shadowParams >= 0) glUniform4fv(u.shadowParams, 1, glm::value_ptr(env_.shadowParams));
-    if (u.orthographic >= 0) glUniform1i(u.orthographic, v.orthographic ? 1 : 0);
   }
 }
 

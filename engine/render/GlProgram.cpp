@@ -75,7 +75,6 @@ bool GlProgram::Build(std::string name, const std::string& vertex, const std::st
   u.shadowParams = Uniform("u_ShadowParams");
   u.keywords = Uniform("u_Keywords");
   u.mainTexST = Uniform("_MainTex_ST");
-  u.orthographic = Uniform("u_Orthographic");
   u.specular = Uniform("u_Specular");
   u.sunDisc = Uniform("u_SunDisc");
 

@@ -32,7 +32,7 @@ class GlProgram {
     GLint viewProj = -1, view = -1, proj = -1, invViewProj = -1;
     GLint cameraPos = -1, lightDir = -1, lightColor = -1, ambient = -1;
     GLint fogColor = -1, fogParams = -1, shadowMap = -1, shadowMatrix = -1, shadowParams = -1;
-    GLint keywords = -1, mainTexST = -1, orthographic = -1;
+    GLint keywords = -1, mainTexST = -1;
     GLint specular = -1;  // the highlight worked out from "_Glossiness" once per material bind
     GLint sunDisc = -1;   // the cosines of the sun's disc edges, from "_SunSize" once per material bind
   } u;
