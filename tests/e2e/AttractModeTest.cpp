@@ -9,6 +9,8 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "tests/e2e/VirtualDisplay.h"
+
 namespace tl {
 namespace attract_mode_test {
 
@@ -20,8 +22,7 @@ std::string Read(const fs::path& p) {
 }
 
 TEST(AttractMode, AnIdleMenuPlaysItselfOnACopyOfTheProgressUntilAKey) {
-  if (std::system("command -v xvfb-run >/dev/null 2>&1 && command -v xdotool >/dev/null 2>&1") != 0)
-    GTEST_SKIP() << "needs xvfb-run and xdotool";
+  if (!e2e::HasVirtualDisplay(true)) GTEST_SKIP() << "needs Xvfb and xdotool";
   fs::path dir = fs::temp_directory_path() / ("treadline-attract-test-" + std::to_string(::getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir / "data");
@@ -36,7 +37,7 @@ TEST(AttractMode, AnIdleMenuPlaysItselfOnACopyOfTheProgressUntilAKey) {
                                << "xdotool mousemove --window $win 160 60\n"
                                << "sleep 42; xdotool key space\n"  // ends the demo
                                << "wait $pid\n";
-  std::string cmd = "SDL_AUDIODRIVER=dummy timeout 120 xvfb-run -a -s '-screen 0 640x480x24' sh '" +
+  std::string cmd = "SDL_AUDIODRIVER=dummy timeout 120 " + e2e::OnVirtualDisplay("640x480") + "sh '" +
                     (dir / "go.sh").string() + "' > /dev/null 2>&1";
   ASSERT_EQ(std::system(cmd.c_str()), 0) << Read(dir / "err.txt");
   std::string err = Read(dir / "err.txt");

@@ -12,6 +12,8 @@
 #include <fstream>
 #include <string>
 
+#include "tests/e2e/VirtualDisplay.h"
+
 namespace tl {
 namespace frame_cap_test {
 
@@ -22,7 +24,7 @@ double WindowFps(const fs::path& dir, int cap) {
   fs::create_directories(dir / "data");
   std::ofstream(dir / "data" / "preferences.json") << "{\"frameCap\": " << cap << ", \"vsync\": 0}";
   std::string out = (dir / "out.txt").string();
-  std::string cmd = "SDL_AUDIODRIVER=dummy timeout 120 xvfb-run -a -s '-screen 0 640x480x24' '" + std::string(TL_BINARY) +
+  std::string cmd = "SDL_AUDIODRIVER=dummy timeout 120 " + e2e::OnVirtualDisplay("640x480") + "'" + std::string(TL_BINARY) +
                     "' --windowed --size 320x240 --scene 1 --seconds 4 --data-dir '" + (dir / "data").string() +
                     "' > '" + out + "' 2>&1";
   if (std::system(cmd.c_str()) != 0) return -1;
@@ -40,7 +42,7 @@ double WindowFps(const fs::path& dir, int cap) {
 }
 
 TEST(FrameCap, ATimedWindowRunHoldsTheCappedRate) {
-  if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+  if (!e2e::HasVirtualDisplay()) GTEST_SKIP() << "Xvfb is not installed";
   fs::path dir = fs::temp_directory_path() / ("treadline-framecap-" + std::to_string(::getpid()));
   fs::remove_all(dir);
   double before = WindowFps(dir / "before", 0);

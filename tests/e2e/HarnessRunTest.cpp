@@ -17,6 +17,7 @@
 #include "engine/input/Input.h"
 #include "engine/core/TypeBuilder.h"
 #include "engine/store/SettingsStore.h"
+#include "tests/e2e/VirtualDisplay.h"
 
 namespace tl {
 namespace harness_run_test {
@@ -421,11 +422,11 @@ TEST_F(HarnessRun, WithoutADisplayTheDemoRunsHeadlessAndSaysWhereItsScreenshotsA
 }
 
 TEST_F(HarnessRun, WindowedRunQuitsCleanlyWhenAskedTo) {
-  if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+  if (!e2e::HasVirtualDisplay()) GTEST_SKIP() << "Xvfb is not installed";
   std::string scene = Write("scene.json", kSpeakerScene);
   // SDL turns SIGTERM into a quit event, as closing the window would.
   std::string cmd =
-      kGlRun + " SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 640x480x24' timeout --preserve-status -s TERM 3 " +
+      kGlRun + " SDL_AUDIODRIVER=dummy " + e2e::OnVirtualDisplay("640x480") + "timeout --preserve-status -s TERM 3 " +
       Quote(TL_BINARY) + " --scene-file " + Quote(scene) + " --size 320x240 --data-dir " + Quote(Path("data")) +
       " 2> " + Quote(Path("stderr.txt"));
   int status = std::system(cmd.c_str());

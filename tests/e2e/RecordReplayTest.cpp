@@ -1,7 +1,7 @@
 // A recorded game replays to the same end: `--record` writes the input (pointer, keys, a
 // controller's axes and buttons) with the seed, the frame rate, the size, the starting progress
 // and preferences in its header, and `--headless --input` of that file alone reaches the same
-// watch values. Recorded headless from a script, and in a real window under Xvfb driven by
+// watch values. Recorded headless from a script, and in a real window on a virtual display driven by
 // xdotool with a controller's axes played alongside.
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -11,6 +11,8 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
+
+#include "tests/e2e/VirtualDisplay.h"
 
 namespace tl {
 namespace record_replay_test {
@@ -82,12 +84,14 @@ TEST_F(RecordReplay, AHeadlessRecordingReplaysToTheSameReport) {
 }
 
 TEST_F(RecordReplay, AGameRecordedInAWindowReplaysHeadlessToTheSameWatchValues) {
-  if (std::system("command -v xvfb-run >/dev/null 2>&1 && command -v xdotool >/dev/null 2>&1") != 0)
-    GTEST_SKIP() << "needs xvfb-run and xdotool";
+  if (!e2e::HasVirtualDisplay(true)) GTEST_SKIP() << "needs Xvfb and xdotool";
   // The play button and a controller's stick are played by a script alongside the player's keys
   // and pointer (a script's click finds the button however long the window takes to show).
-  // Early in game time: a loaded machine may step only a few frames a second in software GL.
-  std::ofstream(dir / "pad.txt") << "0.1 click MenuCanvas/PlayBtn\n0.2 axis leftx 0.7\n0.3 axis leftx 0\n";
+  // The click waits for the pointer's move into the window: a real pointer moved between the
+  // script's press and its release draws the release off the button, and the level never
+  // starts. A recording's game time runs no faster than real time (the frame cap holds it), and
+  // the move comes as soon as the window shows, so 1.5 s of play leaves it ample time.
+  std::ofstream(dir / "pad.txt") << "1.5 click MenuCanvas/PlayBtn\n1.6 axis leftx 0.7\n1.7 axis leftx 0\n";
   std::ofstream(dir / "drive.sh")
       << "#!/bin/sh\n"
       << "'" << TL_BINARY << "' --windowed --scene 1 --seed 4 --data-dir '" << (dir / "data").string() << "' --record '"
@@ -107,7 +111,7 @@ TEST_F(RecordReplay, AGameRecordedInAWindowReplaysHeadlessToTheSameWatchValues) 
       << "xdotool key space; sleep 0.3; xdotool key v; sleep 0.5\n"
       << "xdotool key Escape; sleep 0.5; xdotool key q\n"  // the pause menu's quit
       << "wait $pid\n";
-  std::string cmd = "timeout 200 xvfb-run -a -s '-screen 0 1280x720x24' sh '" + (dir / "drive.sh").string() + "' > '" +
+  std::string cmd = "timeout 200 " + e2e::OnVirtualDisplay("1280x720") + "sh '" + (dir / "drive.sh").string() + "' > '" +
                     (dir / "window.txt").string() + "' 2>&1";
   ASSERT_EQ(std::system(cmd.c_str()), 0) << Read(dir / "window.txt");
   nlohmann::json played = nlohmann::json::parse(Read(dir / "window.json"));
@@ -116,7 +120,7 @@ TEST_F(RecordReplay, AGameRecordedInAWindowReplaysHeadlessToTheSameWatchValues) 
   // fast the loaded machine draws; that the replay matches is what counts.)
   for (const char* line : {"key Space down", "key Escape down", "key Q down", "down ", "axis leftx 0.69999"})
     EXPECT_NE(rec.find(line), std::string::npos) << line << "\n" << rec;
-  EXPECT_EQ(played["watch"]["GameManager.mainGameIsRunning"], true);
+  EXPECT_EQ(played["watch"]["GameManager.mainGameIsRunning"], true) << rec << Read(dir / "window.txt");
 
   nlohmann::json replayed = Replay();
   EXPECT_EQ(replayed["frames"], played["frames"]);
