@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 
 namespace tl {
 
@@ -10,9 +11,19 @@ FrameBench::FrameBench(long frames, long warmup) : frames_(std::max(0L, frames))
   times_.reserve(size_t(frames_));
 }
 
+namespace {
+double ThreadCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+}  // namespace
+
 void FrameBench::Record(double seconds) {
   if (seen_++ < warmup_ || done()) return;
   times_.push_back(seconds);
+  busyAtLast_ = ThreadCpuSeconds();
+  if (times_.size() == 1) busyAtFirst_ = busyAtLast_;
 }
 
 double FrameBench::Percentile(const std::vector<double>& sorted, double p) {
@@ -35,14 +46,17 @@ FrameBench::Figures FrameBench::Compute() const {
   double total = 0;
   for (double t : times_) total += t;
   f.fps = total > 0 ? double(times_.size()) / total : 0;
+  // Between the first and the last kept frame lie one frame fewer than were kept.
+  if (times_.size() > 1) f.threadBusy = (busyAtLast_ - busyAtFirst_) * 1000.0 / double(times_.size() - 1);
   return f;
 }
 
 std::string FrameBench::Summary(const std::string& what) const {
   Figures f = Compute();
-  char line[256];
-  std::snprintf(line, sizeof line, "bench: %s: %ld frames, median %.2f ms, 95th %.2f ms, 99th %.2f ms, %.1f fps",
-                what.c_str(), f.frames, f.median, f.p95, f.p99, f.fps);
+  char line[320];
+  std::snprintf(line, sizeof line,
+                "bench: %s: %ld frames, median %.2f ms, 95th %.2f ms, 99th %.2f ms, %.1f fps, game thread busy %.2f ms a frame",
+                what.c_str(), f.frames, f.median, f.p95, f.p99, f.fps, f.threadBusy);
   return line;
 }
 
