@@ -108,6 +108,26 @@ Camera::PixelRect FrameRenderer::TargetRect(const Camera& camera) const {
 
 // ---------------------------------------------------------------- gathering
 
+bool FrameRenderer::DrawSphereAboveGround(const Mat4& model, float ground, Item& it) const {
+  // Only a sphere whose own y stays the world's vertical has level bands; any other is drawn whole.
+  if (model[0].y != 0.f || model[2].y != 0.f || model[1].x != 0.f || model[1].z != 0.f || model[1].y <= 0.f)
+    return true;
+  // The bands whose top edge is above the ground, counted from the top; the rest lie wholly below.
+  auto bandsAbove = [&](MeshData::Detail detail) {
+    int bands = 0;
+    while (bands < MeshData::SphereBands(detail) && model[3].y + model[1].y * MeshData::SphereBandTop(detail, bands) > ground)
+      ++bands;
+    return bands;
+  };
+  const int full = bandsAbove(MeshData::Detail::Full);
+  if (full == 0) return false;
+  if (full < MeshData::SphereBands(MeshData::Detail::Full)) it.mesh = &gpu_.SphereTop(MeshData::Detail::Full, full);
+  const int coarse = bandsAbove(MeshData::Detail::Coarse);
+  if (coarse < MeshData::SphereBands(MeshData::Detail::Coarse))
+    it.coarseMesh = &gpu_.SphereTop(MeshData::Detail::Coarse, std::max(1, coarse));
+  return true;
+}
+
 void FrameRenderer::Gather(RenderWorld& world) {
   items_.clear();
   for (MeshRenderer* r : world.meshRenderers()) {
@@ -126,6 +146,9 @@ void FrameRenderer::Gather(RenderWorld& world) {
     const Mat4 model = r->localToWorldMatrix();
     const glm::mat3 linear(model);
     if (std::fabs(glm::determinant(linear)) < 1e-12f) continue;  // squashed flat: nothing to see
+    if (r->mesh == PrimitiveMesh::Sphere && r->hiddenBelowHeight > MeshRenderer::kNothingHidden &&
+        !DrawSphereAboveGround(model, r->hiddenBelowHeight, it))
+      continue;  // all of it under the ground
     const glm::mat3 normal = glm::transpose(glm::inverse(linear));
     for (int c = 0; c < 4; ++c) it.instance.model[c] = model[c];
     for (int c = 0; c < 3; ++c) it.instance.normal[c] = Vec4(normal[c], 0.f);
@@ -618,6 +641,7 @@ void FrameRenderer::DrawRuns(const Pass& pass, const GlProgram* fixedProgram, bo
     }
     gpu_.BindMeshInstances(*mesh, i);
     glDrawElementsInstanced(GL_TRIANGLES, mesh->indexCount, GL_UNSIGNED_INT, nullptr, GLsizei(end - i));
+    stats_.meshTriangles += long(mesh->indexCount / 3) * long(end - i);
     // The shadow pass (a fixed program) goes to the rasteriser whole, as its framebuffer is left.
     if (trianglesPerPart_ > 0 && !fixedProgram) {
       trianglesInPart_ += long(mesh->indexCount / 3) * long(end - i);

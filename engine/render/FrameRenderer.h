@@ -41,6 +41,7 @@ class FrameRenderer {
     int shadowCasters = 0;
     int meshesDrawn = 0;  // over every camera that drew
     int coarseMeshesDrawn = 0;  // of those, with the coarse detail
+    long meshTriangles = 0;  // the meshes' triangles handed to the driver, the sun's map included
     float resolutionScale = 1.f;  // of the 3D view's width and height
     int camerasDrawn = 0;  // cameras that drew anew; a cached camera that is not due only shows its picture
     int instanceUploads = 0;
@@ -119,6 +120,9 @@ class FrameRenderer {
   };
 
   void Gather(RenderWorld& world);
+  // Points the item at the top bands of its sphere that reach above `ground` (a sphere level in
+  // the world); false when none does.
+  bool DrawSphereAboveGround(const Mat4& model, float ground, Item& it) const;
   void PackParticles(RenderWorld& world);
   void PrepareEnvironment(RenderWorld& world);
   // The sun's square and its casters; false when there are no shadows this frame.

@@ -1,5 +1,6 @@
 #include "engine/render/GpuResources.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 
@@ -124,6 +125,16 @@ void GpuResources::BuildMesh(PrimitiveMesh which, MeshData::Detail detail, Mesh&
   m.indexCount = GLsizei(data.indices.size());
   BindMeshInstances(m, 0);
   glBindVertexArray(0);
+  if (which == PrimitiveMesh::Sphere) {
+    auto& tops = sphereTops_[detail == MeshData::Detail::Coarse ? 1 : 0];
+    tops.clear();
+    for (uint32_t end : data.bandEnds) tops.push_back({m.vao, m.vbo, m.ibo, GLsizei(end)});
+  }
+}
+
+const GpuResources::Mesh& GpuResources::SphereTop(MeshData::Detail detail, int bands) const {
+  const auto& tops = sphereTops_[detail == MeshData::Detail::Coarse ? 1 : 0];
+  return tops[size_t(std::clamp(bands, 1, int(tops.size())) - 1)];
 }
 
 void GpuResources::BindMeshInstances(const Mesh& m, size_t first) const {

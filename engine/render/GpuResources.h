@@ -54,6 +54,9 @@ class GpuResources : public AssetPreparation {
   const Mesh& CoarseMeshFor(PrimitiveMesh m) const {
     return MeshData::HasCoarseDetail(m) ? coarseMeshes_[int(m)] : meshes_[int(m)];
   }
+  // The top `bands` bands of latitude of the sphere at a detail (1 to MeshData::SphereBands;
+  // all of them is the whole sphere): the same buffers, fewer indices.
+  const Mesh& SphereTop(MeshData::Detail detail, int bands) const;
   // The texture of that name, uploaded on first use; "white" for a name no one can make.
   GLuint Texture(std::string_view name);
   TextureLibrary& textures() { return textures_; }
@@ -83,6 +86,7 @@ class GpuResources : public AssetPreparation {
  private:
   bool BuildProgram(const std::string& name, const Shader* shader, std::string& error);
   bool HasTexture(std::string_view name) const;
+  // Builds the mesh; for the sphere, also its tops of fewer bands.
   void BuildMesh(PrimitiveMesh m, MeshData::Detail detail, Mesh& into);
 
   ShaderRegistry builtins_;  // the defaults of the material uniforms
@@ -90,6 +94,7 @@ class GpuResources : public AssetPreparation {
   std::vector<std::unique_ptr<GlProgram>> programs_;
   Mesh meshes_[kPrimitiveMeshCount];
   Mesh coarseMeshes_[kPrimitiveMeshCount];  // made for the round primitives only
+  std::vector<Mesh> sphereTops_[2];  // by detail (full, coarse), [bands - 1]; they own nothing
   std::vector<std::pair<std::string, GLuint>> textureIds_;
   GLuint white_ = 0;
   float anisotropy_ = 1.f;

@@ -93,11 +93,13 @@ void SphereBand(Builder& b, float radius, float centreY, float theta0, float the
     }
   }
   const uint32_t row = b.segments + 1;
-  for (int r = 0; r < rings; ++r)
+  for (int r = 0; r < rings; ++r) {
     for (int i = 0; i < b.segments; ++i) {
       uint32_t a = first + uint32_t(r) * row + uint32_t(i);
       b.Quad(a, a + 1, a + row + 1, a + row);
     }
+    b.m.bandEnds.push_back(uint32_t(b.m.indices.size()));
+  }
 }
 
 void Plane(Builder& b, int cells) {
@@ -128,11 +130,12 @@ MeshData MeshData::Build(PrimitiveMesh mesh, Detail detail) {
       Disc(b, 0.5f, 0.5f, 1);
       Disc(b, -0.5f, 0.5f, -1);
       break;
-    case PrimitiveMesh::Sphere: SphereBand(b, 0.5f, 0, 0, math::Pi, coarse ? 6 : 10, 1, 0); break;
+    case PrimitiveMesh::Sphere: SphereBand(b, 0.5f, 0, 0, math::Pi, SphereBands(detail), 1, 0); break;
     case PrimitiveMesh::Capsule:
       SphereBand(b, 0.25f, 0.25f, 0, math::Pi / 2, coarse ? 3 : 8, 1, 0.75f);
       Side(b, 0.25f, -0.25f, 0.25f, 0.25f, 0.25f, 0.75f);
       SphereBand(b, 0.25f, -0.25f, math::Pi / 2, math::Pi, coarse ? 3 : 8, 0.25f, 0);
+      b.m.bandEnds.clear();  // only the sphere is drawn by bands
       break;
     case PrimitiveMesh::Cone:
       Side(b, 0.5f, -0.5f, 0.f, 0.5f, 0, 1);
@@ -150,6 +153,10 @@ MeshData MeshData::Build(PrimitiveMesh mesh, Detail detail) {
     }
   }
   return std::move(b.m);
+}
+
+float MeshData::SphereBandTop(Detail detail, int band) {
+  return 0.5f * std::cos(math::Pi * float(band) / float(SphereBands(detail)));
 }
 
 float MeshData::BoundingRadius(PrimitiveMesh mesh) {

@@ -23,6 +23,10 @@ struct MeshData {
   };
   std::vector<Vertex> vertices;
   std::vector<uint32_t> indices;  // triangles
+  // The sphere's triangles go band by band of latitude from the top down: the index count at
+  // the end of each band, so that the first bandEnds[k - 1] indices draw the top k bands. Empty
+  // for the other primitives.
+  std::vector<uint32_t> bandEnds;
 
   // Coarse: the round primitives with 8 segments around instead of 20 (and fewer rings), for
   // copies that cover only a few pixels; the flat ones are the same at both details.
@@ -34,6 +38,10 @@ struct MeshData {
   }
   // Radius of the sphere around the origin that holds the mesh (for culling).
   static float BoundingRadius(PrimitiveMesh mesh);
+  // The sphere's bands of latitude at a detail, and the height (in the mesh's own units, -0.5 to
+  // 0.5) of the top edge of band `band` (0 is the top band).
+  static int SphereBands(Detail detail) { return detail == Detail::Coarse ? 6 : 10; }
+  static float SphereBandTop(Detail detail, int band);
 };
 
 // How scene files name the values.

@@ -30,6 +30,7 @@ void MeshRenderer::Describe(TypeBuilder<MeshRenderer>& t) {
   t.Field("mesh", &MeshRenderer::mesh);
   t.Field("center", &MeshRenderer::center);
   t.Field("size", &MeshRenderer::size);
+  t.Field("hiddenBelowHeight", &MeshRenderer::hiddenBelowHeight);
   DescribeRenderer(t);
 }
 

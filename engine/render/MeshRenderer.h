@@ -12,6 +12,13 @@ class MeshRenderer : public Renderer {
   PrimitiveMesh mesh = PrimitiveMesh::Box;
   Vec3 center{0.f};
   Vec3 size{1.f};
+  // Scenery sunk into the ground: the world height of the ground that hides what lies below it.
+  // A sphere that only turns about the vertical is drawn (and casts) only from its top down to
+  // the last band of latitude that reaches above that height, and not at all when none does;
+  // nothing that shows changes, as what is left out lies under the ground. Another mesh, or a
+  // sphere tipped over, is drawn whole. The default, far below anything, hides nothing.
+  float hiddenBelowHeight = kNothingHidden;
+  static constexpr float kNothingHidden = -1e9f;
 
   // Object space -> world, with the centre offset and size applied.
   Mat4 localToWorldMatrix() const;

@@ -123,6 +123,62 @@ TEST_F(RenderCulling, RoundMeshesCoveringFewPixelsAreDrawnCoarse) {
   }
 }
 
+// A sphere sunk into the ground is drawn only from the bands that reach above it, with the very
+// same picture: the ground covers the rest.
+TEST_F(RenderCulling, ASphereSunkIntoTheGroundIsDrawnOnlyAboveIt) {
+  world->materials().Create("Grass", "Lit").SetColor({0.2f, 0.6f, 0.2f, 1});
+  auto& sun = scene->CreateObject("Sun");
+  sun.transform().SetEulerAngles({50, 30, 0});
+  sun.AddComponent<Light>();
+  camera->transform().SetPosition({0, 3, -2});
+  camera->transform().SetEulerAngles({20, 0, 0});
+  auto& ground = scene->CreateObject("ground");
+  auto& g = ground.AddComponent<MeshRenderer>();
+  g.mesh = PrimitiveMesh::Plane;
+  g.size = Vec3(200, 1, 200);
+  g.materialName = "Grass";
+  struct Case {
+    const char* what;
+    float height;  // of the sphere's centre; it is 6 high
+    Vec3 turn;     // its Euler angles
+    float hiddenBelow;
+    float share;  // of its triangles drawn, at most
+    bool whole;   // all of them
+  };
+  const Case cases[] = {
+      {"a hill with its top seventh above", -2.1f, {0, 0, 0}, 0, 0.35f, false},
+      {"a rock a third under, turned about the vertical", 1.f, {0, 40, 0}, 0, 0.8f, false},
+      {"tipped over, it is drawn whole", -2.1f, {30, 0, 0}, 0, 1, true},
+      {"with nothing hidden, whole", -2.1f, {0, 0, 0}, MeshRenderer::kNothingHidden, 1, true},
+      {"all of it under the ground", -3.5f, {0, 0, 0}, 0, 0, false},
+  };
+  const Camera::PixelRect all{0, 0, 320, 180};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MeshRenderer& r = Box({0, c.height, 12}, 6);
+    r.mesh = PrimitiveMesh::Sphere;
+    r.object().transform().SetEulerAngles(c.turn);
+    const long groundTriangles = [&] {
+      r.SetEnabled(false);
+      long n = Frame().meshTriangles;
+      r.SetEnabled(true);
+      return n;
+    }();
+    const long whole = Frame().meshTriangles - groundTriangles;
+    std::vector<uint8_t> wholePicture = Pixels(all);
+    r.hiddenBelowHeight = c.hiddenBelow;
+    const long drawn = Frame().meshTriangles - groundTriangles;
+    EXPECT_EQ(Pixels(all), wholePicture) << "what was left out showed";
+    EXPECT_GT(whole, 0);
+    if (c.whole)
+      EXPECT_EQ(drawn, whole);
+    else
+      EXPECT_LE(double(drawn), double(whole) * c.share) << drawn << " of " << whole;
+    scene->Destroy(r.object());
+    scene->Frame(1.f / 60);
+  }
+}
+
 TEST_F(RenderCulling, EveryPassIsUploadedOnce) {
   scene->CreateObject("Sun").AddComponent<Light>();
   for (int i = 0; i < 20; ++i) Box({float(i % 5) * 2 - 4, 0, 10 + float(i / 5) * 3}, 1);

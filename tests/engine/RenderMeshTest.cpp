@@ -77,6 +77,33 @@ TEST(RenderMeshDataTest, TheCoarseDetailOfARoundPrimitiveHasFarFewerTriangles) {
   }
 }
 
+// A sphere sunk into the ground is drawn from the top band down: each band's triangles must lie
+// between its edges, or leaving out the lower bands would cut into what shows.
+TEST(RenderMeshDataTest, TheSphereGoesBandByBandFromTheTopDown) {
+  for (MeshData::Detail detail : {MeshData::Detail::Full, MeshData::Detail::Coarse}) {
+    SCOPED_TRACE(int(detail));
+    MeshData m = MeshData::Build(PrimitiveMesh::Sphere, detail);
+    const int bands = MeshData::SphereBands(detail);
+    ASSERT_EQ(int(m.bandEnds.size()), bands);
+    EXPECT_EQ(m.bandEnds.back(), m.indices.size());
+    EXPECT_FLOAT_EQ(MeshData::SphereBandTop(detail, 0), 0.5f);
+    uint32_t from = 0;
+    for (int band = 0; band < bands; ++band) {
+      ASSERT_GT(m.bandEnds[size_t(band)], from) << band;
+      const float top = MeshData::SphereBandTop(detail, band);
+      const float bottom = band + 1 < bands ? MeshData::SphereBandTop(detail, band + 1) : -0.5f;
+      for (uint32_t i = from; i < m.bandEnds[size_t(band)]; ++i) {
+        const float y = m.vertices[m.indices[i]].position.y;
+        EXPECT_LE(y, top + 1e-5f) << "band " << band;
+        EXPECT_GE(y, bottom - 1e-5f) << "band " << band;
+      }
+      from = m.bandEnds[size_t(band)];
+    }
+  }
+  for (PrimitiveMesh p : {PrimitiveMesh::Box, PrimitiveMesh::Capsule, PrimitiveMesh::Cylinder})
+    EXPECT_TRUE(MeshData::Build(p).bandEnds.empty()) << int(p);
+}
+
 TEST(RenderMeshDataTest, BoxTextureRunsAlongItsLengthOnTheLongFaces) {
   // Track boxes are long in z; their tread texture scrolls in v, so v must follow z there.
   MeshData m = MeshData::Build(PrimitiveMesh::Box);

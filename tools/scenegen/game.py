@@ -10,6 +10,7 @@ import vehicles
 
 FIELD = 300.0  # the battlefield is FIELD x FIELD units, centred on the origin
 HALF = FIELD / 2
+GROUND_HEIGHT = 0.0  # the ground plane's height
 UI = LAYERS["UI"]
 rng = random.Random(7)  # the layout is authored once; a fixed seed keeps it stable between edits
 
@@ -82,7 +83,7 @@ def tree(parent, name, pos, foliage, s):
 
 def rock(parent, name, pos, s, material):
     r = parent.child(name, pos=pos, rot=(0, rng.uniform(0, 360), 0), scale=(s * 1.4, s, s * 1.1))
-    mesh(r, SPHERE, material)
+    mesh(r, SPHERE, material, hiddenBelowHeight=GROUND_HEIGHT)  # sunk in: what is under the ground is left undrawn
     # The rock is a squashed sphere, longest along its x: a capsule along x follows its bulk, where
     # a sphere collider would take the longest axis all round and stop the tank short of it.
     r.add("CapsuleCollider", radius=0.5, height=1.0, direction="X")
@@ -112,7 +113,7 @@ def environment(index, theme):
     for i, (x, z, sx, sz) in enumerate([(0, HALF + 4, FIELD + 60, 26), (0, -HALF - 4, FIELD + 60, 26),
                                         (HALF + 4, 0, 26, FIELD + 60), (-HALF - 4, 0, 26, FIELD + 60)]):
         b = berms.child("Berm%d" % i, pos=(x, -1.0, z), scale=(sx, 9, sz))
-        mesh(b, SPHERE, theme["ground"], castShadows=False)
+        mesh(b, SPHERE, theme["ground"], castShadows=False, hiddenBelowHeight=GROUND_HEIGHT)
     # A ring of hills beyond the walls closes the horizon.
     hills = env.child("Hills")
     for i in range(28):
@@ -120,7 +121,8 @@ def environment(index, theme):
         d = HALF + 40 + local.uniform(0, 30)
         s = local.uniform(30, 60)
         h = hills.child("Hill%d" % i, pos=(math.cos(a) * d, -s * 0.25, math.sin(a) * d), scale=(s * 1.6, s * 0.7, s * 1.3))
-        mesh(h, SPHERE, theme["ground"], castShadows=False)
+        # Only the top seventh of a hill rises above the ground: most of its sphere goes undrawn.
+        mesh(h, SPHERE, theme["ground"], castShadows=False, hiddenBelowHeight=GROUND_HEIGHT)
     return env
 
 
