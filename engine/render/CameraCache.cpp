@@ -25,6 +25,20 @@ void CameraCache::BindTarget() {
   glBindFramebuffer(GL_FRAMEBUFFER, pictures_[latest_].framebuffer());
 }
 
+void CameraCache::Prime(const GlProgram& copy, GLuint emptyVao) const {
+  if (latest_ < 0) return;
+  // Before the frame's drawing, `latest_` is the picture Show copies this frame: the one drawn
+  // last, or the older one in a frame that draws a new picture.
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(0, 0, 0, 0);
+  glUseProgram(copy.id());
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, pictures_[latest_].colorTexture());
+  glBindVertexArray(emptyVao);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glDisable(GL_SCISSOR_TEST);
+}
+
 void CameraCache::Show(const Camera::PixelRect& r, const GlProgram& copy, GLuint emptyVao) {
   if (latest_ < 0) return;
   const RenderTarget& picture = pictures_[olderShows_ ? 1 - latest_ : latest_];

@@ -31,6 +31,13 @@ class CameraCache {
   void BindTarget();
   // Copies the picture into `r` of the bound framebuffer, pixel for pixel.
   void Show(const Camera::PixelRect& r, const GlProgram& copy, GLuint emptyVao);
+  // Samples the picture that Show will copy this frame once, drawing nothing (an empty scissor).
+  // Called early in the frame, right after the last frame was shown: on a software rasteriser
+  // the first draw of a frame that samples the picture waited for the rasteriser to finish all
+  // that was queued before it (measured: about 2.5 ms in almost every frame of level 20 at
+  // 1280 x 720, behind the 3D view), and made that early, with nothing queued, it costs nothing
+  // and the copy after the 3D view no longer waits.
+  void Prime(const GlProgram& copy, GLuint emptyVao) const;
 
  private:
   const Camera* camera_;

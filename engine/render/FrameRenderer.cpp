@@ -387,6 +387,8 @@ void FrameRenderer::Draw(RenderWorld& world, int width, int height) {
   glClearColor(0, 0, 0, 1);
   glClearStencil(0);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+  for (const CameraPass& p : cameraPasses_)
+    if (p.cache) p.cache->Prime(*copy_, gpu_.emptyVao());
   for (const CameraPass& p : cameraPasses_) DrawCamera(p);
   if (scaled) {
     // Stretch the small view over the screen; the HUD is drawn after, at full size.
